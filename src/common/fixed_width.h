@@ -1,0 +1,42 @@
+// Fixed-width arithmetic in one place, so every wrap and every truncation is
+// visible where it happens. Values are formed wide and narrowed on purpose;
+// nothing relies on signed overflow.
+#pragma once
+
+#include <cstdint>
+
+namespace orbilux {
+
+// The low 16 bits of a wider value, as a two's-complement value.
+constexpr int16_t Low16(int64_t value) {
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(value) & 0xFFFFu));
+}
+
+// Clamps into the 16-bit range -32768..32767.
+constexpr int16_t Saturate16(int64_t value) {
+  if (value > INT16_MAX) return INT16_MAX;
+  if (value < INT16_MIN) return INT16_MIN;
+  return static_cast<int16_t>(value);
+}
+
+// Clamps into the 32-bit range.
+constexpr int32_t Saturate32(int64_t value) {
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+// Signed division truncating toward zero (C++ '/' already does; named so the
+// reader sees that it is meant). The divisor is never 0 at any call.
+constexpr int32_t DivTrunc(int32_t dividend, int32_t divisor) { return dividend / divisor; }
+constexpr int64_t DivTrunc64(int64_t dividend, int64_t divisor) { return dividend / divisor; }
+
+// Remainder with the sign of the dividend.
+constexpr int32_t RemTrunc(int32_t dividend, int32_t divisor) { return dividend % divisor; }
+
+// 32-bit product of two values, each widened with its sign.
+constexpr int32_t Mul32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<int64_t>(a) * static_cast<int64_t>(b));
+}
+
+}  // namespace orbilux

@@ -1,0 +1,66 @@
+// The emulated PC: one implementation of the services, shared by every host.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pc/host.h"
+#include "platform/pc/key_buffer.h"
+#include "platform/pc/screen.h"
+#include "platform/services.h"
+
+namespace orbilux {
+
+struct PcSettings {
+  double refreshHz = 70.0;  // vertical retraces per second
+  bool uncapped = false;    // InVerticalRetrace is always true at once
+};
+
+struct PcCounters {
+  uint64_t retraces = 0;        // retraces the program has seen
+  uint64_t missedRetraces = 0;  // retraces that fell due unseen and were skipped
+  uint64_t pixelsWritten = 0;   // pixel stores by lines and graphics text
+};
+
+class EmulatedPc final : public Services {
+ public:
+  EmulatedPc(Host& host, PcSettings settings);
+
+  void SelectScreen(ScreenMode mode, int16_t activePage, int16_t visiblePage) override;
+  void SetTextColour(int16_t colour) override;
+  void ClearScreen() override;
+  void LocateCursor(int16_t row, int16_t column) override;
+  void PrintText(std::string_view text, bool lineEnd) override;
+  void SetLineFirstPoint(int32_t x, int32_t y) override;
+  void SetLineSecondPoint(int32_t x, int32_t y) override;
+  void DrawLine(int16_t colour, int16_t pattern, int16_t shape) override;
+  char ReadKeyWait(int16_t count) override;
+  KeyText ReadKeyNoWait() override;
+  uint8_t ReadTickByte() override;
+  bool InVerticalRetrace() override;
+  void EndProgram() override;
+
+  const ScreenMemory& Screen() const { return screen_; }
+  KeyBuffer& Keys() { return keys_; }
+  bool Ended() const { return ended_; }
+  const PcCounters& Counters() const { return counters_; }
+
+ private:
+  int64_t DueTime(uint64_t retrace) const;
+  void PutCharacter(uint8_t character);
+  void NewLine();
+
+  Host& host_;
+  PcSettings settings_;
+  ScreenMemory screen_;
+  KeyBuffer keys_;
+  PcCounters counters_;
+  int64_t startNanos_ = 0;
+  uint64_t lastRetrace_ = 0;  // the last retrace a call has seen
+  int32_t firstX_ = 0, firstY_ = 0, secondX_ = 0, secondY_ = 0;
+  bool ended_ = false;
+};
+
+// Tick count since start: elapsed seconds x 1193182 / 65536, truncated.
+uint64_t TicksSince(int64_t elapsedNanos);
+
+}  // namespace orbilux

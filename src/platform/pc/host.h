@@ -1,0 +1,33 @@
+// What the emulated PC asks of the host under it: the time, a wait, keys and
+// a way to show the screen.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pc/key_buffer.h"
+#include "platform/pc/screen.h"
+
+namespace orbilux {
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Monotonic time in nanoseconds, from any origin.
+  virtual int64_t NowNanos() = 0;
+  // Sleeps until NowNanos() >= deadline (never spins). Keys that arrive
+  // meanwhile go into `keys`.
+  virtual void SleepUntil(int64_t deadline, KeyBuffer& keys) = 0;
+  // Moves keys that have arrived into `keys`, without waiting.
+  virtual void PollKeys(KeyBuffer& keys) = 0;
+  // Blocks until `keys` holds a key. Returns false if the user ended the
+  // program meanwhile (window closed, signal).
+  virtual bool WaitForKey(KeyBuffer& keys) = 0;
+  // Shows what the screen shows now. Called at each vertical retrace, and on
+  // a mode switch or a change of the text screen outside the frame loop.
+  virtual void Present(const ScreenMemory& screen) = 0;
+  // True once the user asked the program to end (window closed, signal).
+  virtual bool StopRequested() const { return false; }
+};
+
+}  // namespace orbilux

@@ -1,0 +1,71 @@
+// Screen memory of the emulated PC: the 80x25 text screen and two 640x350
+// pages of 4-bit colour.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "platform/services.h"
+
+namespace orbilux {
+
+inline constexpr int kTextColumns = 80;
+inline constexpr int kTextRows = 25;
+inline constexpr int kPixelWidth = 640;
+inline constexpr int kPixelHeight = 350;
+inline constexpr int kCellWidth = 8;
+inline constexpr int kCellHeight = 14;
+inline constexpr int kPixelCount = kPixelWidth * kPixelHeight;
+
+struct Rgb {
+  uint8_t r, g, b;
+};
+
+// The standard 16-colour palette.
+inline constexpr std::array<Rgb, 16> kPalette = {{
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+}};
+
+// A text cell: a code page 437 character and its attribute (low nibble
+// foreground, high nibble background).
+struct TextCell {
+  uint8_t character = ' ';
+  uint8_t attribute = 0x07;
+  friend bool operator==(const TextCell&, const TextCell&) = default;
+};
+
+using Page = std::array<uint8_t, kPixelCount>;  // one colour index 0..15 per pixel
+
+struct ScreenMemory {
+  ScreenMode mode = ScreenMode::Text;
+  std::array<TextCell, kTextColumns * kTextRows> text{};
+  std::array<Page, 2> pages{};
+  int16_t activePage = 0;
+  int16_t visiblePage = 0;
+  int16_t cursorRow = 1;     // 1-based
+  int16_t cursorColumn = 1;  // 1-based
+  uint8_t textColour = 7;
+
+  TextCell& Cell(int row, int column) { return text[(row - 1) * kTextColumns + (column - 1)]; }
+  const TextCell& Cell(int row, int column) const {
+    return text[(row - 1) * kTextColumns + (column - 1)];
+  }
+  const Page& ShownPage() const { return pages[visiblePage & 1]; }
+};
+
+// What the monitor shows now, as 640x350 colour indices: the visible page in
+// graphics mode, the text screen drawn with the 8x14 font in text mode (no
+// cursor; hosts that show one draw it themselves).
+void RenderShown(const ScreenMemory& screen, std::span<uint8_t, kPixelCount> out);
+
+// The text screen as lines of characters, trailing blanks removed, trailing
+// empty rows removed; each line ends with '\n'. Code page 437 characters
+// above 127 and below 32 are given as UTF-8.
+// Writes into `out` (at most `capacity` bytes) and returns the length used.
+size_t TextScreenAsUtf8(const ScreenMemory& screen, char* out, size_t capacity);
+
+}  // namespace orbilux
