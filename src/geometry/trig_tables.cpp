@@ -1,0 +1,30 @@
+#include "geometry/trig_tables.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace orbilux {
+
+namespace {
+
+// The floats nearest to pi/180 and to 359*pi/180.
+constexpr float kAngleStep = std::bit_cast<float>(uint32_t{0x3C8EFA35});
+constexpr float kAngleLimit = std::bit_cast<float>(uint32_t{0x40C880E0});
+
+int32_t Scaled(double value) { return static_cast<int32_t>(std::floor(value * 1024.0 + 0.5)); }
+
+}  // namespace
+
+void BuildTrigTables(TrigTables& trig) {
+  size_t i = 0;
+  // Each sum is rounded once to the nearest float and stored as a float.
+  for (float angle = 0.0F; angle <= kAngleLimit; angle = angle + kAngleStep) {
+    const double a = static_cast<double>(angle);
+    trig.CosTable[i] = Scaled(std::cos(a));
+    trig.SinTable[i] = Scaled(std::sin(a));
+    ++i;
+  }
+}
+
+}  // namespace orbilux

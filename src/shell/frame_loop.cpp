@@ -1,0 +1,52 @@
+#include "shell/frame_loop.h"
+
+#include "shell/startup.h"
+
+#include "controls/key_commands.h"
+#include "display/frame_rate.h"
+#include "display/page_drawing.h"
+#include "geometry/motion.h"
+#include "geometry/projection.h"
+#include "shell/demo.h"
+
+namespace orbilux {
+
+void WaitForRetrace(Services& services) {
+  // A retrace already in progress ends the wait at once.
+  while (!services.InVerticalRetrace()) {
+  }
+}
+
+void PrintStatusText(const ReadoutState& readout, Services& services) {
+  services.LocateCursor(1, 1);
+  services.PrintText(readout.StatusText.View(), true);
+}
+
+bool RunFrame(Program& program, Services& services) {
+  SwapPages(program.pages, services);
+  UpdateMotion(program.flight, program.view, program.trig);
+  WaitForRetrace(services);
+  EraseActivePage(program.pages, services);
+  PrintStatusText(program.readout, services);
+  ProjectPoints(program.points, program.flight, program.view, program.screen);
+  DrawSegments(program.model, program.points, program.screen, program.pages, services);
+  if (HandleKey(program.flight, program.view, services)) return true;
+  ++program.readout.frameInBatch;
+  if (program.readout.frameInBatch == kFramesPerBatch) UpdateFrameRate(program.readout, services);
+  ++program.frame;
+  return false;
+}
+
+DemoEnd RunDemo(Program& program, Services& services, FrameObserver& observer) {
+  StartUp(program, services);
+  LoopControl control = observer.PromptAnswered(program);
+  while (control == LoopControl::Continue) {
+    if (RunFrame(program, services)) return DemoEnd::Quit;
+    control = observer.FrameEnded(program);
+  }
+  if (control == LoopControl::Stop) return DemoEnd::Stopped;
+  QuitToDos(services);
+  return DemoEnd::Quit;
+}
+
+}  // namespace orbilux

@@ -1,0 +1,29 @@
+// Start-up: the title and key-help screen, the tables and the model, the start
+// prompt, and the start values of the flight, the view, the pages and the
+// readout.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/services.h"
+#include "shell/program.h"
+
+namespace orbilux {
+
+struct TitleLine {
+  int16_t colour;  // set before the line only where it changes
+  std::string_view text;
+  bool lineEnd;
+};
+
+// The title screen as printed, row 1 first; row 18 is two prints.
+extern const std::array<TitleLine, 23> kTitleScreen;
+
+void ShowTitleScreen(Services& services);
+
+// Everything before the first frame, in its fixed order.
+void StartUp(Program& program, Services& services);
+
+}  // namespace orbilux

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "recording_services.h"
+#include "shell/demo.h"
+#include "shell/frame_loop.h"
+#include "shell/startup.h"
+
+namespace orbilux {
+namespace {
+
+using testing::RecordingServices;
+
+class StopAfter : public FrameObserver {
+ public:
+  explicit StopAfter(int64_t frames, LoopControl how = LoopControl::Stop)
+      : frames_(frames), how_(how) {}
+  LoopControl PromptAnswered(const Program& program) override {
+    promptFrame = program.frame;
+    return frames_ == 0 ? how_ : LoopControl::Continue;
+  }
+  LoopControl FrameEnded(const Program& program) override {
+    ended.push_back(program.frame);
+    return program.frame >= frames_ ? how_ : LoopControl::Continue;
+  }
+  int64_t promptFrame = -1;
+  std::vector<int64_t> ended;
+
+ private:
+  int64_t frames_;
+  LoopControl how_;
+};
+
+TEST(StartUp, TitleScreenThenTablesThenPromptThenTick) {
+  RecordingServices services;
+  services.keys = {KeyText::Char('q')};
+  services.ticks = {200};
+  auto program = std::make_unique<Program>();
+  StartUp(*program, services);
+
+  std::vector<std::string> expected = {"ClearScreen", "SetTextColour 15",
+                                       "PrintText \"Orbilux v.1b\" end"};
+  ASSERT_GE(services.calls.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(services.calls.begin(), services.calls.begin() + 3),
+            expected);
+  const std::vector<std::string> tail = {"PrintText \"Wait a sec...\" end",
+                                         "PrintText \"Press any key to begin...\" end",
+                                         "ReadKeyWait 1", "ReadTickByte"};
+  EXPECT_EQ(std::vector<std::string>(services.calls.end() - 4, services.calls.end()), tail);
+  // Colours are set only where they change: eight times.
+  EXPECT_EQ(services.Matching("SetTextColour"),
+            (std::vector<std::string>{"SetTextColour 15", "SetTextColour 7", "SetTextColour 15",
+                                      "SetTextColour 7", "SetTextColour 15", "SetTextColour 7",
+                                      "SetTextColour 15", "SetTextColour 7"}));
+  // Row 18 is two prints, the first without a line end; no row is longer
+  // than 69 characters.
+  EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(),
+                       "PrintText \"A...............Toggles Auto Center, use this when you lose\""),
+            1);
+  for (const TitleLine& line : kTitleScreen) EXPECT_LE(line.text.size(), 69u);
+  EXPECT_EQ(services.Matching("PrintText").size(), 24u);
+
+  // The model, tables and index are ready; the start values are set.
+  EXPECT_EQ(program->model.segmentCount, 45);
+  EXPECT_EQ(program->points.usedPointCount, 41);
+  EXPECT_EQ(program->trig.CosTable[0], 1024);
+  EXPECT_EQ(program->readout.StatusText.View(), "q");  // not upper-cased
+  EXPECT_EQ(program->readout.batchStartTick, 200);
+  EXPECT_EQ(program->pages.visiblePage, 1);
+  EXPECT_EQ(program->pages.activePage, 0);
+  EXPECT_EQ(program->flight.craftZ, -260);
+  EXPECT_EQ(program->view.eyeZ, -250);
+  EXPECT_EQ(program->flight.speed, 0);
+}
+
+TEST(StartUp, AnExtendedKeyAtThePromptGivesNul) {
+  RecordingServices services;
+  services.keys = {KeyText::Extended(72)};
+  auto program = std::make_unique<Program>();
+  StartUp(*program, services);
+  EXPECT_EQ(program->readout.StatusText.View(), std::string_view("\0", 1));
+}
+
+TEST(FrameLoop, StepsRunInTheirFixedOrder) {
+  RecordingServices services;
+  services.recordLines = false;
+  auto program = std::make_unique<Program>();
+  StartUp(*program, services);
+  services.calls.clear();
+  services.keys = {KeyText::Char('F')};
+  EXPECT_FALSE(RunFrame(*program, services));
+  EXPECT_EQ(services.calls,
+            (std::vector<std::string>{"SelectScreen graphics 1 0", "InVerticalRetrace",
+                                      "LocateCursor 1 1", "PrintText \" \" end",
+                                      "ReadKeyNoWait"}));
+  EXPECT_EQ(program->frame, 1);
+  EXPECT_EQ(program->flight.speed, 5);     // read after the drawing...
+  EXPECT_EQ(program->flight.craftX, 0);    // ...so the craft moves next frame
+  EXPECT_EQ(program->pages.lists[1].lineCount, 45);
+  EXPECT_EQ(program->pages.lists[0].lineCount, 0);
+  EXPECT_FALSE(RunFrame(*program, services));
+  EXPECT_EQ(program->flight.craftX, 5);
+}
+
+TEST(FrameLoop, BatchOfTwentyFramesRenewsTheReadout) {
+  RecordingServices services;
+  services.recordLines = false;
+  services.keys = {KeyText::Char('x')};
+  services.ticks = {100, 105, 106};
+  auto program = std::make_unique<Program>();
+  StopAfter observer(21);
+  EXPECT_EQ(RunDemo(*program, services, observer), DemoEnd::Stopped);
+  EXPECT_EQ(observer.promptFrame, 0);
+  ASSERT_EQ(observer.ended.size(), 21u);
+  EXPECT_EQ(observer.ended.front(), 1);
+  EXPECT_EQ(program->readout.StatusText.View(), "72.80  ");
+  EXPECT_EQ(program->readout.batchStartTick, 106);
+  EXPECT_EQ(program->readout.frameInBatch, 1);
+  // Frames 1 to 20 print the prompt's key, frame 21 the first rate.
+  const auto prints = services.Matching("PrintText \"");
+  EXPECT_EQ(std::count(prints.begin(), prints.end(), "PrintText \"x\" end"), 20);
+  EXPECT_EQ(prints.back(), "PrintText \"72.80  \" end");
+}
+
+TEST(FrameLoop, QuitInABatchIsNotCountedAndEndsInTextMode) {
+  RecordingServices services;
+  services.recordLines = false;
+  services.keys = {KeyText::Char('Q'), KeyText::None(), KeyText::None(), KeyText::Char('q')};
+  auto program = std::make_unique<Program>();
+  StopAfter observer(1000);
+  EXPECT_EQ(RunDemo(*program, services, observer), DemoEnd::Quit);
+  // "Q" at the prompt is no command; the "q" read in frame 3 quits.
+  EXPECT_EQ(observer.ended, (std::vector<int64_t>{1, 2}));
+  EXPECT_EQ(program->readout.frameInBatch, 2);
+  EXPECT_EQ(services.calls.back(), "EndProgram");
+  EXPECT_TRUE(services.ended);
+}
+
+TEST(FrameLoop, ObserverCanEndLikeTheQuitCommand) {
+  for (int64_t frames : {0, 3}) {
+    RecordingServices services;
+    services.recordLines = false;
+    auto program = std::make_unique<Program>();
+    StopAfter observer(frames, LoopControl::Quit);
+    EXPECT_EQ(RunDemo(*program, services, observer), DemoEnd::Quit);
+    EXPECT_EQ(program->frame, frames);
+    const std::vector<std::string> farewell = {"SelectScreen text 0 0", "ClearScreen",
+                                               "PrintText \"See ya later!\" end", "EndProgram"};
+    EXPECT_EQ(std::vector<std::string>(services.calls.end() - 4, services.calls.end()), farewell);
+  }
+}
+
+}  // namespace
+}  // namespace orbilux
