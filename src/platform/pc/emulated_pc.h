@@ -45,8 +45,16 @@ class EmulatedPc final : public Services {
   const PcCounters& Counters() const { return counters_; }
 
  private:
+  // Nanoseconds from start to retrace k: floor(k x 10^9 / refreshHz), with
+  // refreshHz taken to a millionth of a hertz so every call agrees.
   int64_t DueTime(uint64_t retrace) const;
-  void PutCharacter(uint8_t character);
+  // The last retrace due at or before `elapsedNanos` after start.
+  uint64_t LatestDueRetrace(int64_t elapsedNanos) const;
+  int64_t ElapsedNanos();
+  Page& ActivePage() { return screen_.pages[screen_.activePage & 1]; }
+  // Writes one character at the cursor and moves it on; true if it wrapped.
+  bool PutCharacter(uint8_t character);
+  void DrawCharacterCell(uint8_t character);
   void NewLine();
 
   Host& host_;
@@ -55,6 +63,7 @@ class EmulatedPc final : public Services {
   KeyBuffer keys_;
   PcCounters counters_;
   int64_t startNanos_ = 0;
+  uint64_t microHertz_ = 0;   // refresh rate in millionths of a hertz
   uint64_t lastRetrace_ = 0;  // the last retrace a call has seen
   int32_t firstX_ = 0, firstY_ = 0, secondX_ = 0, secondY_ = 0;
   bool ended_ = false;

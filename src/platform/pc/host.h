@@ -23,8 +23,8 @@ class Host {
   // Blocks until `keys` holds a key. Returns false if the user ended the
   // program meanwhile (window closed, signal).
   virtual bool WaitForKey(KeyBuffer& keys) = 0;
-  // Shows what the screen shows now. Called at each vertical retrace, and on
-  // a mode switch or a change of the text screen outside the frame loop.
+  // Shows what the screen shows now. Called at each vertical retrace, when
+  // the PC starts waiting for a key with none queued, and at program end.
   virtual void Present(const ScreenMemory& screen) = 0;
   // True once the user asked the program to end (window closed, signal).
   virtual bool StopRequested() const { return false; }

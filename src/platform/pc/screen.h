@@ -50,9 +50,10 @@ struct ScreenMemory {
   int16_t cursorColumn = 1;  // 1-based
   uint8_t textColour = 7;
 
-  TextCell& Cell(int row, int column) { return text[(row - 1) * kTextColumns + (column - 1)]; }
-  const TextCell& Cell(int row, int column) const {
-    return text[(row - 1) * kTextColumns + (column - 1)];
+  TextCell& Cell(int row, int column) { return text[CellIndex(row, column)]; }
+  const TextCell& Cell(int row, int column) const { return text[CellIndex(row, column)]; }
+  static constexpr size_t CellIndex(int row, int column) {
+    return static_cast<size_t>((row - 1) * kTextColumns + (column - 1));
   }
   const Page& ShownPage() const { return pages[visiblePage & 1]; }
 };
@@ -64,7 +65,8 @@ void RenderShown(const ScreenMemory& screen, std::span<uint8_t, kPixelCount> out
 
 // The text screen as lines of characters, trailing blanks removed, trailing
 // empty rows removed; each line ends with '\n'. Code page 437 characters
-// above 127 and below 32 are given as UTF-8.
+// above 127 and below 32 are given as UTF-8; NUL and 255 show as blanks.
+// A character that does not fit whole ends the text.
 // Writes into `out` (at most `capacity` bytes) and returns the length used.
 size_t TextScreenAsUtf8(const ScreenMemory& screen, char* out, size_t capacity);
 

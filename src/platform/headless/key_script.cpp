@@ -1,0 +1,185 @@
+#include "platform/headless/key_script.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "controls/key_commands.h"
+#include "platform/pc/key_buffer.h"
+
+namespace orbilux {
+
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  KeyText key;
+};
+
+constexpr std::array<NamedKey, 9> kNamedKeys = {{
+    {"up", KeyText::Extended(scan::kUp)},
+    {"down", KeyText::Extended(scan::kDown)},
+    {"left", KeyText::Extended(scan::kLeft)},
+    {"right", KeyText::Extended(scan::kRight)},
+    {"enter", KeyText::Char('\r')},
+    {"esc", KeyText::Char(27)},
+    {"space", KeyText::Char(' ')},
+    {"tab", KeyText::Char('\t')},
+    {"backspace", KeyText::Char('\b')},
+}};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string Lowered(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lowered;
+}
+
+// A whole decimal number without sign; nothing for anything else.
+template <typename Int>
+std::optional<Int> Decimal(std::string_view text, bool& outOfRange) {
+  outOfRange = false;
+  if (text.empty()) return std::nullopt;
+  Int value{};
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::result_out_of_range) {
+    outOfRange = true;
+    return std::nullopt;
+  }
+  if (error != std::errc() || end != text.data() + text.size() || text.front() == '-') {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// F1..F10 give scan codes first..first+9.
+std::optional<KeyText> FunctionKey(std::string_view digits, uint8_t first) {
+  bool outOfRange = false;
+  const std::optional<int> number = Decimal<int>(digits, outOfRange);
+  if (!number || *number < 1 || *number > 10 || digits.front() == '0') return std::nullopt;
+  return KeyText::Extended(static_cast<uint8_t>(first + *number - 1));
+}
+
+// Splits off the next blank-separated word of `rest`.
+std::string_view NextWord(std::string_view& rest) {
+  size_t start = 0;
+  while (start < rest.size() && IsBlank(rest[start])) ++start;
+  size_t end = start;
+  while (end < rest.size() && !IsBlank(rest[end])) ++end;
+  const std::string_view word = rest.substr(start, end - start);
+  rest.remove_prefix(end);
+  return word;
+}
+
+// The reason a line is refused, or empty; a good line fills `event`.
+std::string ParseLine(std::string_view line, KeyEvent& event, bool& isEvent) {
+  isEvent = false;
+  std::string_view rest = line;
+  const std::string_view frameWord = NextWord(rest);
+  if (frameWord.empty() || frameWord.front() == '#') return {};
+
+  if (frameWord.front() == '-' && frameWord.size() > 1) {
+    return "negative frame " + std::string(frameWord) + " (frames count from 0)";
+  }
+  bool outOfRange = false;
+  const std::optional<int64_t> frame = Decimal<int64_t>(frameWord, outOfRange);
+  if (outOfRange) return "frame number " + std::string(frameWord) + " is too large";
+  if (!frame) {
+    return "bad frame number \"" + std::string(frameWord) + "\" (want FRAME KEY, FRAME >= 0)";
+  }
+
+  const std::string_view keyWord = NextWord(rest);
+  if (keyWord.empty()) return "missing key after frame " + std::string(frameWord);
+  const std::string_view junk = NextWord(rest);
+  if (!junk.empty()) return "unexpected \"" + std::string(junk) + "\" after the key";
+
+  const std::string lowered = Lowered(keyWord);
+  if (lowered.starts_with("nul:")) {
+    const std::string_view digits = std::string_view(keyWord).substr(4);
+    const std::optional<int> code = Decimal<int>(digits, outOfRange);
+    if (!code && !outOfRange) {
+      return "bad scan code in \"" + std::string(keyWord) + "\" (want nul:N, N from 0 to 255)";
+    }
+    if (outOfRange || *code > 255) {
+      return "scan code in \"" + std::string(keyWord) + "\" is out of range (0 to 255)";
+    }
+    event = KeyEvent{*frame, KeyText::Extended(static_cast<uint8_t>(*code))};
+    isEvent = true;
+    return {};
+  }
+  const std::optional<KeyText> key = KeyFromName(keyWord);
+  if (!key) return "unknown key \"" + std::string(keyWord) + "\"";
+  event = KeyEvent{*frame, *key};
+  isEvent = true;
+  return {};
+}
+
+}  // namespace
+
+std::optional<KeyText> KeyFromName(std::string_view name) {
+  if (name.size() == 1) {
+    const char c = name.front();
+    if (c > ' ' && c < 127) return KeyText::Char(c);
+    return std::nullopt;
+  }
+  const std::string lowered = Lowered(name);
+  for (const NamedKey& named : kNamedKeys) {
+    if (named.name == lowered) return named.key;
+  }
+  const std::string_view view = lowered;
+  if (view.starts_with("alt-f")) return FunctionKey(view.substr(5), scan::kAltF1);
+  if (view.starts_with("f")) return FunctionKey(view.substr(1), scan::kF1);
+  return std::nullopt;
+}
+
+std::string ParseKeyScript(std::string_view text, std::string_view name,
+                           std::vector<KeyEvent>& events) {
+  events.clear();
+  int lineNumber = 0;
+  while (!text.empty()) {
+    ++lineNumber;
+    const size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+
+    KeyEvent event;
+    bool isEvent = false;
+    const std::string why = ParseLine(line, event, isEvent);
+    if (!why.empty()) {
+      events.clear();
+      return std::string(name) + ":" + std::to_string(lineNumber) + ": " + why;
+    }
+    if (isEvent) events.push_back(event);
+  }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
+  return {};
+}
+
+std::optional<int64_t> QuitFrame(const std::vector<KeyEvent>& events) {
+  KeyBuffer keys;
+  size_t next = 0;
+  const auto pushUpTo = [&](int64_t frame) {
+    for (; next < events.size() && events[next].frame <= frame; ++next) keys.Push(events[next].key);
+  };
+  pushUpTo(0);
+  keys.Pop();  // the prompt's key, whatever it is
+  FlightState flight;
+  ViewState view;
+  int64_t frame = 1;
+  while (true) {
+    if (keys.Empty()) {
+      if (next == events.size()) return std::nullopt;
+      frame = std::max(frame, events[next].frame);
+    }
+    pushUpTo(frame);
+    const KeyText key = keys.Pop();
+    if (!key.Empty() && ApplyCommand(UpperCased(key), flight, view)) return frame;
+    ++frame;
+  }
+}
+
+}  // namespace orbilux

@@ -1,0 +1,197 @@
+#include "platform/pc/line_raster.h"
+
+#include <algorithm>
+
+namespace orbilux {
+namespace {
+
+__extension__ using Uint128 = unsigned __int128;
+
+constexpr int64_t kLastColumn = kPixelWidth - 1;
+constexpr int64_t kLastRow = kPixelHeight - 1;
+
+// A line made ready for walking: the page index of its first pixel on the
+// page, how the index moves per step, the error term there, and how many
+// steps stay on the page.
+struct Walk {
+  int64_t index = 0;
+  int64_t majorStep = 0;  // index change per step along the major axis
+  int64_t minorStep = 0;  // index change when the minor offset grows by one
+  int64_t error = 0;      // (2 i dMinor + dMajor) mod (2 dMajor) at the first step
+  int64_t twoMinor = 0;
+  int64_t twoMajor = 0;
+  uint32_t count = 0;      // pixels on the page
+  uint32_t firstStep = 0;  // i of the first pixel on the page
+};
+
+struct QuotientRemainder {
+  uint64_t quotient;
+  uint64_t remainder;
+};
+
+// (a b + c) / d for non-negative values; 64-bit when the numerator fits,
+// else 128-bit (extents near 2^32 give numerators near 2^66).
+QuotientRemainder MulAddDivide(uint64_t a, uint64_t b, uint64_t c, uint64_t d) {
+  uint64_t product = 0;
+  if (!__builtin_mul_overflow(a, b, &product) && product <= UINT64_MAX - c) {
+    const uint64_t numerator = product + c;
+    return {numerator / d, numerator % d};
+  }
+  const Uint128 numerator = static_cast<Uint128>(a) * b + c;
+  return {static_cast<uint64_t>(numerator / d), static_cast<uint64_t>(numerator % d)};
+}
+
+bool OnPage(int32_t x, int32_t y) {
+  return static_cast<uint32_t>(x) < static_cast<uint32_t>(kPixelWidth) &&
+         static_cast<uint32_t>(y) < static_cast<uint32_t>(kPixelHeight);
+}
+
+// Both ends on the page: a plain Bresenham set-up, no division.
+Walk WalkOnPage(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  const int32_t dx = x1 - x0;
+  const int32_t dy = y1 - y0;
+  const int32_t adx = dx < 0 ? -dx : dx;
+  const int32_t ady = dy < 0 ? -dy : dy;
+  const int64_t stepX = dx < 0 ? -1 : 1;
+  const int64_t stepY = dy < 0 ? -kPixelWidth : kPixelWidth;
+  const bool xMajor = adx >= ady;
+  const int32_t dMajor = xMajor ? adx : ady;
+  const int32_t dMinor = xMajor ? ady : adx;
+  Walk walk;
+  walk.index = static_cast<int64_t>(y0) * kPixelWidth + x0;
+  walk.majorStep = xMajor ? stepX : stepY;
+  walk.minorStep = xMajor ? stepY : stepX;
+  walk.error = dMajor;
+  walk.twoMinor = 2 * static_cast<int64_t>(dMinor);
+  walk.twoMajor = 2 * static_cast<int64_t>(dMajor);
+  walk.count = static_cast<uint32_t>(dMajor) + 1;
+  return walk;
+}
+
+// Any ends: finds the range of steps whose pixels lie on the page directly
+// from the rule, and the error term at its first step. False if none does.
+bool ClipWalk(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Walk& walk) {
+  const int64_t dx = static_cast<int64_t>(x1) - x0;
+  const int64_t dy = static_cast<int64_t>(y1) - y0;
+  const int64_t adx = dx < 0 ? -dx : dx;
+  const int64_t ady = dy < 0 ? -dy : dy;
+  const bool xMajor = adx >= ady;
+  const int64_t dMajor = xMajor ? adx : ady;
+  const int64_t dMinor = xMajor ? ady : adx;
+  if (dMajor == 0) return false;  // a single point, and it is off the page
+  const int64_t major0 = xMajor ? x0 : y0;
+  const int64_t minor0 = xMajor ? y0 : x0;
+  const bool majorUp = (xMajor ? dx : dy) > 0;
+  const bool minorUp = (xMajor ? dy : dx) > 0;
+  const int64_t majorLast = xMajor ? kLastColumn : kLastRow;
+  const int64_t minorLast = xMajor ? kLastRow : kLastColumn;
+
+  // Steps whose major coordinate is on the page.
+  int64_t first = 0;
+  int64_t last = dMajor;
+  if (majorUp) {
+    first = std::max(first, -major0);
+    last = std::min(last, majorLast - major0);
+  } else {
+    first = std::max(first, major0 - majorLast);
+    last = std::min(last, major0);
+  }
+  if (first > last) return false;
+
+  // Minor offsets q (0..dMinor) whose minor coordinate is on the page.
+  int64_t qLow = minorUp ? -minor0 : minor0 - minorLast;
+  int64_t qHigh = minorUp ? minorLast - minor0 : minor0;
+  qLow = std::max<int64_t>(qLow, 0);
+  qHigh = std::min(qHigh, dMinor);
+  if (qLow > qHigh) return false;
+
+  // The offset never falls as i grows, so those offsets are a range of
+  // steps: the first step reaching offset q is ceil(dMajor (2q - 1) / (2 dMinor)).
+  const auto major = static_cast<uint64_t>(dMajor);
+  const auto twoMinor = 2 * static_cast<uint64_t>(dMinor);
+  const auto firstReaching = [&](int64_t q) {
+    const uint64_t factor = 2 * static_cast<uint64_t>(q) - 1;
+    return static_cast<int64_t>(MulAddDivide(major, factor, twoMinor - 1, twoMinor).quotient);
+  };
+  if (qLow > 0) first = std::max(first, firstReaching(qLow));
+  if (qHigh < dMinor) last = std::min(last, firstReaching(qHigh + 1) - 1);
+  if (first > last) return false;
+
+  const auto twoMajor = 2 * major;
+  const QuotientRemainder atFirst =
+      MulAddDivide(static_cast<uint64_t>(first), twoMinor, major, twoMajor);
+  const int64_t offset = static_cast<int64_t>(atFirst.quotient);
+  const int64_t majorAt = majorUp ? major0 + first : major0 - first;
+  const int64_t minorAt = minorUp ? minor0 + offset : minor0 - offset;
+  const int64_t x = xMajor ? majorAt : minorAt;
+  const int64_t y = xMajor ? minorAt : majorAt;
+  const int64_t stepX = (xMajor ? majorUp : minorUp) ? 1 : -1;
+  const int64_t stepY = (xMajor ? minorUp : majorUp) ? kPixelWidth : -kPixelWidth;
+
+  walk.index = y * kPixelWidth + x;
+  walk.majorStep = xMajor ? stepX : stepY;
+  walk.minorStep = xMajor ? stepY : stepX;
+  walk.error = static_cast<int64_t>(atFirst.remainder);
+  walk.twoMinor = static_cast<int64_t>(twoMinor);
+  walk.twoMajor = static_cast<int64_t>(twoMajor);
+  walk.count = static_cast<uint32_t>(last - first + 1);
+  walk.firstStep = static_cast<uint32_t>(first);
+  return true;
+}
+
+bool PrepareWalk(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Walk& walk) {
+  if (OnPage(x0, y0) && OnPage(x1, y1)) {
+    walk = WalkOnPage(x0, y0, x1, y1);
+    return true;
+  }
+  return ClipWalk(x0, y0, x1, y1, walk);
+}
+
+}  // namespace
+
+uint32_t DrawClippedLine(Page& page, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                         uint8_t colour) {
+  Walk walk;
+  if (!PrepareWalk(x0, y0, x1, y1, walk)) return 0;
+  uint8_t* const pixels = page.data();
+  int64_t index = walk.index;
+  int64_t error = walk.error;
+  for (uint32_t n = 0; n < walk.count; ++n) {
+    pixels[index] = colour;
+    index += walk.majorStep;
+    error += walk.twoMinor;
+    if (error >= walk.twoMajor) {
+      error -= walk.twoMajor;
+      index += walk.minorStep;
+    }
+  }
+  return walk.count;
+}
+
+uint32_t DrawStyledLine(Page& page, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                        uint8_t colour, uint16_t pattern) {
+  if (pattern == 0xFFFF) return DrawClippedLine(page, x0, y0, x1, y1, colour);
+  Walk walk;
+  if (!PrepareWalk(x0, y0, x1, y1, walk)) return 0;
+  uint8_t* const pixels = page.data();
+  int64_t index = walk.index;
+  int64_t error = walk.error;
+  uint32_t phase = walk.firstStep % 16;
+  uint32_t written = 0;
+  for (uint32_t n = 0; n < walk.count; ++n) {
+    if ((static_cast<uint32_t>(pattern) >> (15 - phase) & 1u) != 0) {
+      pixels[index] = colour;
+      ++written;
+    }
+    phase = (phase + 1) % 16;
+    index += walk.majorStep;
+    error += walk.twoMinor;
+    if (error >= walk.twoMajor) {
+      error -= walk.twoMajor;
+      index += walk.minorStep;
+    }
+  }
+  return written;
+}
+
+}  // namespace orbilux

@@ -1,0 +1,89 @@
+#include "platform/pc/screen.h"
+
+#include <algorithm>
+
+#include "platform/pc/cp437.h"
+#include "platform/pc/font.h"
+
+namespace orbilux {
+namespace {
+
+void RenderText(const ScreenMemory& screen, std::span<uint8_t, kPixelCount> out) {
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int column = 0; column < kTextColumns; ++column) {
+      const TextCell& cell = screen.Cell(row + 1, column + 1);
+      const Glyph& glyph = kFont8x14[cell.character];
+      const auto foreground = static_cast<uint8_t>(cell.attribute & 0x0F);
+      const auto background = static_cast<uint8_t>(cell.attribute >> 4);
+      for (int line = 0; line < kCellHeight; ++line) {
+        const unsigned bits = glyph[static_cast<size_t>(line)];
+        uint8_t* pixel = out.data() + (row * kCellHeight + line) * kPixelWidth + column * kCellWidth;
+        for (int bit = 0; bit < kCellWidth; ++bit) {
+          pixel[bit] = ((bits << bit) & 0x80u) != 0 ? foreground : background;
+        }
+      }
+    }
+  }
+}
+
+// UTF-8 of one character as it shows on the screen; blanks are spaces.
+size_t EncodeCharacter(uint8_t character, char (&bytes)[3]) {
+  const uint32_t point = IsBlankCharacter(character) ? 0x20u : kCp437ToUnicode[character];
+  if (point < 0x80) {
+    bytes[0] = static_cast<char>(point);
+    return 1;
+  }
+  if (point < 0x800) {
+    bytes[0] = static_cast<char>(0xC0u | point >> 6);
+    bytes[1] = static_cast<char>(0x80u | (point & 0x3Fu));
+    return 2;
+  }
+  bytes[0] = static_cast<char>(0xE0u | point >> 12);
+  bytes[1] = static_cast<char>(0x80u | (point >> 6 & 0x3Fu));
+  bytes[2] = static_cast<char>(0x80u | (point & 0x3Fu));
+  return 3;
+}
+
+// Columns up to the last one that shows a character; 0 for an empty row.
+int UsedColumns(const ScreenMemory& screen, int row) {
+  for (int column = kTextColumns; column >= 1; --column) {
+    if (!IsBlankCharacter(screen.Cell(row, column).character)) return column;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void RenderShown(const ScreenMemory& screen, std::span<uint8_t, kPixelCount> out) {
+  if (screen.mode == ScreenMode::Graphics) {
+    const Page& page = screen.ShownPage();
+    std::copy(page.begin(), page.end(), out.begin());
+    return;
+  }
+  RenderText(screen, out);
+}
+
+size_t TextScreenAsUtf8(const ScreenMemory& screen, char* out, size_t capacity) {
+  int lastRow = kTextRows;
+  while (lastRow >= 1 && UsedColumns(screen, lastRow) == 0) --lastRow;
+  size_t used = 0;
+  // Whole characters only: a character that does not fit ends the text.
+  const auto put = [&](const char* bytes, size_t length) {
+    if (capacity - used < length) return false;
+    std::copy(bytes, bytes + length, out + used);
+    used += length;
+    return true;
+  };
+  for (int row = 1; row <= lastRow; ++row) {
+    const int columns = UsedColumns(screen, row);
+    for (int column = 1; column <= columns; ++column) {
+      char bytes[3];
+      const size_t length = EncodeCharacter(screen.Cell(row, column).character, bytes);
+      if (!put(bytes, length)) return used;
+    }
+    if (!put("\n", 1)) return used;
+  }
+  return used;
+}
+
+}  // namespace orbilux

@@ -1,0 +1,146 @@
+#include "platform/headless/key_script.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orbilux {
+namespace {
+
+struct GoodLine {
+  const char* line;
+  int64_t frame;
+  KeyText key;
+};
+
+TEST(KeyScript, GoodLinesGiveTheirFrameAndKey) {
+  const GoodLine cases[] = {
+      {"0 F", 0, KeyText::Char('F')},
+      {"3 f", 3, KeyText::Char('f')},
+      {"12 +", 12, KeyText::Char('+')},
+      {"7 5", 7, KeyText::Char('5')},
+      {"1 #", 1, KeyText::Char('#')},
+      {"  4\tq  \r", 4, KeyText::Char('q')},
+      {"9 up", 9, KeyText::Extended(72)},
+      {"9 down", 9, KeyText::Extended(80)},
+      {"9 left", 9, KeyText::Extended(75)},
+      {"9 right", 9, KeyText::Extended(77)},
+      {"2 enter", 2, KeyText::Char('\r')},
+      {"2 esc", 2, KeyText::Char(27)},
+      {"2 space", 2, KeyText::Char(' ')},
+      {"2 tab", 2, KeyText::Char('\t')},
+      {"2 backspace", 2, KeyText::Char(8)},
+      {"2 Enter", 2, KeyText::Char('\r')},
+      {"5 f1", 5, KeyText::Extended(59)},
+      {"5 F10", 5, KeyText::Extended(68)},
+      {"5 alt-f1", 5, KeyText::Extended(104)},
+      {"5 alt-f10", 5, KeyText::Extended(113)},
+      {"6 nul:0", 6, KeyText::Extended(0)},
+      {"6 nul:255", 6, KeyText::Extended(255)},
+      {"8000000000 s", 8000000000, KeyText::Char('s')},
+  };
+  for (const GoodLine& c : cases) {
+    std::vector<KeyEvent> events;
+    EXPECT_EQ(ParseKeyScript(c.line, "k", events), "") << c.line;
+    ASSERT_EQ(events.size(), 1u) << c.line;
+    EXPECT_EQ(events[0].frame, c.frame) << c.line;
+    EXPECT_TRUE(events[0].key == c.key) << c.line;
+  }
+}
+
+struct BadLine {
+  const char* line;
+  const char* message;
+};
+
+TEST(KeyScript, BadLineIsRefusedWithFileAndLine) {
+  const BadLine cases[] = {
+      {"5", "keys.txt:3: missing key after frame 5"},
+      {"5 home", "keys.txt:3: unknown key \"home\""},
+      {"5 f11", "keys.txt:3: unknown key \"f11\""},
+      {"5 f0", "keys.txt:3: unknown key \"f0\""},
+      {"5 alt-f", "keys.txt:3: unknown key \"alt-f\""},
+      {"5 \xc3\xa9", "keys.txt:3: unknown key \"\xc3\xa9\""},
+      {"x q", "keys.txt:3: bad frame number \"x\" (want FRAME KEY, FRAME >= 0)"},
+      {"1.5 q", "keys.txt:3: bad frame number \"1.5\" (want FRAME KEY, FRAME >= 0)"},
+      {"+2 q", "keys.txt:3: bad frame number \"+2\" (want FRAME KEY, FRAME >= 0)"},
+      {"-3 q", "keys.txt:3: negative frame -3 (frames count from 0)"},
+      {"99999999999999999999 q", "keys.txt:3: frame number 99999999999999999999 is too large"},
+      {"5 q q", "keys.txt:3: unexpected \"q\" after the key"},
+      {"5 q # quit", "keys.txt:3: unexpected \"#\" after the key"},
+      {"5 nul:256", "keys.txt:3: scan code in \"nul:256\" is out of range (0 to 255)"},
+      {"5 nul:99999999999",
+       "keys.txt:3: scan code in \"nul:99999999999\" is out of range (0 to 255)"},
+      {"5 nul:", "keys.txt:3: bad scan code in \"nul:\" (want nul:N, N from 0 to 255)"},
+      {"5 nul:-1", "keys.txt:3: bad scan code in \"nul:-1\" (want nul:N, N from 0 to 255)"},
+  };
+  for (const BadLine& c : cases) {
+    // A comment and a blank line before the bad one: line numbers count both.
+    const std::string script = std::string("# header\n\n") + c.line + "\n1 q\n";
+    std::vector<KeyEvent> events;
+    EXPECT_EQ(ParseKeyScript(script, "keys.txt", events), c.message) << c.line;
+    EXPECT_TRUE(events.empty()) << c.line;
+  }
+}
+
+TEST(KeyScript, KeysAreOrderedByFrameAndKeepTheirOrderWithinAFrame) {
+  std::vector<KeyEvent> events;
+  ASSERT_EQ(ParseKeyScript("4 a\n2 b\n  # indented comment\n4 c\n0 d\r\n2 e", "k", events), "");
+  const std::vector<KeyEvent> expected = {
+      {0, KeyText::Char('d')}, {2, KeyText::Char('b')}, {2, KeyText::Char('e')},
+      {4, KeyText::Char('a')}, {4, KeyText::Char('c')},
+  };
+  EXPECT_EQ(events, expected);
+}
+
+struct QuitCase {
+  const char* script;
+  std::optional<int64_t> frame;
+};
+
+TEST(KeyScript, QuitFrameFollowsThePromptAndTheBuffer) {
+  const QuitCase cases[] = {
+      {"", std::nullopt},
+      {"3 f\n", std::nullopt},
+      {"5 q\n", 5},
+      {"5 Q\n", 5},
+      // The prompt's key is no command.
+      {"0 q\n", std::nullopt},
+      // The second key typed ahead is read by frame 1, the third by frame 2.
+      {"0 x\n0 f\n0 q\n", 2},
+      // Two keys in one frame: one is read per frame.
+      {"4 f\n4 q\n", 5},
+      {"4 f\n4 f\n4 f\n5 q\n", 7},
+      // Extended keys never quit, not even the one whose scan code is 'q'.
+      {"2 nul:113\n2 nul:81\n", std::nullopt},
+      // Frame 0 holds 15 keys; the prompt takes the first, the 16th is dropped.
+      {"0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 q\n",
+       std::nullopt},
+      {"0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 q\n", 14},
+      // Far frames are reached without walking every frame in between.
+      {"900000000000 q\n", 900000000000},
+  };
+  for (const QuitCase& c : cases) {
+    std::vector<KeyEvent> events;
+    ASSERT_EQ(ParseKeyScript(c.script, "k", events), "") << c.script;
+    EXPECT_EQ(QuitFrame(events), c.frame) << c.script;
+  }
+}
+
+TEST(KeyScript, FullBufferDropsKeysOfALaterFrame) {
+  // 16 keys at frame 1: frame 1 reads the first, 14 wait, the 16th was dropped.
+  std::string script;
+  for (int i = 0; i < 15; ++i) script += "1 f\n";
+  script += "1 q\n";
+  std::vector<KeyEvent> events;
+  ASSERT_EQ(ParseKeyScript(script, "k", events), "");
+  EXPECT_EQ(QuitFrame(events), std::nullopt);
+  // One key fewer and the q is read by frame 15.
+  ASSERT_EQ(ParseKeyScript(script.substr(4), "k", events), "");
+  EXPECT_EQ(QuitFrame(events), 15);
+}
+
+}  // namespace
+}  // namespace orbilux

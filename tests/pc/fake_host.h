@@ -1,0 +1,56 @@
+// A host for tests: a clock that moves only when told (or when slept on),
+// keys that arrive when the test says, and a record of what was asked.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/pc/host.h"
+
+namespace orbilux::testing {
+
+class FakeHost : public Host {
+ public:
+  int64_t now = 0;
+  std::deque<KeyText> arriving;      // handed over at the next poll or sleep
+  std::deque<KeyText> typedOnWait;   // handed over by WaitForKey; none: the user quits
+  std::vector<int64_t> sleeps;       // deadlines asked for
+  int polls = 0;
+  int waits = 0;
+  int presents = 0;
+  ScreenMode presentedMode = ScreenMode::Text;
+
+  int64_t NowNanos() override { return now; }
+  void SleepUntil(int64_t deadline, KeyBuffer& keys) override {
+    sleeps.push_back(deadline);
+    now = std::max(now, deadline);
+    Deliver(keys);
+  }
+  void PollKeys(KeyBuffer& keys) override {
+    ++polls;
+    Deliver(keys);
+  }
+  bool WaitForKey(KeyBuffer& keys) override {
+    ++waits;
+    if (typedOnWait.empty()) return false;
+    keys.Push(typedOnWait.front());
+    typedOnWait.pop_front();
+    return true;
+  }
+  void Present(const ScreenMemory& screen) override {
+    ++presents;
+    presentedMode = screen.mode;
+  }
+
+ private:
+  void Deliver(KeyBuffer& keys) {
+    while (!arriving.empty()) {
+      keys.Push(arriving.front());
+      arriving.pop_front();
+    }
+  }
+};
+
+}  // namespace orbilux::testing
