@@ -3,6 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
+
+#include "platform/pc/line_raster.h"
 
 #include "platform/pc/emulated_pc.h"
 #include "shell/demo.h"
@@ -56,24 +59,48 @@ void BM_FrameAtStartView(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameAtStartView);
 
-// The limit: the same number of pixel stores, in a plain loop over a page,
-// spread along rows as the lines are.
+// The limit: the same pixels stored by a plain loop over their addresses,
+// taken in page order (the kindest order for the cache): the frame's lines
+// twice (erased, then drawn again at the start view) and its readout cells.
+std::vector<uint32_t> PixelAddressesOfOneFrame() {
+  StartView view;
+  std::vector<uint32_t> addresses;
+  auto scratch = std::make_unique<Page>();
+  const EraseList& list = view.program->pages.lists[static_cast<size_t>(
+      view.program->pages.visiblePage)];  // the page the next frame draws on
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int16_t k = 0; k < list.lineCount; ++k) {
+      const auto n = static_cast<size_t>(k);
+      scratch->fill(0);
+      DrawClippedLine(*scratch, list.firstX[n], list.firstY[n], list.secondX[n], list.secondY[n], 1);
+      for (uint32_t i = 0; i < scratch->size(); ++i) {
+        if ((*scratch)[i] != 0) addresses.push_back(i);
+      }
+    }
+  }
+  const size_t cells = view.program->readout.StatusText.Size();
+  for (size_t c = 0; c < cells; ++c) {
+    for (uint32_t row = 0; row < kCellHeight; ++row) {
+      for (uint32_t col = 0; col < kCellWidth; ++col) {
+        addresses.push_back(row * kPixelWidth + static_cast<uint32_t>(c) * kCellWidth + col);
+      }
+    }
+  }
+  return addresses;
+}
+
 void BM_PlainPixelLoop(benchmark::State& state) {
-  const uint64_t pixels = PixelsPerFrame();
+  const std::vector<uint32_t> addresses = PixelAddressesOfOneFrame();
   auto page = std::make_unique<Page>();
   uint8_t colour = 1;
   for (auto _ : state) {
-    size_t at = 0;
-    for (uint64_t i = 0; i < pixels; ++i) {
-      (*page)[at] = colour;
-      at += 641;
-      if (at >= page->size()) at -= page->size();
-    }
+    for (uint32_t at : addresses) (*page)[at] = colour;
     colour = static_cast<uint8_t>(colour ^ 7);
     benchmark::DoNotOptimize(page->data());
     benchmark::ClobberMemory();
   }
-  state.counters["pixels"] = static_cast<double>(pixels);
+  state.counters["pixels"] = static_cast<double>(addresses.size());
+  state.counters["framePixels"] = static_cast<double>(PixelsPerFrame());
 }
 BENCHMARK(BM_PlainPixelLoop);
 
