@@ -370,7 +370,7 @@ TEST_F(RetraceTest, EachCallSleepsToTheNextRetrace) {
   }
   EXPECT_EQ(host.sleeps, (std::vector<int64_t>{kStart + 20 * kMs, kStart + 40 * kMs, kStart + 60 * kMs,
                                                kStart + 80 * kMs, kStart + 100 * kMs}));
-  EXPECT_EQ(host.presents, 5);
+  EXPECT_EQ(host.presents, 0);  // nothing new to show
   EXPECT_EQ(pc->Counters().retraces, 5u);
   EXPECT_EQ(pc->Counters().missedRetraces, 0u);
 }
@@ -383,7 +383,6 @@ TEST_F(RetraceTest, ALongFrameTakesTheLatestRetraceAtOnce) {
   EXPECT_EQ(pc->Counters().missedRetraces, 2u);
   pc->InVerticalRetrace();
   EXPECT_EQ(host.sleeps.back(), kStart + 100 * kMs);  // retrace 5, no catching up
-  EXPECT_EQ(host.presents, 3);
   EXPECT_EQ(pc->Counters().retraces, 3u);
 }
 
@@ -403,6 +402,33 @@ TEST_F(RetraceTest, ARetraceDueNowIsTakenWithoutSleeping) {
   EXPECT_EQ(pc->Counters().missedRetraces, 0u);
   pc->InVerticalRetrace();
   EXPECT_EQ(host.sleeps, (std::vector<int64_t>{kStart + 40 * kMs}));
+}
+
+TEST_F(RetraceTest, APageFlipIsShownAtOnceAndAModeSwitchAtTheNextRetrace) {
+  pc->SelectScreen(ScreenMode::Graphics, 1, 0);
+  EXPECT_EQ(host.presents, 0);
+  pc->InVerticalRetrace();
+  EXPECT_EQ(host.presents, 1);
+  EXPECT_EQ(host.presentedMode, ScreenMode::Graphics);
+  EXPECT_EQ(host.presentedPage, 0);
+  pc->InVerticalRetrace();
+  EXPECT_EQ(host.presents, 1);
+  host.now += 3 * kMs;
+  pc->SelectScreen(ScreenMode::Graphics, 0, 1);  // the page drawn last frame
+  EXPECT_EQ(host.presents, 2);
+  EXPECT_EQ(host.presentedPage, 1);
+  pc->SelectScreen(ScreenMode::Graphics, 1, 1);  // the same page shown: nothing new
+  EXPECT_EQ(host.presents, 2);
+  EXPECT_EQ(pc->Counters().presents, 2u);
+}
+
+TEST_F(RetraceTest, RetracesWhileThePromptWaitsBelongToNoFrame) {
+  host.waitTakes = 1000 * kMs;  // fifty retraces pass at the prompt
+  host.typedOnWait.push_back(KeyText::Char('x'));
+  EXPECT_EQ(pc->ReadKeyWait(1), 'x');
+  pc->InVerticalRetrace();
+  EXPECT_EQ(host.sleeps, (std::vector<int64_t>{kStart + 1020 * kMs}));
+  EXPECT_EQ(pc->Counters().missedRetraces, 0u);
 }
 
 TEST_F(RetraceTest, KeysTypedDuringTheWaitAreQueued) {
@@ -472,7 +498,6 @@ TEST(RetraceTimes, UncappedNeverSleeps) {
   auto pc = std::make_unique<EmulatedPc>(host, PcSettings{70.0, true});
   for (int n = 0; n < 100; ++n) EXPECT_TRUE(pc->InVerticalRetrace());
   EXPECT_TRUE(host.sleeps.empty());
-  EXPECT_EQ(host.presents, 100);
   EXPECT_EQ(pc->Counters().retraces, 100u);
   EXPECT_EQ(pc->Counters().missedRetraces, 0u);
 }

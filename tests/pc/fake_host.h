@@ -17,10 +17,12 @@ class FakeHost : public Host {
   std::deque<KeyText> arriving;      // handed over at the next poll or sleep
   std::deque<KeyText> typedOnWait;   // handed over by WaitForKey; none: the user quits
   std::vector<int64_t> sleeps;       // deadlines asked for
+  int64_t waitTakes = 0;             // nanoseconds the user takes to answer WaitForKey
   int polls = 0;
   int waits = 0;
   int presents = 0;
   ScreenMode presentedMode = ScreenMode::Text;
+  int16_t presentedPage = -1;  // the visible page last shown
 
   int64_t NowNanos() override { return now; }
   void SleepUntil(int64_t deadline, KeyBuffer& keys) override {
@@ -34,6 +36,7 @@ class FakeHost : public Host {
   }
   bool WaitForKey(KeyBuffer& keys) override {
     ++waits;
+    now += waitTakes;
     if (typedOnWait.empty()) return false;
     keys.Push(typedOnWait.front());
     typedOnWait.pop_front();
@@ -42,6 +45,7 @@ class FakeHost : public Host {
   void Present(const ScreenMemory& screen) override {
     ++presents;
     presentedMode = screen.mode;
+    presentedPage = screen.visiblePage;
   }
 
  private:

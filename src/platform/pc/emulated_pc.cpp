@@ -45,16 +45,28 @@ EmulatedPc::EmulatedPc(Host& host, PcSettings settings)
 
 // --- Screens and text ---------------------------------------------------------
 
+// A page flip shows the new visible page at once: the page drawn in a frame is
+// shown from the start of the next one. A new mode is shown at the next
+// retrace (or key wait, or program end).
 void EmulatedPc::SelectScreen(ScreenMode mode, int16_t activePage, int16_t visiblePage) {
+  const bool flipped = mode == screen_.mode && visiblePage != screen_.visiblePage;
   if (mode != screen_.mode) {
     for (Page& page : screen_.pages) page.fill(0);
     screen_.text.fill(TextCell{});
     screen_.cursorRow = 1;
     screen_.cursorColumn = 1;
     screen_.mode = mode;
+    presentPending_ = true;
   }
   screen_.activePage = activePage;
   screen_.visiblePage = visiblePage;
+  if (flipped && mode == ScreenMode::Graphics) Present();
+}
+
+void EmulatedPc::Present() {
+  presentPending_ = false;
+  ++counters_.presents;
+  host_.Present(screen_);
 }
 
 void EmulatedPc::SetTextColour(int16_t colour) {
@@ -159,8 +171,11 @@ void EmulatedPc::DrawLine(int16_t colour, int16_t pattern, int16_t /*shape*/) {
 char EmulatedPc::ReadKeyWait(int16_t /*count*/) {
   if (keys_.Empty()) host_.PollKeys(keys_);
   if (keys_.Empty()) {
-    host_.Present(screen_);
-    if (!host_.WaitForKey(keys_)) return '\0';
+    Present();
+    const bool typed = host_.WaitForKey(keys_);
+    // The retraces that passed while the prompt waited belong to no frame.
+    if (!settings_.uncapped) lastRetrace_ = std::max(lastRetrace_, LatestDueRetrace(ElapsedNanos()));
+    if (!typed) return '\0';
   }
   const KeyText key = keys_.Pop();
   return key.length == 1 ? key.chars[0] : '\0';
@@ -197,6 +212,7 @@ uint64_t EmulatedPc::LatestDueRetrace(int64_t elapsedNanos) const {
 // Each call sees the next retrace no call has seen yet, sleeping until it is
 // due. When the frame ran past it, the call returns at once with the latest
 // retrace that has fallen due; those in between are missed, not caught up.
+// A mode switch not shown yet is shown now.
 bool EmulatedPc::InVerticalRetrace() {
   if (!settings_.uncapped) {
     const uint64_t next = lastRetrace_ + 1;
@@ -211,7 +227,7 @@ bool EmulatedPc::InVerticalRetrace() {
     }
   }
   ++counters_.retraces;
-  host_.Present(screen_);
+  if (presentPending_) Present();
   return true;
 }
 
@@ -220,7 +236,7 @@ bool EmulatedPc::InVerticalRetrace() {
 void EmulatedPc::EndProgram() {
   if (ended_) return;
   ended_ = true;
-  host_.Present(screen_);
+  Present();
 }
 
 }  // namespace orbilux

@@ -19,6 +19,7 @@ struct PcCounters {
   uint64_t retraces = 0;        // retraces the program has seen
   uint64_t missedRetraces = 0;  // retraces that fell due unseen and were skipped
   uint64_t pixelsWritten = 0;   // pixel stores by lines and graphics text
+  uint64_t presents = 0;        // times the host was asked to show the screen
 };
 
 class EmulatedPc final : public Services {
@@ -56,6 +57,7 @@ class EmulatedPc final : public Services {
   bool PutCharacter(uint8_t character);
   void DrawCharacterCell(uint8_t character);
   void NewLine();
+  void Present();
 
   Host& host_;
   PcSettings settings_;
@@ -67,6 +69,7 @@ class EmulatedPc final : public Services {
   uint64_t lastRetrace_ = 0;  // the last retrace a call has seen
   int32_t firstX_ = 0, firstY_ = 0, secondX_ = 0, secondY_ = 0;
   bool ended_ = false;
+  bool presentPending_ = false;  // a mode switch the host has not shown yet
 };
 
 // Tick count since start: elapsed seconds x 1193182 / 65536, truncated.

@@ -23,8 +23,10 @@ class Host {
   // Blocks until `keys` holds a key. Returns false if the user ended the
   // program meanwhile (window closed, signal).
   virtual bool WaitForKey(KeyBuffer& keys) = 0;
-  // Shows what the screen shows now. Called at each vertical retrace, when
-  // the PC starts waiting for a key with none queued, and at program end.
+  // Shows what the screen shows now. Called at each page flip (in the frame
+  // loop, once a frame, right after the retrace the frame before waited for),
+  // at the first retrace after a mode switch, when the PC starts waiting for a
+  // key with none queued, and at program end.
   virtual void Present(const ScreenMemory& screen) = 0;
   // True once the user asked the program to end (window closed, signal).
   virtual bool StopRequested() const { return false; }

@@ -1,0 +1,58 @@
+#include "platform/terminal/byte_buffer.h"
+
+#include <algorithm>
+
+namespace orbilux {
+
+void ByteBuffer::Append(std::string_view text) {
+  if (capacity_ - length_ < text.size()) {
+    overflowed_ = true;
+    return;
+  }
+  std::copy(text.begin(), text.end(), data_.get() + length_);
+  length_ += text.size();
+}
+
+void ByteBuffer::AppendChar(char c) {
+  if (length_ == capacity_) {
+    overflowed_ = true;
+    return;
+  }
+  data_[length_++] = c;
+}
+
+void ByteBuffer::AppendNumber(uint32_t value) {
+  char digits[10];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  char text[10];
+  for (size_t i = 0; i < count; ++i) text[i] = digits[count - 1 - i];
+  Append(std::string_view(text, count));
+}
+
+void ByteBuffer::AppendUtf8(char32_t point) {
+  const auto p = static_cast<uint32_t>(point);
+  char bytes[4];
+  size_t count = 0;
+  if (p < 0x80) {
+    bytes[count++] = static_cast<char>(p);
+  } else if (p < 0x800) {
+    bytes[count++] = static_cast<char>(0xC0u | p >> 6);
+    bytes[count++] = static_cast<char>(0x80u | (p & 0x3Fu));
+  } else if (p < 0x10000) {
+    bytes[count++] = static_cast<char>(0xE0u | p >> 12);
+    bytes[count++] = static_cast<char>(0x80u | (p >> 6 & 0x3Fu));
+    bytes[count++] = static_cast<char>(0x80u | (p & 0x3Fu));
+  } else {
+    bytes[count++] = static_cast<char>(0xF0u | p >> 18);
+    bytes[count++] = static_cast<char>(0x80u | (p >> 12 & 0x3Fu));
+    bytes[count++] = static_cast<char>(0x80u | (p >> 6 & 0x3Fu));
+    bytes[count++] = static_cast<char>(0x80u | (p & 0x3Fu));
+  }
+  Append(std::string_view(bytes, count));
+}
+
+}  // namespace orbilux

@@ -1,0 +1,45 @@
+// Writes the escape sequences that turn the cells a terminal shows into the
+// next frame's cells: only the cells that changed, with as few cursor moves
+// and colour changes as it takes. No change, no bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/terminal/byte_buffer.h"
+#include "platform/terminal/cells.h"
+
+namespace orbilux {
+
+enum class ColourDepth : uint8_t {
+  Sixteen,    // the terminal's 16 colours (SGR 30..37, 90..97)
+  TrueColour  // the palette's exact RGB (SGR 38;2;r;g;b)
+};
+
+// The bytes one cell takes at most: a cursor move, both colours, the glyph.
+inline constexpr size_t kMaxBytesPerCell = 64;
+
+class CellDiff {
+ public:
+  explicit CellDiff(ColourDepth depth) : depth_(depth) {}
+
+  // The terminal's colours are unknown (after a clear or a resume): the next
+  // colour change is written out in full.
+  void ForgetColours() { coloursKnown_ = false; }
+
+  // Appends what changes `shown` into `next` (both `columns` x `rows`, row
+  // by row) and makes `shown` equal to `next`. Cell (r, c) is drawn at
+  // terminal row top + r + 1, column left + c + 1. Returns the bytes added.
+  size_t Encode(Cell* shown, const Cell* next, int columns, int rows, int left, int top,
+                ByteBuffer& out);
+
+ private:
+  void SetColours(uint8_t foreground, uint8_t background, ByteBuffer& out);
+
+  ColourDepth depth_;
+  bool coloursKnown_ = false;
+  uint8_t foreground_ = 7;
+  uint8_t background_ = 0;
+};
+
+}  // namespace orbilux

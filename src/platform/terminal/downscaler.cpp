@@ -1,0 +1,155 @@
+#include "platform/terminal/downscaler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace orbilux {
+namespace {
+
+// Dot masks count bits row by row: bit (row x across + column).
+char32_t BrailleGlyph(uint8_t mask) {
+  // Braille numbers its dots down the left column first, the bottom row last.
+  static constexpr uint8_t kBit[8] = {0x01, 0x08, 0x02, 0x10, 0x04, 0x20, 0x40, 0x80};
+  unsigned dots = 0;
+  for (int bit = 0; bit < 8; ++bit) {
+    if ((mask >> bit & 1u) != 0) dots |= kBit[bit];
+  }
+  return dots == 0 ? U' ' : static_cast<char32_t>(0x2800u + dots);
+}
+
+char32_t SextantGlyph(uint8_t mask) {
+  // The sextant block leaves out the shapes that exist already: the empty
+  // cell, the left half, the right half and the full block.
+  switch (mask) {
+    case 0: return U' ';
+    case 21: return U'\u258C';
+    case 42: return U'\u2590';
+    case 63: return U'\u2588';
+    default: break;
+  }
+  const unsigned skipped = (mask > 21 ? 1u : 0u) + (mask > 42 ? 1u : 0u);
+  return static_cast<char32_t>(0x1FB00u + mask - 1u - skipped);
+}
+
+char32_t HalfBlockGlyph(uint8_t mask) {
+  static constexpr char32_t kGlyphs[4] = {U' ', U'\u2580', U'\u2584', U'\u2588'};
+  return kGlyphs[mask & 3u];
+}
+
+char32_t AsciiGlyph(uint8_t mask) {
+  static constexpr char kGlyphs[] = " `'\",|/#.\\|#_###";
+  return static_cast<char32_t>(kGlyphs[mask & 15u]);
+}
+
+}  // namespace
+
+DotShape DotsPerCell(CellKind kind) {
+  switch (kind) {
+    case CellKind::Braille: return {2, 4};
+    case CellKind::Sextant: return {2, 3};
+    case CellKind::HalfBlock: return {1, 2};
+    case CellKind::Ascii: return {2, 2};
+  }
+  return {2, 4};
+}
+
+PictureRect FitPicture(int terminalColumns, int terminalRows, double cellAspect) {
+  const int maxColumns = std::clamp(terminalColumns, 1, kMaxTerminalColumns);
+  const int maxRows = std::clamp(terminalRows, 1, kMaxTerminalRows);
+  if (!(cellAspect > 0.1 && cellAspect < 10.0)) cellAspect = 2.0;
+  // Width over height of the picture in cell widths is 4:3.
+  const int columns = std::clamp(static_cast<int>(std::floor(maxRows * cellAspect * 4.0 / 3.0 + 1e-9)),
+                                 1, maxColumns);
+  const int rows =
+      std::clamp(static_cast<int>(std::lround(columns * 3.0 / (4.0 * cellAspect))), 1, maxRows);
+  return {(maxColumns - columns) / 2, (maxRows - rows) / 2, columns, rows};
+}
+
+void Downscaler::Configure(CellKind kind, int columns, int rows) {
+  kind_ = kind;
+  shape_ = DotsPerCell(kind);
+  columns_ = std::clamp(columns, 1, kMaxTerminalColumns);
+  rows_ = std::clamp(rows, 1, kMaxTerminalRows);
+  const int dotsAcross = columns_ * shape_.across;
+  const int dotsDown = rows_ * shape_.down;
+  // Dot i covers pixels [i W / n, (i + 1) W / n), at least one pixel: every
+  // pixel belongs to one dot or more.
+  std::fill(firstDot_.begin(), firstDot_.end(), int16_t{-1});
+  for (int i = 0; i < dotsAcross; ++i) {
+    const int begin = i * kPixelWidth / dotsAcross;
+    const int end = std::max(begin + 1, (i + 1) * kPixelWidth / dotsAcross);
+    for (int x = begin; x < end; ++x) {
+      if (firstDot_[static_cast<size_t>(x)] < 0) firstDot_[static_cast<size_t>(x)] = static_cast<int16_t>(i);
+      lastDot_[static_cast<size_t>(x)] = static_cast<int16_t>(i);
+    }
+    cellOfDot_[static_cast<size_t>(i)] = static_cast<int16_t>(i / shape_.across);
+    subColumnOfDot_[static_cast<size_t>(i)] = static_cast<uint8_t>(i % shape_.across);
+  }
+  for (int j = 0; j < dotsDown; ++j) {
+    const int begin = j * kPixelHeight / dotsDown;
+    rowBegin_[static_cast<size_t>(j)] = static_cast<int16_t>(begin);
+    rowEnd_[static_cast<size_t>(j)] =
+        static_cast<int16_t>(std::max(begin + 1, (j + 1) * kPixelHeight / dotsDown));
+  }
+  masks_.fill(0);
+  for (auto& counts : counts_) counts.fill(0);
+}
+
+Cell Downscaler::MakeCell(uint8_t mask, const std::array<uint32_t, 16>& counts) const {
+  Cell cell;
+  if (mask == 0) return cell;
+  switch (kind_) {
+    case CellKind::Braille: cell.glyph = BrailleGlyph(mask); break;
+    case CellKind::Sextant: cell.glyph = SextantGlyph(mask); break;
+    case CellKind::HalfBlock: cell.glyph = HalfBlockGlyph(mask); break;
+    case CellKind::Ascii: cell.glyph = AsciiGlyph(mask); break;
+  }
+  // The colour most lit pixels have; on a tie the lower index.
+  uint8_t best = 1;
+  for (uint8_t colour = 2; colour < 16; ++colour) {
+    if (counts[colour] > counts[best]) best = colour;
+  }
+  cell.foreground = best;
+  return cell;
+}
+
+void Downscaler::Draw(const Page& page, Cell* out, int stride) {
+  const uint8_t* pixels = page.data();
+  for (int row = 0; row < rows_; ++row) {
+    for (int sub = 0; sub < shape_.down; ++sub) {
+      const auto dotRow = static_cast<size_t>(row * shape_.down + sub);
+      const int bitRow = sub * shape_.across;
+      for (int y = rowBegin_[dotRow]; y < rowEnd_[dotRow]; ++y) {
+        const uint8_t* line = pixels + y * kPixelWidth;
+        // The picture is mostly background: skip it eight pixels at a time.
+        for (int x0 = 0; x0 < kPixelWidth; x0 += 8) {
+          uint64_t eight = 0;
+          std::memcpy(&eight, line + x0, sizeof eight);
+          if (eight == 0) continue;
+          for (int x = x0; x < x0 + 8; ++x) {
+            const uint8_t colour = line[x];
+            if (colour == 0) continue;
+            for (int dot = firstDot_[static_cast<size_t>(x)]; dot <= lastDot_[static_cast<size_t>(x)]; ++dot) {
+              const auto cell = static_cast<size_t>(cellOfDot_[static_cast<size_t>(dot)]);
+              masks_[cell] = static_cast<uint8_t>(
+                  masks_[cell] | 1u << (bitRow + subColumnOfDot_[static_cast<size_t>(dot)]));
+              ++counts_[cell][colour & 15u];
+            }
+          }
+        }
+      }
+    }
+    Cell* target = out + row * stride;
+    for (int column = 0; column < columns_; ++column) {
+      const auto c = static_cast<size_t>(column);
+      target[column] = MakeCell(masks_[c], counts_[c]);
+      if (masks_[c] != 0) {
+        masks_[c] = 0;
+        counts_[c].fill(0);
+      }
+    }
+  }
+}
+
+}  // namespace orbilux

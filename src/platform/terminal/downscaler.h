@@ -1,0 +1,63 @@
+// The 640x350 picture drawn with Unicode cell graphics: each cell holds a few
+// dots (braille 2x4, sextant 2x3, half block 1x2, ASCII 2x2). A dot is lit
+// when any pixel under it is lit, so one-pixel lines never vanish; a cell
+// takes the colour most of its lit pixels have.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/pc/screen.h"
+#include "platform/terminal/cells.h"
+
+namespace orbilux {
+
+enum class CellKind : uint8_t { Braille, Sextant, HalfBlock, Ascii };
+
+struct DotShape {
+  int across, down;
+};
+DotShape DotsPerCell(CellKind kind);
+
+// The picture's place on the terminal, in cells from the top-left (0-based).
+struct PictureRect {
+  int left = 0, top = 0, columns = 0, rows = 0;
+  friend bool operator==(const PictureRect&, const PictureRect&) = default;
+};
+
+// The largest 4:3 rectangle that fits the terminal, centred. `cellAspect` is
+// a cell's height over its width.
+PictureRect FitPicture(int terminalColumns, int terminalRows, double cellAspect);
+
+class Downscaler {
+ public:
+  // Sets how the picture is cut into cells. Columns and rows are clamped to
+  // 1..kMaxTerminalColumns and 1..kMaxTerminalRows.
+  void Configure(CellKind kind, int columns, int rows);
+  // Writes the picture's cells into `out`, row r starting at out + r x stride.
+  void Draw(const Page& page, Cell* out, int stride);
+
+  int Columns() const { return columns_; }
+  int Rows() const { return rows_; }
+
+ private:
+  static constexpr int kMaxDotsAcross = kMaxTerminalColumns * 2;
+  static constexpr int kMaxDotsDown = kMaxTerminalRows * 4;
+
+  Cell MakeCell(uint8_t mask, const std::array<uint32_t, 16>& counts) const;
+
+  CellKind kind_ = CellKind::Braille;
+  DotShape shape_{2, 4};
+  int columns_ = 0, rows_ = 0;
+  // Pixel column x lights dots firstDot_[x]..lastDot_[x] of a dot row.
+  std::array<int16_t, kPixelWidth> firstDot_{}, lastDot_{};
+  // Dot row j covers pixel rows rowBegin_[j]..rowEnd_[j] - 1.
+  std::array<int16_t, kMaxDotsDown> rowBegin_{}, rowEnd_{};
+  std::array<int16_t, kMaxDotsAcross> cellOfDot_{};
+  std::array<uint8_t, kMaxDotsAcross> subColumnOfDot_{};
+  // Per cell of the row being drawn: lit dots and lit pixels per colour.
+  std::array<uint8_t, kMaxTerminalColumns> masks_{};
+  std::array<std::array<uint32_t, 16>, kMaxTerminalColumns> counts_{};
+};
+
+}  // namespace orbilux

@@ -1,0 +1,52 @@
+// The 640x350 picture as real pixels, for terminals that speak sixel or the
+// kitty graphics protocol. Only a page that changed is sent again.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "platform/pc/screen.h"
+#include "platform/terminal/byte_buffer.h"
+#include "platform/terminal/downscaler.h"
+
+namespace orbilux {
+
+enum class PixelProtocol : uint8_t { Sixel, Kitty };
+
+// The bytes a picture may take at most.
+inline constexpr size_t kMaxPictureBytes = 4u << 20;
+
+class PixelPicture {
+ public:
+  PixelPicture();
+  ~PixelPicture();
+  PixelPicture(const PixelPicture&) = delete;
+  PixelPicture& operator=(const PixelPicture&) = delete;
+
+  // Where the picture goes (in cells) and how large a cell is in pixels
+  // (0 when unknown).
+  void Configure(PixelProtocol protocol, PictureRect rect, int cellWidth, int cellHeight);
+  // The next Encode sends the picture even if it did not change.
+  void Invalidate() { valid_ = false; }
+  // Appends the picture when it differs from the one sent last. Returns
+  // false when it did not fit into `out`.
+  bool Encode(const Page& page, ByteBuffer& out);
+
+ private:
+  void EncodeSixel(ByteBuffer& out);
+  bool EncodeKitty(const Page& page, ByteBuffer& out);
+
+  struct Deflater;
+  PixelProtocol protocol_ = PixelProtocol::Sixel;
+  PictureRect rect_;
+  int width_ = kPixelWidth, height_ = kPixelHeight;  // sixel: the size drawn
+  bool valid_ = false;
+  std::unique_ptr<Page> sent_;
+  std::unique_ptr<uint8_t[]> scaled_;  // sixel: the picture at its drawn size
+  std::unique_ptr<uint8_t[]> rgb_;     // kitty: 24-bit pixels
+  std::unique_ptr<uint8_t[]> packed_;  // kitty: deflated pixels
+  std::unique_ptr<Deflater> deflater_;
+};
+
+}  // namespace orbilux

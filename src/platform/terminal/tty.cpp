@@ -1,0 +1,197 @@
+#include "platform/terminal/tty.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace orbilux::tty {
+namespace {
+
+// Signals that end the run the ordinary way, through the self-pipe.
+constexpr std::array<int, 6> kPipedSignals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
+// Signals after which the terminal is restored and the signal goes on.
+constexpr std::array<int, 8> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL,
+                                              SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
+
+struct Sequence {
+  std::array<char, 256> bytes{};
+  size_t length = 0;
+};
+
+struct State {
+  termios saved{};
+  int input = -1, output = -1;
+  int pipeRead = -1, pipeWrite = -1;
+  Sequence enter, leave;
+  volatile sig_atomic_t entered = 0;
+  std::array<struct sigaction, kPipedSignals.size()> oldPiped{};
+  std::array<struct sigaction, kFatalSignals.size()> oldFatal{};
+  bool open = false;
+};
+State state;
+
+void OnPipedSignal(int signal) {
+  const int savedErrno = errno;
+  const auto byte = static_cast<unsigned char>(signal);
+  [[maybe_unused]] const ssize_t ignored = write(state.pipeWrite, &byte, 1);
+  errno = savedErrno;
+}
+
+void OnFatalSignal(int signal) {
+  Leave();
+  // The handler was reset to the default on entry: the signal now does what
+  // it would have done.
+  raise(signal);
+}
+
+void Store(Sequence& sequence, std::string_view text) {
+  sequence.length = std::min(text.size(), sequence.bytes.size());
+  std::copy_n(text.begin(), sequence.length, sequence.bytes.begin());
+}
+
+int OpenTerminal(int fd, int flags) {
+  char name[256];
+  if (ttyname_r(fd, name, sizeof name) != 0) return -1;
+  return open(name, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+}  // namespace
+
+bool Open(std::string& error) {
+  if (state.open) return true;
+  if (tcgetattr(STDIN_FILENO, &state.saved) != 0) {
+    error = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
+    return false;
+  }
+  // Own open file descriptions, so that non-blocking mode never reaches the
+  // shell that shares standard input and output.
+  state.input = OpenTerminal(STDIN_FILENO, O_RDONLY);
+  state.output = OpenTerminal(STDOUT_FILENO, O_WRONLY);
+  int fds[2] = {-1, -1};
+  if (state.input < 0 || state.output < 0 || pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+    error = std::string("cannot open the terminal: ") + std::strerror(errno);
+    CloseFd(state.input);
+    CloseFd(state.output);
+    return false;
+  }
+  state.pipeRead = fds[0];
+  state.pipeWrite = fds[1];
+
+  struct sigaction piped {};
+  piped.sa_handler = OnPipedSignal;
+  sigemptyset(&piped.sa_mask);
+  piped.sa_flags = SA_RESTART;
+  for (size_t i = 0; i < kPipedSignals.size(); ++i) {
+    sigaction(kPipedSignals[i], &piped, &state.oldPiped[i]);
+  }
+  struct sigaction fatal {};
+  fatal.sa_handler = OnFatalSignal;
+  sigemptyset(&fatal.sa_mask);
+  fatal.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
+  for (size_t i = 0; i < kFatalSignals.size(); ++i) {
+    sigaction(kFatalSignals[i], &fatal, &state.oldFatal[i]);
+  }
+  state.open = true;
+  return true;
+}
+
+void Close() {
+  if (!state.open) return;
+  Leave();
+  for (size_t i = 0; i < kPipedSignals.size(); ++i) {
+    sigaction(kPipedSignals[i], &state.oldPiped[i], nullptr);
+  }
+  for (size_t i = 0; i < kFatalSignals.size(); ++i) {
+    sigaction(kFatalSignals[i], &state.oldFatal[i], nullptr);
+  }
+  CloseFd(state.input);
+  CloseFd(state.output);
+  CloseFd(state.pipeRead);
+  CloseFd(state.pipeWrite);
+  state.open = false;
+}
+
+void SetSequences(std::string_view enter, std::string_view leave) {
+  Store(state.enter, enter);
+  Store(state.leave, leave);
+}
+
+bool Enter() {
+  termios raw = state.saved;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                        ICRNL | IXON | IXOFF);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) != 0) return false;
+  state.entered = 1;
+  WriteAll(state.enter.bytes.data(), state.enter.length, 500);
+  return true;
+}
+
+void Leave() {
+  if (state.entered == 0) return;
+  state.entered = 0;
+  WriteAll(state.leave.bytes.data(), state.leave.length, 500);
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &state.saved);
+}
+
+bool Entered() { return state.entered != 0; }
+
+int InputFd() { return state.input; }
+int OutputFd() { return state.output; }
+int SignalFd() { return state.pipeRead; }
+
+int TakeSignal() {
+  unsigned char byte = 0;
+  return read(state.pipeRead, &byte, 1) == 1 ? byte : 0;
+}
+
+Size QuerySize() {
+  Size size;
+  winsize ws{};
+  if (ioctl(state.output, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    size.columns = ws.ws_col;
+    size.rows = ws.ws_row;
+    size.pixelWidth = ws.ws_xpixel;
+    size.pixelHeight = ws.ws_ypixel;
+  }
+  return size;
+}
+
+bool WriteAll(const char* data, size_t length, int timeoutMillis) {
+  constexpr int kSlice = 20;
+  int waited = 0;
+  while (length > 0) {
+    const ssize_t n = write(state.output, data, length);
+    if (n > 0) {
+      data += n;
+      length -= static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) return false;
+    if (waited >= timeoutMillis) return false;
+    pollfd out{state.output, POLLOUT, 0};
+    poll(&out, 1, kSlice);
+    waited += kSlice;
+  }
+  return true;
+}
+
+}  // namespace orbilux::tty

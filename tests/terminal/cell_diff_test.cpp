@@ -1,0 +1,96 @@
+#include "platform/terminal/cell_diff.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace orbilux {
+namespace {
+
+constexpr int kColumns = 6, kRows = 3;
+
+struct Screens {
+  std::vector<Cell> shown = std::vector<Cell>(kColumns * kRows);
+  std::vector<Cell> next = std::vector<Cell>(kColumns * kRows);
+  Cell& At(int row, int column) { return next[static_cast<size_t>(row * kColumns + column)]; }
+};
+
+std::string Encode(CellDiff& diff, Screens& s, int left = 0, int top = 0) {
+  ByteBuffer out(4096);
+  diff.Encode(s.shown.data(), s.next.data(), kColumns, kRows, left, top, out);
+  return std::string(out.View());
+}
+
+TEST(CellDiff, NoChangeWritesNoBytes) {
+  Screens s;
+  s.At(1, 2) = Cell{U'\u2801', 12, 0};
+  s.shown = s.next;
+  CellDiff diff(ColourDepth::Sixteen);
+  EXPECT_EQ(Encode(diff, s), "");
+}
+
+TEST(CellDiff, WritesOnlyWhatChangedAndThenMatchesTheNextFrame) {
+  struct Case {
+    const char* name;
+    ColourDepth depth;
+    std::vector<std::pair<std::pair<int, int>, Cell>> changes;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"one cell", ColourDepth::Sixteen, {{{1, 2}, Cell{U'x', 7, 0}}}, "\x1b[2;3H\x1b[37;49mx"},
+      {"bright colour, braille", ColourDepth::Sixteen, {{{0, 0}, Cell{U'\u2801', 12, 0}}},
+       "\x1b[1;1H\x1b[91;49m\xe2\xa0\x81"},
+      {"neighbours share one move and one colour", ColourDepth::Sixteen,
+       {{{0, 1}, Cell{U'a', 2, 0}}, {{0, 2}, Cell{U'b', 2, 0}}},
+       "\x1b[1;2H\x1b[32;49mab"},
+      {"a gap on the row moves right", ColourDepth::Sixteen,
+       {{{2, 0}, Cell{U'a', 2, 0}}, {{2, 4}, Cell{U'b', 2, 0}}},
+       "\x1b[3;1H\x1b[32;49ma\x1b[3Cb"},
+      {"only the colour that changes is set", ColourDepth::Sixteen,
+       {{{0, 0}, Cell{U'a', 2, 0}}, {{0, 1}, Cell{U'b', 4, 0}}, {{0, 2}, Cell{U'c', 4, 1}}},
+       "\x1b[1;1H\x1b[32;49ma\x1b[31mb\x1b[44mc"},
+      {"24-bit colour", ColourDepth::TrueColour, {{{0, 0}, Cell{U'a', 12, 1}}},
+       "\x1b[1;1H\x1b[38;2;255;85;85;48;2;0;0;170ma"},
+  };
+  for (const Case& c : cases) {
+    Screens s;
+    for (const auto& [at, cell] : c.changes) s.At(at.first, at.second) = cell;
+    CellDiff diff(c.depth);
+    EXPECT_EQ(Encode(diff, s), c.expected) << c.name;
+    EXPECT_EQ(s.shown, s.next) << c.name;
+    EXPECT_EQ(Encode(diff, s), "") << c.name << ": the same frame again";
+  }
+}
+
+TEST(CellDiff, PlacesCellsAtTheGivenOffset) {
+  Screens s;
+  s.At(0, 0) = Cell{U'a', 7, 0};
+  CellDiff diff(ColourDepth::Sixteen);
+  EXPECT_EQ(Encode(diff, s, 13, 4), "\x1b[5;14H\x1b[37;49ma");
+}
+
+TEST(CellDiff, KeepsTheColoursItSetUntilTold) {
+  Screens s;
+  s.At(0, 0) = Cell{U'a', 2, 0};
+  CellDiff diff(ColourDepth::Sixteen);
+  Encode(diff, s);
+  s.At(1, 0) = Cell{U'b', 2, 0};
+  EXPECT_EQ(Encode(diff, s), "\x1b[2;1Hb");
+  diff.ForgetColours();
+  s.At(2, 0) = Cell{U'c', 2, 0};
+  EXPECT_EQ(Encode(diff, s), "\x1b[3;1H\x1b[32;49mc");
+}
+
+TEST(CellDiff, ClearedCellIsWrittenAsABlank) {
+  Screens s;
+  s.At(0, 0) = Cell{U'a', 2, 0};
+  CellDiff diff(ColourDepth::Sixteen);
+  Encode(diff, s);
+  s.At(0, 0) = kBlankCell;
+  // A blank needs no foreground of its own: the colour in force stays.
+  EXPECT_EQ(Encode(diff, s), "\x1b[1;1H ");
+}
+
+}  // namespace
+}  // namespace orbilux

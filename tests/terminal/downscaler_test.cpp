@@ -1,0 +1,156 @@
+#include "platform/terminal/downscaler.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace orbilux {
+namespace {
+
+struct Picture {
+  std::unique_ptr<Page> page = std::make_unique<Page>();
+  void Set(int x, int y, uint8_t colour) { (*page)[static_cast<size_t>(y * kPixelWidth + x)] = colour; }
+};
+
+std::vector<Cell> Draw(Downscaler& downscaler, const Page& page) {
+  std::vector<Cell> cells(static_cast<size_t>(downscaler.Columns() * downscaler.Rows()));
+  downscaler.Draw(page, cells.data(), downscaler.Columns());
+  return cells;
+}
+
+TEST(FitPicture, TakesTheLargestCentredFourByThreeRectangle) {
+  struct Case {
+    int columns, rows;
+    double aspect;
+    PictureRect expected;
+  };
+  const Case cases[] = {
+      {120, 45, 2.0, {0, 0, 120, 45}},   // fits exactly
+      {160, 50, 2.0, {13, 0, 133, 50}},  // wide: rows decide
+      {80, 24, 2.0, {8, 0, 64, 24}},
+      {60, 60, 2.0, {0, 18, 60, 23}},    // tall: columns decide
+      {100, 100, 1.0, {0, 12, 100, 75}}, // square cells
+      {1000, 500, 2.0, {0, 25, 400, 150}},  // beyond the largest screen handled
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitPicture(c.columns, c.rows, c.aspect), c.expected)
+        << c.columns << "x" << c.rows << " aspect " << c.aspect;
+  }
+}
+
+// Every cell that a one-pixel line crosses shows a dot, whatever the size:
+// the picture shrunk to a few cells or blown up beyond its pixels.
+TEST(Downscaler, OnePixelLinesNeverVanish) {
+  struct Size {
+    int columns, rows;
+  };
+  for (CellKind kind : {CellKind::Braille, CellKind::Sextant, CellKind::HalfBlock, CellKind::Ascii}) {
+    for (Size size : {Size{20, 8}, Size{133, 50}, Size{400, 200}}) {
+      for (int y : {0, 1, 174, 349}) {
+        Picture picture;
+        for (int x = 0; x < kPixelWidth; ++x) picture.Set(x, y, 10);
+        Downscaler downscaler;
+        downscaler.Configure(kind, size.columns, size.rows);
+        const std::vector<Cell> cells = Draw(downscaler, *picture.page);
+        int litRows = 0;
+        for (int row = 0; row < size.rows; ++row) {
+          int lit = 0;
+          for (int column = 0; column < size.columns; ++column) {
+            lit += cells[static_cast<size_t>(row * size.columns + column)].glyph != U' ' ? 1 : 0;
+          }
+          if (lit > 0) {
+            ++litRows;
+            EXPECT_EQ(lit, size.columns) << "row " << row << " of a line at y " << y;
+          }
+        }
+        EXPECT_GE(litRows, 1) << "line at y " << y << ", " << size.columns << "x" << size.rows;
+      }
+      for (int x : {0, 7, 321, 639}) {
+        Picture picture;
+        for (int y = 0; y < kPixelHeight; ++y) picture.Set(x, y, 10);
+        Downscaler downscaler;
+        downscaler.Configure(kind, size.columns, size.rows);
+        const std::vector<Cell> cells = Draw(downscaler, *picture.page);
+        for (int row = 0; row < size.rows; ++row) {
+          int lit = 0;
+          for (int column = 0; column < size.columns; ++column) {
+            lit += cells[static_cast<size_t>(row * size.columns + column)].glyph != U' ' ? 1 : 0;
+          }
+          EXPECT_GE(lit, 1) << "row " << row << " of a line at x " << x << ", " << size.columns
+                            << "x" << size.rows;
+        }
+      }
+    }
+  }
+}
+
+TEST(Downscaler, EmptyPageGivesBlankCells) {
+  Picture picture;
+  Downscaler downscaler;
+  downscaler.Configure(CellKind::Braille, 133, 50);
+  for (const Cell& cell : Draw(downscaler, *picture.page)) EXPECT_EQ(cell, kBlankCell);
+}
+
+// At 80x25 braille cells a cell is 8x14 pixels; a dot 4 pixels wide and 3
+// or 4 tall.
+TEST(Downscaler, CellTakesTheColourMostOfItsLitPixelsHave) {
+  Picture picture;
+  // Cell (0, 0): five pixels of colour 12, three of colour 9.
+  for (int x = 0; x < 5; ++x) picture.Set(x, 0, 12);
+  for (int x = 0; x < 3; ++x) picture.Set(x, 13, 9);
+  // Cell (0, 1): two pixels of colour 3, six of colour 14.
+  for (int x = 8; x < 10; ++x) picture.Set(x, 5, 3);
+  for (int x = 8; x < 14; ++x) picture.Set(x, 9, 14);
+  Downscaler downscaler;
+  downscaler.Configure(CellKind::Braille, 80, 25);
+  const std::vector<Cell> cells = Draw(downscaler, *picture.page);
+  EXPECT_EQ(cells[0].foreground, 12);
+  EXPECT_EQ(cells[1].foreground, 14);
+  // The next cell down starts at pixel row 14 and stays blank.
+  EXPECT_EQ(cells[80], kBlankCell);
+}
+
+TEST(Downscaler, DotsLandInTheirPlaceInTheGlyph) {
+  struct Case {
+    CellKind kind;
+    std::vector<std::pair<int, int>> pixels;  // within the top-left 8x14 cell
+    char32_t glyph;
+  };
+  std::vector<std::pair<int, int>> leftColumn, wholeCell;
+  for (int y = 0; y < 14; ++y) {
+    leftColumn.emplace_back(0, y);
+    for (int x = 0; x < 8; ++x) wholeCell.emplace_back(x, y);
+  }
+  const Case cases[] = {
+      {CellKind::Braille, {{0, 0}}, U'\u2801'},
+      {CellKind::Braille, {{4, 0}}, U'\u2808'},
+      {CellKind::Braille, {{0, 13}}, U'\u2840'},
+      {CellKind::Braille, {{7, 13}}, U'\u2880'},
+      {CellKind::Braille, wholeCell, U'\u28FF'},
+      {CellKind::Sextant, {{0, 0}}, U'\U0001FB00'},
+      {CellKind::Sextant, {{7, 0}}, U'\U0001FB01'},
+      {CellKind::Sextant, {{7, 13}}, U'\U0001FB1E'},
+      {CellKind::Sextant, leftColumn, U'\u258C'},
+      {CellKind::Sextant, wholeCell, U'\u2588'},
+      {CellKind::HalfBlock, {{3, 0}}, U'\u2580'},
+      {CellKind::HalfBlock, {{3, 13}}, U'\u2584'},
+      {CellKind::HalfBlock, leftColumn, U'\u2588'},
+      {CellKind::Ascii, {{0, 0}}, U'`'},
+      {CellKind::Ascii, {{7, 13}}, U'.'},
+      {CellKind::Ascii, leftColumn, U'|'},
+  };
+  for (const Case& c : cases) {
+    Picture picture;
+    for (auto [x, y] : c.pixels) picture.Set(x, y, 15);
+    Downscaler downscaler;
+    downscaler.Configure(c.kind, 80, 25);
+    const std::vector<Cell> cells = Draw(downscaler, *picture.page);
+    EXPECT_EQ(static_cast<uint32_t>(cells[0].glyph), static_cast<uint32_t>(c.glyph))
+        << "kind " << static_cast<int>(c.kind) << ", " << c.pixels.size() << " pixels";
+    EXPECT_EQ(cells[0].foreground, 15);
+  }
+}
+
+}  // namespace
+}  // namespace orbilux

@@ -1,0 +1,209 @@
+#include "platform/terminal/key_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orbilux {
+namespace {
+
+struct Collector final : TerminalEventSink {
+  std::vector<TerminalEvent> events;
+  void OnEvent(const TerminalEvent& event) override { events.push_back(event); }
+
+  std::vector<KeyText> Keys() const {
+    std::vector<KeyText> keys;
+    for (const auto& e : events) {
+      if (e.kind == TerminalEvent::Kind::Key) keys.push_back(e.key);
+    }
+    return keys;
+  }
+};
+
+void Feed(KeyParser& parser, std::string_view bytes, Collector& sink) {
+  parser.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), sink);
+}
+
+std::string Describe(const std::vector<KeyText>& keys) {
+  std::string text;
+  for (const KeyText& key : keys) {
+    if (key.length == 2) {
+      text += "<0," + std::to_string(static_cast<uint8_t>(key.chars[1])) + ">";
+    } else {
+      text += "<" + std::to_string(static_cast<uint8_t>(key.chars[0])) + ">";
+    }
+  }
+  return text;
+}
+
+KeyText C(char c) { return KeyText::Char(c); }
+KeyText X(uint8_t scan) { return KeyText::Extended(scan); }
+
+struct KeyCase {
+  const char* name;
+  std::string_view bytes;
+  std::vector<KeyText> keys;
+};
+
+const std::vector<KeyCase>& KeyCases() {
+  static const std::vector<KeyCase> cases = {
+      {"letters and digits", "qF5+", {C('q'), C('F'), C('5'), C('+')}},
+      {"enter, tab, backspace", "\r\t\x7f", {C('\r'), C('\t'), C('\b')}},
+      {"CSI arrows", "\x1b[A\x1b[B\x1b[D\x1b[C", {X(72), X(80), X(75), X(77)}},
+      {"SS3 arrows", "\x1bOA\x1bOB\x1bOD\x1bOC", {X(72), X(80), X(75), X(77)}},
+      {"Home and End, CSI and SS3", "\x1b[H\x1b[F\x1bOH\x1bOF", {X(71), X(79), X(71), X(79)}},
+      {"tilde keys", "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~",
+       {X(71), X(82), X(83), X(79), X(73), X(81)}},
+      {"rxvt Home and End", "\x1b[7~\x1b[8~", {X(71), X(79)}},
+      {"F1..F4 in SS3 form", "\x1bOP\x1bOQ\x1bOR\x1bOS", {X(59), X(60), X(61), X(62)}},
+      {"F1..F4 in CSI form", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", {X(59), X(60), X(61), X(62)}},
+      {"F5..F10", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+       {X(63), X(64), X(65), X(66), X(67), X(68)}},
+      {"F11, F12", "\x1b[23~\x1b[24~", {X(133), X(134)}},
+      {"Linux console F1, F5", "\x1b[[A\x1b[[E", {X(59), X(63)}},
+      {"function keys with Shift, Ctrl, Alt", "\x1b[1;2P\x1b[15;5~\x1b[1;3P",
+       {X(84), X(98), X(104)}},
+      {"arrows with Ctrl", "\x1b[1;5D\x1b[1;5C", {X(115), X(116)}},
+      {"arrows with NumLock reported are plain", "\x1b[1;129A", {X(72)}},
+      {"application keypad digits", "\x1bOx\x1bOr\x1bOt\x1bOv\x1bOu",
+       {C('8'), C('2'), C('4'), C('6'), C('5')}},
+      {"application keypad operators and Enter", "\x1bOk\x1bOm\x1bOj\x1bOo\x1bOM",
+       {C('+'), C('-'), C('*'), C('/'), C('\r')}},
+      {"keypad 5 with NumLock off", "\x1b[E\x1bOE\x1b[G", {X(76), X(76), X(76)}},
+      {"kitty keypad digits", "\x1b[57407u\x1b[57401u\x1b[57404;129u", {C('8'), C('2'), C('5')}},
+      {"kitty keypad navigation", "\x1b[57419u\x1b[57420u\x1b[57417u\x1b[57418u\x1b[57427u",
+       {X(72), X(80), X(75), X(77), X(76)}},
+      {"kitty keypad plus, minus, Enter", "\x1b[57413u\x1b[57412u\x1b[57414u",
+       {C('+'), C('-'), C('\r')}},
+      {"kitty Esc, Enter, Tab, Backspace", "\x1b[27u\x1b[13u\x1b[9u\x1b[127u",
+       {C('\x1b'), C('\r'), C('\t'), C('\b')}},
+      {"kitty Ctrl-C and Alt-F", "\x1b[99;5u\x1b[102;3u", {C('\x03'), X(33)}},
+      {"kitty release is no key", "\x1b[97;1:3u", {}},
+      {"Alt with a letter", "\x1b" "f", {X(33)}},
+      {"Shift-Tab", "\x1b[Z", {X(15)}},
+      {"Esc Esc then an arrow", "\x1b\x1b[A", {C('\x1b'), X(72)}},
+      {"UTF-8 letter in code page 437", "\xc3\xa9", {C('\x82')}},
+      {"unknown sequences give nothing", "\x1b[99~\x1b[5X\x1bOz", {}},
+      {"bracketed paste marks give nothing", "\x1b[200~a\x1b[201~", {C('a')}},
+      {"broken sequence, then a new one", "\x1b[1\x1b[B", {X(80)}},
+  };
+  return cases;
+}
+
+TEST(KeyParser, TurnsByteSequencesIntoDosKeyTexts) {
+  for (const KeyCase& c : KeyCases()) {
+    KeyParser parser;
+    Collector sink;
+    Feed(parser, c.bytes, sink);
+    EXPECT_EQ(Describe(sink.Keys()), Describe(c.keys)) << c.name;
+    EXPECT_FALSE(parser.Waiting()) << c.name;
+  }
+}
+
+// A read may end anywhere inside a sequence; the keys are the same.
+TEST(KeyParser, GivesTheSameKeysWhateverTheReadsSplit) {
+  for (const KeyCase& c : KeyCases()) {
+    for (size_t split = 1; split < c.bytes.size(); ++split) {
+      KeyParser parser;
+      Collector sink;
+      Feed(parser, c.bytes.substr(0, split), sink);
+      Feed(parser, c.bytes.substr(split), sink);
+      EXPECT_EQ(Describe(sink.Keys()), Describe(c.keys)) << c.name << ", split at " << split;
+    }
+    KeyParser parser;
+    Collector sink;
+    for (char byte : c.bytes) Feed(parser, std::string_view(&byte, 1), sink);
+    EXPECT_EQ(Describe(sink.Keys()), Describe(c.keys)) << c.name << ", byte by byte";
+  }
+}
+
+TEST(KeyParser, LoneEscIsTheEscKeyOnlyOnceTheTimeRunsOut) {
+  KeyParser parser;
+  Collector sink;
+  Feed(parser, "\x1b", sink);
+  EXPECT_TRUE(parser.Waiting());
+  EXPECT_TRUE(sink.Keys().empty());
+  parser.Expire(sink);
+  EXPECT_EQ(Describe(sink.Keys()), Describe({C('\x1b')}));
+  EXPECT_FALSE(parser.Waiting());
+
+  // After the timeout, an ordinary key is itself again, not Alt with it.
+  Feed(parser, "f", sink);
+  EXPECT_EQ(Describe(sink.Keys()), Describe({C('\x1b'), C('f')}));
+}
+
+TEST(KeyParser, UnfinishedSequenceAtTheTimeoutIsTakenAsTyped) {
+  KeyParser parser;
+  Collector sink;
+  Feed(parser, "\x1b[1", sink);
+  EXPECT_TRUE(parser.Waiting());
+  parser.Expire(sink);
+  EXPECT_EQ(Describe(sink.Keys()), Describe({C('\x1b'), C('['), C('1')}));
+}
+
+TEST(KeyParser, ExpireWithNothingHeldGivesNothing) {
+  KeyParser parser;
+  Collector sink;
+  Feed(parser, "a", sink);
+  parser.Expire(sink);
+  EXPECT_EQ(Describe(sink.Keys()), Describe({C('a')}));
+}
+
+TEST(KeyParser, ReadsTheTerminalsAnswersBetweenKeys) {
+  KeyParser parser;
+  Collector sink;
+  Feed(parser,
+       "x\x1b[?1u\x1b[?2026;2$y\x1b[6;20;10t\x1b_Gi=31;OK\x1b\\\x1b[?62;4;22c"
+       "y",
+       sink);
+  using Kind = TerminalEvent::Kind;
+  ASSERT_EQ(sink.events.size(), 7u);
+  EXPECT_EQ(sink.events[0].key, C('x'));
+  EXPECT_EQ(sink.events[1].kind, Kind::KittyKeyboard);
+  EXPECT_EQ(sink.events[1].value, 1);
+  EXPECT_EQ(sink.events[2].kind, Kind::ModeReport);
+  EXPECT_EQ(sink.events[2].value, 2026);
+  EXPECT_EQ(sink.events[2].value2, 2);
+  EXPECT_EQ(sink.events[3].kind, Kind::CellSize);
+  EXPECT_EQ(sink.events[3].value, 20);
+  EXPECT_EQ(sink.events[3].value2, 10);
+  EXPECT_EQ(sink.events[4].kind, Kind::KittyGraphics);
+  EXPECT_EQ(sink.events[4].value, 1);
+  EXPECT_EQ(sink.events[5].kind, Kind::PrimaryAttributes);
+  EXPECT_TRUE(sink.events[5].sixel);
+  EXPECT_EQ(sink.events[6].key, C('y'));
+}
+
+TEST(KeyParser, TellsWhetherTheDa1AnswerListsSixel) {
+  struct Case {
+    std::string_view bytes;
+    bool sixel;
+  };
+  for (const Case& c : {Case{"\x1b[?62;4;22c", true}, Case{"\x1b[?1;2c", false},
+                        Case{"\x1b[?64;1;2;6;9;15;18;21;22c", false}, Case{"\x1b[?4c", false}}) {
+    KeyParser parser;
+    Collector sink;
+    Feed(parser, c.bytes, sink);
+    ASSERT_EQ(sink.events.size(), 1u) << c.bytes.substr(1);
+    EXPECT_EQ(sink.events[0].kind, TerminalEvent::Kind::PrimaryAttributes);
+    EXPECT_EQ(sink.events[0].sixel, c.sixel) << c.bytes.substr(1);
+  }
+}
+
+TEST(KeyParser, GraphicsErrorAndOverlongSequencesAreNoKeys) {
+  KeyParser parser;
+  Collector sink;
+  Feed(parser, "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\", sink);
+  ASSERT_EQ(sink.events.size(), 1u);
+  EXPECT_EQ(sink.events[0].kind, TerminalEvent::Kind::KittyGraphics);
+  EXPECT_EQ(sink.events[0].value, 0);
+
+  sink.events.clear();
+  Feed(parser, "\x1b[" + std::string(200, '1') + "~a", sink);
+  EXPECT_EQ(Describe(sink.Keys()), Describe({C('a')}));
+}
+
+}  // namespace
+}  // namespace orbilux

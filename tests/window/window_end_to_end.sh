@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# The window under Xvfb, driven by xdotool: the title screen's text, the
+# craft in its colours, the keypad with NumLock on, flight, and the three
+# ways out (q, the close button, SIGTERM), each with exit 0 and the farewell
+# line on stdout. Skips (77) where Xvfb is not installed.
+set -uo pipefail
+orbilux=$1
+check=$2
+
+if ! command -v Xvfb > /dev/null; then
+  echo "Xvfb is not installed: skipped"
+  exit 77
+fi
+for tool in xdotool import; do
+  command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (Debian: xdotool, imagemagick)"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [[ -n $app_pid ]] && kill -KILL "$app_pid" 2> /dev/null
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null
+  wait 2> /dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  for f in out err; do [[ -s $work/$f ]] && { echo "--- $f"; cat "$work/$f"; }; done
+  exit 1
+}
+
+# Xvfb picks a free display and writes its number to fd 3. -noreset keeps
+# the NumLock state when a client such as xdotool disconnects.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -1 "$work/display")"
+
+"$check" numlock on || fail "cannot lock NumLock"
+xset q | grep -q "Num Lock: *on" || fail "NumLock is not on: $(xset q | grep -o 'Num Lock: *[a-z]*')"
+
+wid=""
+start() {
+  shape=$1
+  shift
+  "$orbilux" --window --stats "$@" > "$work/out" 2> "$work/err" &
+  app_pid=$!
+  wid=$(timeout 10 xdotool search --sync --name '^Orbilux v\.1b$' | head -1)
+  [[ -n $wid ]] || fail "no window titled \"Orbilux v.1b\""
+  sleep 0.6
+}
+shot() { import -window "$wid" -depth 8 "$work/$1.ppm" || fail "no screenshot"; }
+expect() { "$check" "$@" || fail "check failed: $*"; }
+ended_well() {
+  for _ in $(seq 50); do kill -0 "$app_pid" 2> /dev/null || break; sleep 0.1; done
+  kill -0 "$app_pid" 2> /dev/null && fail "still running after $1"
+  wait "$app_pid"
+  local status=$?
+  app_pid=""
+  [[ $status == 0 ]] || fail "exit status $status after $1"
+  grep -qx "See ya later!" "$work/out" || fail "no farewell line on stdout after $1"
+  grep -q "^orbilux: frames [0-9]*, missed retraces" "$work/err" || fail "no stats line after $1"
+}
+
+# The default window: 4:3, smooth.
+start 4:3
+shot title
+expect text "$work/title.ppm" 4:3 1 15 "Orbilux v.1b"
+expect text "$work/title.ppm" 4:3 7 7 "Q...............Quits"
+expect text "$work/title.ppm" 4:3 14 7 "Arrow keys......Controls the rotation of the craft"
+
+xdotool key space
+sleep 0.6
+shot still1
+expect colours "$work/still1.ppm" 4:3 7 8 4 9
+sleep 0.3
+shot still2
+expect same "$work/still1.ppm" "$work/still2.ppm" 4:3
+
+# With NumLock on the keypad types digits: 8 sets the view drifting, 5 stops
+# it. (Off, they would be the up arrow, which turns the craft for good, and
+# nothing.) Raw keycodes: xdotool would toggle NumLock for keypad keysyms.
+xdotool keydown 80 keyup 80
+sleep 0.3
+shot drifting
+expect differ "$work/still2.ppm" "$work/drifting.ppm" 4:3
+xdotool keydown 84 keyup 84
+sleep 0.3
+shot stopped1
+sleep 0.3
+shot stopped2
+expect same "$work/stopped1.ppm" "$work/stopped2.ppm" 4:3
+
+xdotool key f Right
+sleep 0.4
+shot flying1
+sleep 0.2
+shot flying2
+expect differ "$work/flying1.ppm" "$work/flying2.ppm" 4:3
+
+xdotool key q
+ended_well "q"
+
+# Whole multiples of square pixels: the text pixel for pixel; then the
+# close button.
+start square-integer --scale 1 --square-pixels --integer-scaling
+shot exact
+expect text "$work/exact.ppm" square-integer 1 15 "Orbilux v.1b"
+expect text "$work/exact.ppm" square-integer 7 7 "Q...............Quits"
+"$check" close "$wid" || fail "cannot press the close button"
+ended_well "the close button"
+
+# SIGTERM in flight.
+start 4:3
+xdotool key space
+sleep 0.4
+kill -TERM "$app_pid"
+ended_well "SIGTERM"
+echo "window end-to-end: all checks passed"
