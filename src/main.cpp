@@ -148,8 +148,8 @@ int main(int argc, char** argv) {
   if (headless) options.host = Options::HostKind::Headless;
   if (window) options.host = Options::HostKind::Window;
   if (terminal) options.host = Options::HostKind::Terminal;
-  if (headless && options.refreshFollowsDisplay) {
-    std::fprintf(stderr, "orbilux: --refresh host needs a display; give a rate with --headless\n");
+  if ((headless || terminal) && options.refreshFollowsDisplay) {
+    std::fprintf(stderr, "orbilux: --refresh host needs a window; give a rate in hertz\n");
     return 2;
   }
   return orbilux::RunChosenHost(options);

@@ -50,10 +50,10 @@ class RandomTyping : public FrameObserver {
       return;
     }
     if (run_ == 0) {
-      key_ = kKeys[random_() % kKeys.size()];
-      const uint32_t kind = random_() % 100;
-      run_ = kind < 3 ? 1000 + random_() % 4000 : 1 + random_() % 6;
-      gap_ = random_() % 4;
+      key_ = kKeys[Next() % kKeys.size()];
+      const uint32_t kind = Next() % 100;
+      run_ = kind < 3 ? 1000 + Next() % 4000 : 1 + Next() % 6;
+      gap_ = Next() % 4;
     }
     if (gap_ > 0) {
       --gap_;
@@ -80,6 +80,8 @@ class RandomTyping : public FrameObserver {
                     << v.viewX << "," << v.viewY << "," << v.viewZ;
     }
   }
+
+  uint32_t Next() { return static_cast<uint32_t>(random_()); }
 
   EmulatedPc& pc_;
   int64_t frames_;

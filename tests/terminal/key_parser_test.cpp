@@ -29,11 +29,9 @@ void Feed(KeyParser& parser, std::string_view bytes, Collector& sink) {
 std::string Describe(const std::vector<KeyText>& keys) {
   std::string text;
   for (const KeyText& key : keys) {
-    if (key.length == 2) {
-      text += "<0," + std::to_string(static_cast<uint8_t>(key.chars[1])) + ">";
-    } else {
-      text += "<" + std::to_string(static_cast<uint8_t>(key.chars[0])) + ">";
-    }
+    text += key.length == 2 ? "<0," : "<";
+    text += std::to_string(static_cast<uint8_t>(key.chars[key.length == 2 ? 1 : 0]));
+    text += ">";
   }
   return text;
 }

@@ -98,7 +98,6 @@ struct Figures {
   uint64_t framesWritten = 0;  // of them, those that changed something
   uint64_t framesDropped = 0;  // the terminal had not taken the last one yet
   uint64_t maxBytes = 0;
-  uint64_t missedBefore = 0;   // retraces missed before the first frame ended
   static constexpr size_t kHistogramSize = 1 << 16;
   std::array<uint32_t, kHistogramSize> histogram{};  // written frames by bytes
   int64_t startNanos = 0, startCpu = 0;
@@ -195,11 +194,6 @@ class TerminalHost final : public Host, private TerminalEventSink {
     figures_.startCpu = CpuNanos();
   }
 
-  // Retraces the PC skipped until now are the prompt's wait, not flight.
-  void FirstFrameEnded(const PcCounters& counters) {
-    figures_.missedBefore = counters.missedRetraces;
-  }
-
   void PrintFigures(const PcCounters& counters) {
     const double seconds = static_cast<double>(NowNanos() - figures_.startNanos) / 1e9;
     const double cpu = static_cast<double>(CpuNanos() - figures_.startCpu) / 1e9;
@@ -210,7 +204,7 @@ class TerminalHost final : public Host, private TerminalEventSink {
                  "CPU %.2f%% of one core\n",
                  static_cast<unsigned long long>(figures_.frames), seconds,
                  static_cast<unsigned long long>(figures_.framesDropped),
-                 static_cast<unsigned long long>(counters.missedRetraces - figures_.missedBefore),
+                 static_cast<unsigned long long>(counters.missedRetraces),
                  figures_.MedianBytes(true), static_cast<unsigned long long>(figures_.maxBytes),
                  figures_.MedianBytes(false),
                  static_cast<unsigned long long>(figures_.framesWritten),
@@ -605,19 +599,17 @@ class TerminalHost final : public Host, private TerminalEventSink {
 // it by a signal.
 class StopObserver final : public FrameObserver {
  public:
-  StopObserver(TerminalHost& host, const EmulatedPc& pc) : host_(host), pc_(pc) {}
+  explicit StopObserver(TerminalHost& host) : host_(host) {}
   LoopControl PromptAnswered(const Program&) override {
     host_.StartFigures();
     return host_.StopRequested() ? LoopControl::Quit : LoopControl::Continue;
   }
-  LoopControl FrameEnded(const Program& program) override {
-    if (program.frame == 1) host_.FirstFrameEnded(pc_.Counters());
+  LoopControl FrameEnded(const Program&) override {
     return host_.StopRequested() ? LoopControl::Quit : LoopControl::Continue;
   }
 
  private:
   TerminalHost& host_;
-  const EmulatedPc& pc_;
 };
 
 void WriteTextScreen(const ScreenMemory& screen) {
@@ -662,7 +654,7 @@ int RunTerminal(const Options& options) {
   auto pc = std::make_unique<EmulatedPc>(*host, PcSettings{hz, options.uncapped});
   host->Query(pc->Keys());
   auto program = std::make_unique<Program>();
-  StopObserver observer(*host, *pc);
+  StopObserver observer(*host);
   const DemoEnd end = RunDemo(*program, *pc, observer);
   host->Finish();
 

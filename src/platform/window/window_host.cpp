@@ -175,11 +175,8 @@ class WindowHost final : public Host {
   bool StopRequested() const override { return closed_ || failed_ || gStopSignal != 0; }
 
   // Called after the prompt (frame 0) and after every frame with the PC's
-  // buffer: the keys that left it since were read by the demo. The first
-  // frame's retrace finds all those due while the title screen waited missed;
-  // they are not counted against the flight.
-  void FrameEnded(const KeyBuffer& keys, int64_t frame, uint64_t missedRetraces) {
-    if (frame <= 1) missedAtStart_ = missedRetraces;
+  // buffer: the keys that left it since were read by the demo.
+  void FrameEnded(const KeyBuffer& keys, int64_t frame) {
     lastEndedFrame_ = frame;
     while (pendingCount_ > keys.Size()) {
       const int64_t arrival = pending_[pendingHead_];
@@ -207,7 +204,7 @@ class WindowHost final : public Host {
                  "(%llu keys; from the demo's read median %.1f ms max %.1f ms), retrace %.2f Hz, "
                  "%s\n",
                  static_cast<long long>(frames),
-                 static_cast<unsigned long long>(counters.missedRetraces - missedAtStart_),
+                 static_cast<unsigned long long>(counters.missedRetraces),
                  ms(presentIntervals_.PercentileNanos(0.5)),
                  ms(presentIntervals_.PercentileNanos(0.99)),
                  seconds > 0 ? 100.0 * cpu / seconds : 0.0, ms(keyLatency_.PercentileNanos(0.5)),
@@ -357,7 +354,6 @@ class WindowHost final : public Host {
   std::array<ReadKey, 8> readKeys_{};
   size_t readCount_ = 0;
   int64_t lastEndedFrame_ = 0;
-  uint64_t missedAtStart_ = 0;
 
   int64_t lastRetracePresent_ = 0;
   DurationHistogram presentIntervals_;
@@ -370,11 +366,11 @@ class WindowObserver final : public FrameObserver {
   WindowObserver(WindowHost& host, EmulatedPc& pc) : host_(host), pc_(pc) {}
 
   LoopControl PromptAnswered(const Program&) override {
-    host_.FrameEnded(pc_.Keys(), 0, pc_.Counters().missedRetraces);
+    host_.FrameEnded(pc_.Keys(), 0);
     return Answer();
   }
   LoopControl FrameEnded(const Program& program) override {
-    host_.FrameEnded(pc_.Keys(), program.frame, pc_.Counters().missedRetraces);
+    host_.FrameEnded(pc_.Keys(), program.frame);
     return Answer();
   }
 
