@@ -462,9 +462,10 @@ int RunWindow(const Options& options) {
     WindowObserver observer(*host, *pc);
     const DemoEnd end = RunDemo(*program, *pc, observer);
 
+    // The figures name the presenter's path, so they come before it goes.
+    if (options.stats) host->WriteStats(stderr, program->frame, pc->Counters(), hz);
     presenter.reset();
     SDL_DestroyWindow(window);
-    if (options.stats) host->WriteStats(stderr, program->frame, pc->Counters(), hz);
     if (host->Failed()) {
       if (host->FailedInGraphics()) {
         std::fprintf(stderr, "Illegal function call\norbilux: the display cannot show the "
