@@ -1,34 +1,13 @@
 // Nothing is allocated once start-up is over: 10,000 frames with keys.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
+#include <optional>
 
+#include "allocation_counter.h"
 #include "platform/pc/emulated_pc.h"
 #include "scripted_host.h"
 #include "shell/demo.h"
-
-namespace {
-std::atomic<uint64_t> allocations{0};
-}  // namespace
-
-// The replacements pair operator new with free(); GCC cannot see that they
-// replace the library's pair and warns.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace orbilux {
 namespace {
@@ -39,7 +18,7 @@ class KeyTypingObserver : public FrameObserver {
  public:
   KeyTypingObserver(EmulatedPc& pc, int64_t frames) : pc_(pc), frames_(frames) {}
   LoopControl PromptAnswered(const Program&) override {
-    startAllocations = allocations.load();
+    counter.emplace();
     return LoopControl::Continue;
   }
   LoopControl FrameEnded(const Program& program) override {
@@ -54,7 +33,7 @@ class KeyTypingObserver : public FrameObserver {
     }
     return program.frame >= frames_ ? LoopControl::Stop : LoopControl::Continue;
   }
-  uint64_t startAllocations = 0;
+  std::optional<testing::AllocationCounter> counter;  // counts from the prompt on
 
  private:
   EmulatedPc& pc_;
@@ -69,21 +48,17 @@ TEST(Allocation, NothingIsAllocatedAfterStartUp) {
   ASSERT_EQ(RunDemo(*program, *pc, observer), DemoEnd::Stopped);
   EXPECT_EQ(program->frame, 10000);
   EXPECT_GT(pc->Counters().pixelsWritten, 0u);
-  EXPECT_EQ(allocations.load() - observer.startAllocations, 0u);
+  ASSERT_TRUE(observer.counter.has_value());
+  EXPECT_EQ(observer.counter->Count(), 0);
 }
 
 TEST(Allocation, TheCounterSeesAnAllocation) {
   // Guards the test above against a counter that never counts.
-  const uint64_t before = allocations.load();
+  testing::AllocationCounter counter;
   auto probe = std::make_unique<int>(5);
   EXPECT_EQ(*probe, 5);
-  EXPECT_EQ(allocations.load() - before, 1u);
+  EXPECT_EQ(counter.Count(), 1);
 }
 
 }  // namespace
 }  // namespace orbilux
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

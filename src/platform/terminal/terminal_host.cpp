@@ -1,7 +1,6 @@
 #include "platform/terminal/terminal_host.h"
 
 #include <poll.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 
 #include "platform/pc/cp437.h"
 #include "platform/pc/emulated_pc.h"
+#include "platform/pc/host_clock.h"
 #include "platform/terminal/byte_buffer.h"
 #include "platform/terminal/cell_diff.h"
 #include "platform/terminal/downscaler.h"
@@ -71,15 +71,6 @@ bool ParseCells(const std::string& name, Settings& settings) {
 bool EnvironmentSet(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
-}
-
-int64_t CpuNanos() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto nanos = [](const timeval& t) {
-    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + static_cast<int64_t>(t.tv_usec) * 1000;
-  };
-  return nanos(usage.ru_utime) + nanos(usage.ru_stime);
 }
 
 // What the terminal said about itself in answer to the start-up queries.
@@ -191,12 +182,12 @@ class TerminalHost final : public Host, private TerminalEventSink {
 
   void StartFigures() {
     figures_.startNanos = NowNanos();
-    figures_.startCpu = CpuNanos();
+    figures_.startCpu = ProcessCpuNanos();
   }
 
   void PrintFigures(const PcCounters& counters) {
     const double seconds = static_cast<double>(NowNanos() - figures_.startNanos) / 1e9;
-    const double cpu = static_cast<double>(CpuNanos() - figures_.startCpu) / 1e9;
+    const double cpu = static_cast<double>(ProcessCpuNanos() - figures_.startCpu) / 1e9;
     std::fprintf(stderr,
                  "orbilux: terminal: %llu frames in %.1f s of flight, %llu dropped (the "
                  "terminal was busy), %llu retraces missed; bytes written per frame: median "
@@ -215,11 +206,7 @@ class TerminalHost final : public Host, private TerminalEventSink {
 
   // --- Host ---------------------------------------------------------------
 
-  int64_t NowNanos() override {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-  }
+  int64_t NowNanos() override { return MonotonicNanos(); }
 
   void SleepUntil(int64_t deadline, KeyBuffer& keys) override {
     keys_ = &keys;

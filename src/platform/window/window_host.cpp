@@ -1,7 +1,6 @@
 #include "platform/window/window_host.h"
 
 #include <SDL2/SDL.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +12,7 @@
 #include <memory>
 
 #include "platform/pc/emulated_pc.h"
+#include "platform/pc/host_clock.h"
 #include "platform/window/key_mapping.h"
 #include "platform/window/presenter.h"
 #include "platform/window/window_timing.h"
@@ -36,12 +36,6 @@ volatile std::sig_atomic_t gStopSignal = 0;
 
 extern "C" void OnStopSignal(int) { gStopSignal = 1; }
 
-int64_t MonotonicNanos() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return int64_t{now.tv_sec} * kNanosPerSecond + now.tv_nsec;
-}
-
 // The last part of a wait, below the millisecond an event wait can resolve.
 void SleepPreciselyUntil(int64_t deadline) {
   const timespec until{static_cast<time_t>(deadline / kNanosPerSecond),
@@ -49,15 +43,6 @@ void SleepPreciselyUntil(int64_t deadline) {
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     if (gStopSignal != 0) return;
   }
-}
-
-int64_t CpuNanos() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto nanos = [](const timeval& t) {
-    return int64_t{t.tv_sec} * kNanosPerSecond + int64_t{t.tv_usec} * 1000;
-  };
-  return nanos(usage.ru_utime) + nanos(usage.ru_stime);
 }
 
 // SIGINT and SIGTERM end the run like the quit command; the old handlers
@@ -112,7 +97,7 @@ class WindowHost final : public Host {
         presenter_(presenter),
         blinkNanos_(static_cast<int64_t>(kCursorBlinkRetraces * 1e9 / retraceHz)),
         startNanos_(MonotonicNanos()),
-        startCpuNanos_(CpuNanos()) {}
+        startCpuNanos_(ProcessCpuNanos()) {}
 
   int64_t NowNanos() override { return MonotonicNanos(); }
 
@@ -195,7 +180,7 @@ class WindowHost final : public Host {
   void WriteStats(std::FILE* out, int64_t frames, const PcCounters& counters, double hz) const {
     const double seconds =
         static_cast<double>(MonotonicNanos() - startNanos_) / static_cast<double>(kNanosPerSecond);
-    const double cpu = static_cast<double>(CpuNanos() - startCpuNanos_) /
+    const double cpu = static_cast<double>(ProcessCpuNanos() - startCpuNanos_) /
                        static_cast<double>(kNanosPerSecond);
     const auto ms = [](int64_t nanos) { return static_cast<double>(nanos) / 1e6; };
     std::fprintf(out,
