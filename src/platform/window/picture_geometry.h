@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/pc/screen.h"
+
 namespace orbilux {
 
-inline constexpr int kPictureWidth = 640;
-inline constexpr int kPictureHeight = 350;
+inline constexpr int kPictureWidth = kPixelWidth;
+inline constexpr int kPictureHeight = kPixelHeight;
 // The monitors of the time showed 640x350 at 4:3, so a pixel is 48/35 as tall
 // as it is wide.
 inline constexpr int kAspectWidth = 4;
