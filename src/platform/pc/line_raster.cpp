@@ -1,6 +1,7 @@
 #include "platform/pc/line_raster.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace orbilux {
 namespace {
@@ -70,7 +71,7 @@ Walk WalkOnPage(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
 
 // Any ends: finds the range of steps whose pixels lie on the page directly
 // from the rule, and the error term at its first step. False if none does.
-bool ClipWalk(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Walk& walk) {
+[[gnu::noinline]] bool ClipWalk(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Walk& walk) {
   const int64_t dx = static_cast<int64_t>(x1) - x0;
   const int64_t dy = static_cast<int64_t>(y1) - y0;
   const int64_t adx = dx < 0 ? -dx : dx;
@@ -139,7 +140,9 @@ bool ClipWalk(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Walk& walk) {
   return true;
 }
 
-bool PrepareWalk(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Walk& walk) {
+// Inlined, so that an on-page walk stays in registers.
+[[gnu::always_inline]] inline bool PrepareWalk(int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                                               Walk& walk) {
   if (OnPage(x0, y0) && OnPage(x1, y1)) {
     walk = WalkOnPage(x0, y0, x1, y1);
     return true;
@@ -147,25 +150,64 @@ bool PrepareWalk(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Walk& walk) {
   return ClipWalk(x0, y0, x1, y1, walk);
 }
 
+// `length` pixels from `index` on, `step` apart.
+inline void WriteRun(uint8_t* pixels, int64_t index, int64_t step, int64_t length,
+                     uint8_t colour) {
+  if (step == 1) {
+    std::memset(pixels + index, colour, static_cast<size_t>(length));
+  } else if (step == -1) {
+    std::memset(pixels + index - length + 1, colour, static_cast<size_t>(length));
+  } else {
+    for (int64_t n = 0; n < length; ++n, index += step) pixels[index] = colour;
+  }
+}
+
+// The walk goes run by run: the pixels between two moves of the minor
+// coordinate. Step by step, the minor coordinate moves after pixel n when
+// error + twoMinor >= twoMajor (then error drops by twoMajor); a run is the
+// same steps taken together. After the first run the error lies below
+// twoMinor, so every later run is `base` or `base + 1` long.
+[[gnu::always_inline]] inline uint32_t DrawWalk(uint8_t* pixels, const Walk& walk,
+                                                uint8_t colour) {
+  int64_t index = walk.index;
+  int64_t left = walk.count;
+  if (walk.twoMinor == 0) {  // horizontal or vertical: one run
+    WriteRun(pixels, index, walk.majorStep, left, colour);
+    return walk.count;
+  }
+  const int64_t twoMinor = walk.twoMinor;
+  const int64_t base = walk.twoMajor / twoMinor;
+  const int64_t rest = walk.twoMajor % twoMinor;
+  int64_t run = (walk.twoMajor - walk.error + twoMinor - 1) / twoMinor;
+  int64_t error = walk.error + run * twoMinor - walk.twoMajor;
+  for (;;) {
+    const int64_t length = run < left ? run : left;
+    WriteRun(pixels, index, walk.majorStep, length, colour);
+    left -= length;
+    if (left == 0) break;
+    index += length * walk.majorStep + walk.minorStep;
+    if (error < rest) {
+      run = base + 1;
+      error += twoMinor - rest;
+    } else {
+      run = base;
+      error -= rest;
+    }
+  }
+  return walk.count;
+}
+
 }  // namespace
 
 uint32_t DrawClippedLine(Page& page, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                          uint8_t colour) {
-  Walk walk;
-  if (!PrepareWalk(x0, y0, x1, y1, walk)) return 0;
-  uint8_t* const pixels = page.data();
-  int64_t index = walk.index;
-  int64_t error = walk.error;
-  for (uint32_t n = 0; n < walk.count; ++n) {
-    pixels[index] = colour;
-    index += walk.majorStep;
-    error += walk.twoMinor;
-    if (error >= walk.twoMajor) {
-      error -= walk.twoMajor;
-      index += walk.minorStep;
-    }
+  // The common case, both ends on the page, keeps its walk in registers.
+  if (OnPage(x0, y0) && OnPage(x1, y1)) {
+    return DrawWalk(page.data(), WalkOnPage(x0, y0, x1, y1), colour);
   }
-  return walk.count;
+  Walk walk;
+  if (!ClipWalk(x0, y0, x1, y1, walk)) return 0;
+  return DrawWalk(page.data(), walk, colour);
 }
 
 uint32_t DrawStyledLine(Page& page, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
