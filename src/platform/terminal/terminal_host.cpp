@@ -232,6 +232,8 @@ class TerminalHost final : public Host, private TerminalEventSink {
       ServiceSignals();
       if (stop_) return false;
       if (!keys.Empty()) return true;
+      // A resize at the prompt lays the title screen out again at once.
+      if (resized_) Repaint();
       Wait(-1, NowNanos());
     }
   }
@@ -425,7 +427,6 @@ class TerminalHost final : public Host, private TerminalEventSink {
       stop_ = true;
       return;
     }
-    if (kittyKeyboard_) tty::WriteAll("\x1b[>1u", 5, 100);
     Repaint();
   }
 
