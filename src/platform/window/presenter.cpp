@@ -4,8 +4,19 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orbilux {
 namespace {
+
+// Changed columns closer than this are redrawn as one run: a run costs
+// about as much as this many pixels.
+constexpr int kJoinGap = 4;
+// Unchanged pixels a rectangle sent to the window may carry rather than be
+// split in two.
+constexpr int64_t kRectangleCost = 2048;
 
 // Blends two pixels of 8-bit channels at byte boundaries, `b` weighing
 // w / 256, two channels per multiply.
@@ -51,6 +62,45 @@ bool SoftwareAskedFor() {
 
 // --- ChangeTracker ------------------------------------------------------------
 
+namespace {
+
+// One bit per byte of the 64 at `now` that differs from its match at
+// `before`: bit k for byte k.
+inline uint64_t ChangedBytes(const uint8_t* now, const uint8_t* before) {
+#if defined(__SSE2__)
+  uint64_t same = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + 16 * part));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + 16 * part));
+    const auto equal = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
+    same |= uint64_t{equal} << (16 * part);
+  }
+  return ~same;
+#else
+  constexpr uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7Fu;
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  // Gathers bit 8k into bit 56 + k: every pair of set bits lands on its own
+  // power of two, so nothing carries.
+  constexpr uint64_t kGatherBytes = 0x0102040810204080u;
+  uint64_t changed = 0;
+  for (int part = 0; part < 8; ++part) {
+    uint64_t a = 0;
+    uint64_t b = 0;
+    std::memcpy(&a, now + 8 * part, sizeof a);
+    std::memcpy(&b, before + 8 * part, sizeof b);
+    uint64_t x = a ^ b;
+    if (x == 0) continue;
+    if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+    // The top bit of each byte set when any of its bits is.
+    const uint64_t nonZero = (((x & kLowSevenBits) + kLowSevenBits) | x) & kHighBits;
+    changed |= (((nonZero >> 7) * kGatherBytes) >> 56) << (8 * part);
+  }
+  return changed;
+#endif
+}
+
+}  // namespace
+
 bool ChangeTracker::Update(std::span<const uint8_t, kPixelCount> picture) {
   firstRow_ = kPictureHeight;
   lastRow_ = -1;
@@ -58,29 +108,32 @@ bool ChangeTracker::Update(std::span<const uint8_t, kPixelCount> picture) {
     const auto r = static_cast<size_t>(row);
     const uint8_t* now = picture.data() + r * kPictureWidth;
     uint8_t* before = last_.data() + r * kPictureWidth;
-    uint16_t chunks = 0;
+    RowMask& changed = changed_[r];
+    uint64_t any = 0;
     if (forgotten_) {
-      chunks = static_cast<uint16_t>((1u << kChunks) - 1);
-    } else if (std::memcmp(now, before, kPictureWidth) != 0) {
-      for (int c = 0; c < kChunks; ++c) {
-        const size_t at = static_cast<size_t>(c * kChunkWidth);
-        if (std::memcmp(now + at, before + at, kChunkWidth) != 0) chunks |= uint16_t(1u << c);
+      changed.fill(~uint64_t{0});
+      std::memcpy(before, now, kPictureWidth);
+      any = 1;
+    } else {
+      for (size_t word = 0; word < changed.size(); ++word) {
+        const uint64_t bits = ChangedBytes(now + word * 64, before + word * 64);
+        changed[word] = bits;
+        any |= bits;
       }
+      if (any != 0) std::memcpy(before, now, kPictureWidth);
     }
-    chunks_[r] = chunks;
-    if (chunks == 0) {
+    if (any == 0) {
       firstColumn_[r] = -1;
       continue;
     }
-    int first = std::countr_zero(chunks) * kChunkWidth;
-    int last = (16 - std::countl_zero(chunks)) * kChunkWidth - 1;
-    if (!forgotten_) {
-      while (now[first] == before[first]) ++first;
-      while (now[last] == before[last]) --last;
-    }
-    firstColumn_[r] = static_cast<int16_t>(first);
-    lastColumn_[r] = static_cast<int16_t>(last);
-    std::memcpy(before, now, kPictureWidth);
+    size_t firstWord = 0;
+    while (changed[firstWord] == 0) ++firstWord;
+    size_t lastWord = changed.size() - 1;
+    while (changed[lastWord] == 0) --lastWord;
+    firstColumn_[r] = static_cast<int16_t>(firstWord * 64 +
+                                           static_cast<size_t>(std::countr_zero(changed[firstWord])));
+    lastColumn_[r] = static_cast<int16_t>(lastWord * 64 + 63 -
+                                          static_cast<size_t>(std::countl_zero(changed[lastWord])));
     firstRow_ = std::min(firstRow_, row);
     lastRow_ = row;
   }
@@ -225,6 +278,28 @@ bool Presenter::LayoutSurface() {
       lastOutColumn_[source] = std::max(lastOutColumn_[source], static_cast<int32_t>(o));
     }
   }
+  // A narrower picture skips some source columns. A run of columns starts
+  // at the first output column reading any column from its first on, and
+  // ends at the last one reading any column up to its last: outputs read
+  // neighbouring columns, so a run no output reads comes out empty.
+  for (size_t c = kPictureWidth - 1; c-- > 0;) {
+    firstOutColumn_[c] = std::min(firstOutColumn_[c], firstOutColumn_[c + 1]);
+  }
+  for (size_t c = 1; c < kPictureWidth; ++c) {
+    lastOutColumn_[c] = std::max(lastOutColumn_[c], lastOutColumn_[c - 1]);
+  }
+  firstOutRow_.assign(kPictureHeight, INT32_MAX);
+  lastOutRow_.assign(kPictureHeight, -1);
+  for (size_t o = 0; o < height; ++o) {
+    for (const uint16_t source : {rows_[o].first, rows_[o].second}) {
+      firstOutRow_[source] = std::min(firstOutRow_[source], static_cast<int32_t>(o));
+      lastOutRow_[source] = std::max(lastOutRow_[source], static_cast<int32_t>(o));
+    }
+  }
+  // Runs are at least kJoinGap + 1 columns apart.
+  runs_.resize(kPictureHeight * (kPictureWidth / (kJoinGap + 1) + 1));
+  redrawnFirst_.assign(height, INT32_MAX);
+  redrawnLast_.assign(height, -1);
   bands_.reserve(height + 1);
   scaledRows_.assign(width * kPictureHeight, 0);
   for (size_t c = 0; c < kPalette.size(); ++c) {
@@ -255,64 +330,121 @@ void Presenter::ScaleRow(std::span<const uint8_t, kPixelCount> picture, int row,
   }
 }
 
-// Scales the changed chunks of each source row, then redraws, in each output
-// row, the columns that read a changed chunk of its one or two source rows,
-// and sends runs of redrawn rows to the window as one rectangle each.
+// Scales the changed runs of each source row, then redraws them in the
+// output rows that read that row, and sends the redrawn parts to the window
+// in a few rectangles.
 bool Presenter::ShowOnSurface(std::span<const uint8_t, kPixelCount> picture) {
-  constexpr int kChunk = ChangeTracker::kChunkWidth;
-  // The output columns [first, last] of each run of set chunks in `chunks`.
-  const auto forEachRun = [this](uint16_t chunks, auto&& action) {
-    while (chunks != 0) {
-      const int first = std::countr_zero(chunks);
-      const int length = std::countr_one(static_cast<uint16_t>(chunks >> first));
-      action(FirstOut(first * kChunk), LastOut((first + length) * kChunk - 1));
-      chunks = static_cast<uint16_t>(chunks & ~(((1u << length) - 1) << first));
-    }
-  };
-  for (int row = changes_.FirstRow(); row <= changes_.LastRow(); ++row) {
-    forEachRun(changes_.Chunks(row),
-               [&](int firstOut, int lastOut) { ScaleRow(picture, row, firstOut, lastOut); });
+  const int firstRow = changes_.FirstRow();
+  const int lastRow = changes_.LastRow();
+  // A picture as wide as the source reads the source pixels themselves.
+  const bool sourceWidth = layout_.place.width == kPictureWidth;
+  uint32_t runCount = 0;
+  for (int row = firstRow; row <= lastRow; ++row) {
+    runStart_[static_cast<size_t>(row)] = runCount;
+    if (!changes_.RowChanged(row)) continue;
+    ForEachRun(changes_.Changed(row), kJoinGap, [&](int first, int last) {
+      const int firstOut = FirstOut(first);
+      const int lastOut = LastOut(last);
+      if (firstOut > lastOut) return;
+      if (!sourceWidth) ScaleRow(picture, row, firstOut, lastOut);
+      runs_[runCount++] = OutputRun{firstOut, lastOut};
+    });
   }
+  runStart_[static_cast<size_t>(lastRow + 1)] = runCount;
+
   if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
   if (redrawAll_) SDL_FillRect(surface_, nullptr, surfacePalette_[0]);
-  bands_.clear();
   const Rect& place = layout_.place;
   const size_t width = columns_.size();
-  for (int outRow = 0; outRow < place.height; ++outRow) {
-    const AxisSample& row = rows_[static_cast<size_t>(outRow)];
-    const auto chunks = static_cast<uint16_t>(changes_.Chunks(row.first) | changes_.Chunks(row.second));
-    if (chunks == 0) continue;
-    uint32_t* out = reinterpret_cast<uint32_t*>(
-        static_cast<uint8_t*>(surface_->pixels) +
-        static_cast<ptrdiff_t>(place.y + outRow) * surface_->pitch) + place.x;
-    const uint32_t* top = scaledRows_.data() + size_t{row.first} * width;
-    const uint32_t* bottom = scaledRows_.data() + size_t{row.second} * width;
-    forEachRun(chunks, [&](int firstOut, int lastOut) {
-      if (row.weight == 0) {
-        std::memcpy(out + firstOut, top + firstOut,
-                    static_cast<size_t>(lastOut - firstOut + 1) * sizeof(uint32_t));
+  int firstOutRow = INT32_MAX;
+  int lastOutRow = -1;
+  for (int row = firstRow; row <= lastRow; ++row) {
+    const OutputRun* begin = runs_.data() + runStart_[static_cast<size_t>(row)];
+    const OutputRun* end = runs_.data() + runStart_[static_cast<size_t>(row + 1)];
+    if (begin == end) continue;
+    const int rowFirst = firstOutRow_[static_cast<size_t>(row)];
+    const int rowLast = lastOutRow_[static_cast<size_t>(row)];
+    firstOutRow = std::min(firstOutRow, rowFirst);
+    lastOutRow = std::max(lastOutRow, rowLast);
+    // An output row that reads two changed source rows is redrawn for
+    // each: the second time the same pixels again.
+    for (int outRow = rowFirst; outRow <= rowLast; ++outRow) {
+      const AxisSample& sample = rows_[static_cast<size_t>(outRow)];
+      uint32_t* out = reinterpret_cast<uint32_t*>(
+          static_cast<uint8_t*>(surface_->pixels) +
+          static_cast<ptrdiff_t>(place.y + outRow) * surface_->pitch) + place.x;
+      const uint32_t weight = sample.weight;
+      if (sourceWidth) {
+        const uint8_t* top = picture.data() + size_t{sample.first} * kPictureWidth;
+        const uint8_t* bottom = picture.data() + size_t{sample.second} * kPictureWidth;
+        const auto& palette = surfacePalette_;
+        for (const OutputRun* run = begin; run != end; ++run) {
+          const int first = run->first;
+          const int last = run->last;
+          if (weight == 0) {
+            for (int o = first; o <= last; ++o) out[o] = palette[top[o]];
+          } else {
+            for (int o = first; o <= last; ++o) {
+              out[o] = Blend(palette[top[o]], palette[bottom[o]], weight);
+            }
+          }
+        }
       } else {
-        for (int o = firstOut; o <= lastOut; ++o) out[o] = Blend(top[o], bottom[o], row.weight);
+        const uint32_t* top = scaledRows_.data() + size_t{sample.first} * width;
+        const uint32_t* bottom = scaledRows_.data() + size_t{sample.second} * width;
+        for (const OutputRun* run = begin; run != end; ++run) {
+          const int first = run->first;
+          const int last = run->last;
+          if (weight == 0) {
+            std::memcpy(out + first, top + first,
+                        static_cast<size_t>(last - first + 1) * sizeof(uint32_t));
+          } else {
+            for (int o = first; o <= last; ++o) out[o] = Blend(top[o], bottom[o], weight);
+          }
+        }
       }
-    });
-
-    const int firstOut = FirstOut(std::countr_zero(chunks) * kChunk);
-    const int lastOut = LastOut((16 - std::countl_zero(chunks)) * kChunk - 1);
-    const SDL_Rect done{place.x + firstOut, place.y + outRow, lastOut - firstOut + 1, 1};
-    if (!bands_.empty() && bands_.back().y + bands_.back().h == done.y) {
-      SDL_Rect& band = bands_.back();
-      const int right = std::max(band.x + band.w, done.x + done.w);
-      band.x = std::min(band.x, done.x);
-      band.w = right - band.x;
-      band.h += 1;
-    } else {
-      bands_.push_back(done);
+      const auto r = static_cast<size_t>(outRow);
+      redrawnFirst_[r] = std::min(redrawnFirst_[r], begin->first);
+      redrawnLast_[r] = std::max(redrawnLast_[r], (end - 1)->last);
     }
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+
+  bands_.clear();
+  for (int outRow = firstOutRow; outRow <= lastOutRow; ++outRow) {
+    const auto r = static_cast<size_t>(outRow);
+    if (redrawnFirst_[r] > redrawnLast_[r]) continue;
+    AddToBands(outRow, redrawnFirst_[r], redrawnLast_[r]);
+    redrawnFirst_[r] = INT32_MAX;
+    redrawnLast_[r] = -1;
+  }
   if (redrawAll_) return SDL_UpdateWindowSurface(window_) == 0;
   if (bands_.empty()) return true;
   return SDL_UpdateWindowSurfaceRects(window_, bands_.data(), static_cast<int>(bands_.size())) == 0;
+}
+
+// Each rectangle costs the window system about as much as sending a few
+// thousand more pixels, so a row joins the band above it unless that would
+// send many more pixels than were redrawn.
+void Presenter::AddToBands(int row, int first, int last) {
+  const SDL_Rect done{layout_.place.x + first, layout_.place.y + row, last - first + 1, 1};
+  if (!bands_.empty()) {
+    SDL_Rect& band = bands_.back();
+    if (band.y + band.h == done.y) {
+      const int left = std::min(band.x, done.x);
+      const int right = std::max(band.x + band.w, done.x + done.w);
+      const int64_t sent = int64_t{right - left} * (band.h + 1);
+      if (sent - (bandDrawn_ + done.w) <= kRectangleCost) {
+        band.x = left;
+        band.w = right - left;
+        band.h += 1;
+        bandDrawn_ += done.w;
+        return;
+      }
+    }
+  }
+  bands_.push_back(done);
+  bandDrawn_ = done.w;
 }
 
 }  // namespace orbilux

@@ -294,10 +294,17 @@ class WindowHost final : public Host {
   void Draw(const ScreenMemory& screen) {
     if (minimised_ || failed_) return;
     redrawPending_ = false;
-    RenderShown(screen, picture_);
     cursorShown_ = CursorOn(MonotonicNanos());
-    if (screen.mode == ScreenMode::Text && cursorShown_) DrawCursor(screen);
-    if (presenter_.Show(picture_)) return;
+    bool shown = false;
+    if (screen.mode == ScreenMode::Graphics) {
+      // The visible page is the picture as it is: no copy.
+      shown = presenter_.Show(screen.ShownPage());
+    } else {
+      RenderShown(screen, picture_);
+      if (cursorShown_) DrawCursor(screen);
+      shown = presenter_.Show(picture_);
+    }
+    if (shown) return;
     failed_ = true;
     failedInGraphics_ = screen.mode == ScreenMode::Graphics;
     std::snprintf(failure_.data(), failure_.size(), "%s", SDL_GetError());
