@@ -107,14 +107,6 @@ std::string ReadWholeFile(const std::string& path, std::string& text) {
 
 void Complain(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-// The text screen as it stayed on the console, for standard output.
-void WriteTextScreen(const ScreenMemory& screen) {
-  std::array<char, kTextColumns * kTextRows * 4 + kTextRows + 1> text{};
-  const size_t length = TextScreenAsUtf8(screen, text.data(), text.size());
-  std::fwrite(text.data(), 1, length, stdout);
-  std::fflush(stdout);
-}
-
 std::string WriteScreenshot(FILE* file, const std::string& path, const ScreenMemory& screen) {
   std::vector<uint8_t> pixels(kPixelCount);
   RenderShown(screen, std::span<uint8_t, kPixelCount>(pixels.data(), kPixelCount));
@@ -192,7 +184,7 @@ int RunHeadless(const Options& options) {
   observer.TypeKeysUpTo(0);
   const DemoEnd end = RunDemo(*program, *pc, observer);
 
-  if (end == DemoEnd::Quit) WriteTextScreen(pc->Screen());
+  if (end == DemoEnd::Quit) WriteTextScreen(stdout, pc->Screen());
   int status = 0;
   const auto report = [&status](const std::string& why) {
     if (why.empty()) return;

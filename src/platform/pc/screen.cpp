@@ -1,6 +1,7 @@
 #include "platform/pc/screen.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/pc/cp437.h"
 #include "platform/pc/font.h"
@@ -84,6 +85,14 @@ size_t TextScreenAsUtf8(const ScreenMemory& screen, char* out, size_t capacity) 
     if (!put("\n", 1)) return used;
   }
   return used;
+}
+
+void WriteTextScreen(std::FILE* out, const ScreenMemory& screen) {
+  // Every character takes at most three bytes of UTF-8, every row one more.
+  std::array<char, kTextColumns * kTextRows * 3 + kTextRows> text{};
+  const size_t length = TextScreenAsUtf8(screen, text.data(), text.size());
+  std::fwrite(text.data(), 1, length, out);
+  std::fflush(out);
 }
 
 }  // namespace orbilux

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 
 #include "platform/services.h"
@@ -69,5 +70,9 @@ void RenderShown(const ScreenMemory& screen, std::span<uint8_t, kPixelCount> out
 // A character that does not fit whole ends the text.
 // Writes into `out` (at most `capacity` bytes) and returns the length used.
 size_t TextScreenAsUtf8(const ScreenMemory& screen, char* out, size_t capacity);
+
+// Writes the text screen, as TextScreenAsUtf8 gives it, to `out` and flushes: what
+// a host leaves in the user's shell when the program ends.
+void WriteTextScreen(std::FILE* out, const ScreenMemory& screen);
 
 }  // namespace orbilux

@@ -600,13 +600,6 @@ class StopObserver final : public FrameObserver {
   TerminalHost& host_;
 };
 
-void WriteTextScreen(const ScreenMemory& screen) {
-  std::array<char, kTextColumns * kTextRows * 3 + kTextRows + 1> text{};
-  const size_t length = TextScreenAsUtf8(screen, text.data(), text.size());
-  std::fwrite(text.data(), 1, length, stdout);
-  std::fflush(stdout);
-}
-
 }  // namespace
 
 bool TerminalAvailable() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
@@ -646,7 +639,7 @@ int RunTerminal(const Options& options) {
   const DemoEnd end = RunDemo(*program, *pc, observer);
   host->Finish();
 
-  if (end == DemoEnd::Quit) WriteTextScreen(pc->Screen());
+  if (end == DemoEnd::Quit) WriteTextScreen(stdout, pc->Screen());
   if (host->PixelsRefused()) {
     std::fprintf(stderr,
                  "orbilux: this terminal answered neither sixel nor the kitty graphics "

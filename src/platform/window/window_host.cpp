@@ -384,13 +384,6 @@ bool DisplayNamed() {
   return false;
 }
 
-void WriteTextScreen(const ScreenMemory& screen) {
-  std::array<char, 8192> text{};
-  const size_t length = TextScreenAsUtf8(screen, text.data(), text.size());
-  std::fwrite(text.data(), 1, length, stdout);
-  std::fflush(stdout);
-}
-
 }  // namespace
 
 bool WindowDisplayAvailable() {
@@ -468,7 +461,7 @@ int RunWindow(const Options& options) {
         status = 2;
       }
     } else if (end == DemoEnd::Quit) {
-      WriteTextScreen(pc->Screen());
+      WriteTextScreen(stdout, pc->Screen());
     }
   }
   return status;
