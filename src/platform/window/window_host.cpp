@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 
@@ -384,18 +385,40 @@ bool DisplayNamed() {
   return false;
 }
 
+// SDL falls back to drivers that draw nowhere when there is no display;
+// they count only when asked for by name (SDL_VIDEODRIVER).
+bool ShowsAWindow() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  const bool invisible = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return !invisible || (asked != nullptr && std::strcmp(asked, driver) == 0);
+}
+
 }  // namespace
 
 bool WindowDisplayAvailable() {
   if (!DisplayNamed()) return false;
   SdlVideo video;
-  return video.Ok();
+  return video.Ok() && ShowsAWindow();
 }
 
 int RunWindow(const Options& options) {
+  constexpr const char* kNoDisplay =
+      "orbilux: there is no display to open a window on; try --terminal or --headless\n";
+  // Without a display named, SDL would probe its way to a driver that draws
+  // nowhere, unless one is asked for by name.
+  if (!DisplayNamed() && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    std::fputs(kNoDisplay, stderr);
+    return 2;
+  }
   SdlVideo video;
   if (!video.Ok()) {
     std::fprintf(stderr, "orbilux: cannot open a window: %s\n", SDL_GetError());
+    return 2;
+  }
+  if (!ShowsAWindow()) {
+    std::fputs(kNoDisplay, stderr);
     return 2;
   }
   SDL_Rect usable{};
