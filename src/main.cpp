@@ -1,8 +1,8 @@
 // orbilux: parses the command line, picks the host and runs the demo on it.
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "options.h"
@@ -29,6 +29,18 @@ std::string ParseRefresh(const std::string& text, Options& options) {
   options.refreshHz = hz;
   return {};
 }
+
+// Help with each option's value named plainly; which options go together is
+// told by the descriptions, and CLI11 still enforces it.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_option_opts(const CLI::Option* option) const override {
+    if (option->get_type_size() == 0 || option->get_type_name().empty()) return {};
+    // The checks' own descriptions follow a colon; the description says it.
+    const std::string name = option->get_type_name();
+    return " " + name.substr(0, name.find(':'));
+  }
+};
 
 bool WindowAvailable() {
 #ifdef ORBILUX_HAVE_WINDOW
@@ -80,11 +92,12 @@ int main(int argc, char** argv) {
       "display, else runs in the terminal.",
       "orbilux"};
   app.set_version_flag("--version", std::string("orbilux ") + ORBILUX_VERSION);
+  app.formatter(std::make_shared<orbilux::HelpFormatter>());
 
   bool headless = false, window = false, terminal = false;
   std::string refresh;
-  auto* headlessFlag = app.add_flag("--headless", headless,
-                                    "No window, no terminal: a key script, a virtual clock");
+  auto* headlessFlag =
+      app.add_flag("--headless", headless, "No window, no terminal: a key script, a virtual clock");
   auto* windowFlag = app.add_flag("--window", window, "Open a window (SDL2)");
   auto* terminalFlag = app.add_flag("--terminal", terminal, "Run in this terminal");
   headlessFlag->excludes(windowFlag, terminalFlag);
@@ -98,37 +111,42 @@ int main(int argc, char** argv) {
 
   const auto headlessOnly = [&](CLI::Option* option) { option->needs(headlessFlag); };
   headlessOnly(app.add_option("--keys", options.keysFile,
-                              "Key script: lines of FRAME KEY (- for standard input)")
+                              "Headless: the key script, lines of FRAME KEY (- for standard input)")
                    ->type_name("FILE"));
-  headlessOnly(app.add_option("--frames", options.frames, "End after this frame")
+  headlessOnly(app.add_option("--frames", options.frames,
+                              "Headless: end after frame N (0: right after start-up)")
                    ->check(CLI::NonNegativeNumber)
                    ->type_name("N"));
-  headlessOnly(app.add_option("--trace", options.traceFile, "Write a JSON line per frame")
-                   ->type_name("FILE"));
+  headlessOnly(
+      app.add_option("--trace", options.traceFile, "Headless: write a JSON line for every frame")
+          ->type_name("FILE"));
   headlessOnly(app.add_option("--screenshot", options.screenshotFile,
-                              "Write what the screen shows at the end (PNG)")
+                              "Headless: write what the screen shows at the end (PNG)")
                    ->type_name("FILE.png"));
   headlessOnly(app.add_option("--record", options.recordFile,
-                              "Record what is shown at every retrace (animated GIF)")
+                              "Headless: record what is shown at every retrace (animated GIF)")
                    ->type_name("FILE.gif"));
 
   const auto notHeadlessOrTerminal = [&](CLI::Option* option) {
     option->excludes(headlessFlag)->excludes(terminalFlag);
   };
-  notHeadlessOrTerminal(app.add_option("--scale", options.scale, "Window size: N x 640x480")
-                            ->check(CLI::Range(1, 8))
-                            ->type_name("N"));
+  notHeadlessOrTerminal(
+      app.add_option("--scale", options.scale, "Window: its size, N (1 to 8) x 640x480")
+          ->check(CLI::Range(1, 8))
+          ->type_name("N"));
   notHeadlessOrTerminal(app.add_flag("--integer-scaling", options.integerScaling,
-                                     "Scale the picture by whole multiples only"));
+                                     "Window: scale the picture by whole multiples only"));
   notHeadlessOrTerminal(app.add_flag("--square-pixels", options.squarePixels,
-                                     "Show pixels square instead of at 4:3"));
+                                     "Window: show the pixels square instead of at 4:3"));
   notHeadlessOrTerminal(app.add_flag("--fullscreen", options.fullscreen,
-                                     "Start in desktop fullscreen (Alt+Enter toggles)"));
-  app.add_flag("--stats", options.stats, "At exit, print timing figures on stderr")
+                                     "Window: start in desktop fullscreen (Alt+Enter toggles)"));
+  app.add_flag("--stats", options.stats,
+               "Window, terminal: at exit, print timing figures on stderr")
       ->excludes(headlessFlag);
   app.add_option("--cells", options.cells,
-                 "Terminal picture: braille, sextant, halfblock, ascii or pixels")
+                 "Terminal: how the picture is drawn: braille, sextant, halfblock, ascii or pixels")
       ->check(CLI::IsMember({"braille", "sextant", "halfblock", "ascii", "pixels"}))
+      ->type_name("KIND")
       ->excludes(headlessFlag)
       ->excludes(windowFlag);
 
