@@ -19,17 +19,9 @@ constexpr int16_t Saturate16(int64_t value) {
   return static_cast<int16_t>(value);
 }
 
-// Clamps into the 32-bit range.
-constexpr int32_t Saturate32(int64_t value) {
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return static_cast<int32_t>(value);
-}
-
 // Signed division truncating toward zero (C++ '/' already does; named so the
 // reader sees that it is meant). The divisor is never 0 at any call.
 constexpr int32_t DivTrunc(int32_t dividend, int32_t divisor) { return dividend / divisor; }
-constexpr int64_t DivTrunc64(int64_t dividend, int64_t divisor) { return dividend / divisor; }
 
 // Remainder with the sign of the dividend.
 constexpr int32_t RemTrunc(int32_t dividend, int32_t divisor) { return dividend % divisor; }

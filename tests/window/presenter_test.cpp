@@ -259,12 +259,14 @@ std::vector<std::unique_ptr<Picture>> Pictures() {
   return pictures;
 }
 
+// A window the picture is shown in, named for the failure message.
+struct WindowCase {
+  const char* name;
+  Size size;
+  PictureShape shape;
+};
+
 TEST_F(SurfacePathTest, RedrawingWhatChangedShowsTheSameAsRedrawingAll) {
-  struct WindowCase {
-    const char* name;
-    Size size;
-    PictureShape shape;
-  };
   const WindowCase cases[] = {
       {"640x480: exact across, linear down", {640, 480}, {}},
       {"non-integer on both axes", {1000, 700}, {}},
@@ -293,11 +295,6 @@ TEST_F(SurfacePathTest, RedrawingWhatChangedShowsTheSameAsRedrawingAll) {
 // Each window pixel is the linear blend of its samples, across then down,
 // of the picture enlarged to the whole multiple; the bars are black.
 TEST_F(SurfacePathTest, ShowsThePictureSampledAsAGraphicsCardWould) {
-  struct WindowCase {
-    const char* name;
-    Size size;
-    PictureShape shape;
-  };
   const WindowCase cases[] = {
       {"640x480", {640, 480}, {}},
       {"non-integer with bars", {1100, 700}, {}},

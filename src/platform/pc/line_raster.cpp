@@ -140,9 +140,7 @@ Walk WalkOnPage(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   return true;
 }
 
-// Inlined, so that an on-page walk stays in registers.
-[[gnu::always_inline]] inline bool PrepareWalk(int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                                               Walk& walk) {
+bool PrepareWalk(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Walk& walk) {
   if (OnPage(x0, y0) && OnPage(x1, y1)) {
     walk = WalkOnPage(x0, y0, x1, y1);
     return true;

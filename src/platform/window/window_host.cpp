@@ -141,10 +141,10 @@ class WindowHost final : public Host {
     Draw(screen);
     if (screen.mode != ScreenMode::Graphics) return;
     const int64_t now = MonotonicNanos();
-    if (lastRetracePresent_ != 0) presentIntervals_.Add(now - lastRetracePresent_);
-    lastRetracePresent_ = now;
-    // A key read in frame n is drawn in frame n + 1, whose page is shown from
-    // the first retrace after it ended.
+    if (lastPresent_ != 0) presentIntervals_.Add(now - lastPresent_);
+    lastPresent_ = now;
+    // A key read in frame n is drawn in frame n + 1, whose page is shown at
+    // the flip that starts frame n + 2, right after frame n + 1 ended.
     size_t kept = 0;
     for (size_t i = 0; i < readCount_; ++i) {
       const ReadKey& key = readKeys_[i];
@@ -348,7 +348,7 @@ class WindowHost final : public Host {
   size_t readCount_ = 0;
   int64_t lastEndedFrame_ = 0;
 
-  int64_t lastRetracePresent_ = 0;
+  int64_t lastPresent_ = 0;
   DurationHistogram presentIntervals_;
   DurationHistogram keyLatency_;
   DurationHistogram latencyFromRead_;
