@@ -14,7 +14,7 @@
 namespace orbilux {
 namespace {
 
-class NullHost : public Host {
+class NullHost : public PcHost {
  public:
   int64_t NowNanos() override { return 0; }
   void SleepUntil(int64_t, KeyBuffer&) override {}
@@ -25,13 +25,13 @@ class NullHost : public Host {
 
 class StopAtPrompt : public FrameObserver {
  public:
-  LoopControl PromptAnswered(const Program&) override { return LoopControl::Stop; }
+  LoopControl PromptAnswered(const DemoState&) override { return LoopControl::Stop; }
 };
 
 struct StartView {
   NullHost host;
   std::unique_ptr<EmulatedPc> pc = std::make_unique<EmulatedPc>(host, PcSettings{70.0, true});
-  std::unique_ptr<Program> program = std::make_unique<Program>();
+  std::unique_ptr<DemoState> program = std::make_unique<DemoState>();
   StartView() {
     StopAtPrompt stop;
     RunDemo(*program, *pc, stop);

@@ -92,19 +92,10 @@ bool ApplyCommand(const KeyText& keyText, FlightState& flight, ViewState& view) 
   return false;
 }
 
-void QuitToDos(Services& services) {
-  services.SelectScreen(ScreenMode::Text, 0, 0);
-  services.ClearScreen();
-  services.PrintText("See ya later!", true);
-  services.EndProgram();
-}
-
-bool HandleKey(FlightState& flight, ViewState& view, Services& services) {
+bool HandleKey(FlightState& flight, ViewState& view, PcServices& services) {
   const KeyText keyText = UpperCased(services.ReadKeyNoWait());
   if (keyText.Empty()) return false;
-  if (!ApplyCommand(keyText, flight, view)) return false;
-  QuitToDos(services);
-  return true;
+  return ApplyCommand(keyText, flight, view);
 }
 
 }  // namespace orbilux

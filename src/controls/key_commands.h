@@ -2,8 +2,8 @@
 // table of key texts.
 #pragma once
 
-#include "platform/services.h"
-#include "shell/program.h"
+#include "platform/pc_services.h"
+#include "state/demo_state.h"
 
 namespace orbilux {
 
@@ -15,11 +15,8 @@ KeyText UpperCased(KeyText key);
 // (which it does not carry out itself); other keys change nothing.
 bool ApplyCommand(const KeyText& keyText, FlightState& flight, ViewState& view);
 
-// Text mode, a cleared screen, the farewell line, and the end of the program.
-void QuitToDos(Services& services);
-
-// Reads one key without waiting and applies its command. Returns true when
-// the program has ended through the quit command.
-bool HandleKey(FlightState& flight, ViewState& view, Services& services);
+// Reads one key without waiting and applies its command. Returns true for the
+// quit command, whose sequence the caller runs straight away (QuitToDos).
+bool HandleKey(FlightState& flight, ViewState& view, PcServices& services);
 
 }  // namespace orbilux

@@ -48,7 +48,7 @@ StatusTextBuffer RateText(int16_t batchTicks) {
   return text;
 }
 
-void UpdateFrameRate(ReadoutState& readout, Services& services) {
+void UpdateFrameRate(ReadoutState& readout, PcServices& services) {
   int32_t batchTicks = int32_t{services.ReadTickByte()} - readout.batchStartTick;
   if (batchTicks < 0) batchTicks += 256;
   readout.StatusText = RateText(static_cast<int16_t>(batchTicks));

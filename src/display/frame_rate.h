@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "common/fixed_text.h"
-#include "platform/services.h"
-#include "shell/program.h"
+#include "platform/pc_services.h"
+#include "state/demo_state.h"
 
 namespace orbilux {
 
@@ -25,6 +25,6 @@ StatusTextBuffer RateText(int16_t batchTicks);
 
 // Rebuilds StatusText from the ticks since batchStartTick, then starts the
 // next batch.
-void UpdateFrameRate(ReadoutState& readout, Services& services);
+void UpdateFrameRate(ReadoutState& readout, PcServices& services);
 
 }  // namespace orbilux

@@ -10,14 +10,14 @@ size_t ListOf(int16_t page) { return page == 1 ? 1 : 0; }
 
 }  // namespace
 
-void SwapPages(PagePair& pages, Services& services) {
+void SwapPages(PagePair& pages, PcServices& services) {
   const int16_t shown = pages.activePage;
   pages.activePage = pages.visiblePage;
   pages.visiblePage = shown;
   services.SelectScreen(ScreenMode::Graphics, pages.activePage, pages.visiblePage);
 }
 
-void EraseActivePage(const PagePair& pages, Services& services) {
+void EraseActivePage(const PagePair& pages, PcServices& services) {
   const EraseList& list = pages.lists[ListOf(pages.activePage)];
   for (int16_t k = 0; k < list.lineCount; ++k) {
     const auto n = static_cast<size_t>(k);
@@ -28,7 +28,7 @@ void EraseActivePage(const PagePair& pages, Services& services) {
 }
 
 void DrawSegments(const ModelState& model, const PointIndex& points, const ScreenPoints& screen,
-                  PagePair& pages, Services& services) {
+                  PagePair& pages, PcServices& services) {
   EraseList& list = pages.lists[ListOf(pages.activePage)];
   size_t n = 0;
   for (size_t i = 0; i < static_cast<size_t>(model.segmentCount); ++i) {

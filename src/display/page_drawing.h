@@ -2,8 +2,8 @@
 // erases what that page showed by drawing its recorded lines again in colour 0.
 #pragma once
 
-#include "platform/services.h"
-#include "shell/program.h"
+#include "platform/pc_services.h"
+#include "state/demo_state.h"
 
 namespace orbilux {
 
@@ -11,12 +11,12 @@ inline constexpr int16_t kSolidPattern = -1;
 inline constexpr int16_t kPlainLine = 0;
 
 // Exchanges the pages and selects them in the graphics mode.
-void SwapPages(PagePair& pages, Services& services);
+void SwapPages(PagePair& pages, PcServices& services);
 // Draws the active page's recorded lines again in the background colour.
-void EraseActivePage(const PagePair& pages, Services& services);
+void EraseActivePage(const PagePair& pages, PcServices& services);
 // Draws every segment whose two ends are shown, end point first, and records
 // each line in the active page's erase list.
 void DrawSegments(const ModelState& model, const PointIndex& points, const ScreenPoints& screen,
-                  PagePair& pages, Services& services);
+                  PagePair& pages, PcServices& services);
 
 }  // namespace orbilux

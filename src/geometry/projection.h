@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/program.h"
+#include "state/demo_state.h"
 
 namespace orbilux {
 

@@ -2,7 +2,7 @@
 // of the program, used once at start-up.
 #pragma once
 
-#include "shell/program.h"
+#include "state/demo_state.h"
 
 namespace orbilux {
 

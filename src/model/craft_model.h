@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "shell/program.h"
+#include "state/demo_state.h"
 
 namespace orbilux {
 

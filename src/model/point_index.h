@@ -2,7 +2,7 @@
 // point indices, and the distinct points the frame transforms.
 #pragma once
 
-#include "shell/program.h"
+#include "state/demo_state.h"
 
 namespace orbilux {
 

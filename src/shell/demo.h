@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/services.h"
-#include "shell/program.h"
+#include "platform/pc_services.h"
+#include "state/demo_state.h"
 
 namespace orbilux {
 
@@ -19,9 +19,9 @@ class FrameObserver {
  public:
   virtual ~FrameObserver() = default;
   // After the start prompt was answered, before the first frame.
-  virtual LoopControl PromptAnswered(const Program&) { return LoopControl::Continue; }
+  virtual LoopControl PromptAnswered(const DemoState&) { return LoopControl::Continue; }
   // After every frame that reached its end; program.frame is its number.
-  virtual LoopControl FrameEnded(const Program&) { return LoopControl::Continue; }
+  virtual LoopControl FrameEnded(const DemoState&) { return LoopControl::Continue; }
 };
 
 enum class DemoEnd {
@@ -30,6 +30,6 @@ enum class DemoEnd {
 };
 
 // Runs start-up, then frames until the quit command or the observer ends it.
-DemoEnd RunDemo(Program& program, Services& services, FrameObserver& observer);
+DemoEnd RunDemo(DemoState& program, PcServices& services, FrameObserver& observer);
 
 }  // namespace orbilux

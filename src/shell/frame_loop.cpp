@@ -11,18 +11,27 @@
 
 namespace orbilux {
 
-void WaitForRetrace(Services& services) {
+void WaitForRetrace(PcServices& services) {
   // A retrace already in progress ends the wait at once.
   while (!services.InVerticalRetrace()) {
   }
 }
 
-void PrintStatusText(const ReadoutState& readout, Services& services) {
+void PrintStatusText(const ReadoutState& readout, PcServices& services) {
   services.LocateCursor(1, 1);
   services.PrintText(readout.StatusText.View(), true);
 }
 
-bool RunFrame(Program& program, Services& services) {
+void QuitToDos(PcServices& services) {
+  services.SelectScreen(ScreenMode::Text, 0, 0);
+  services.ClearScreen();
+  services.PrintText("See ya later!", true);
+  services.EndProgram();
+}
+
+bool RunFrame(DemoState& program, PcServices& services) {
+  // The page drawn in the frame before becomes visible here: SelectScreen,
+  // called by SwapPages, is the page flip.
   SwapPages(program.pages, services);
   UpdateMotion(program.flight, program.view, program.trig);
   WaitForRetrace(services);
@@ -30,14 +39,17 @@ bool RunFrame(Program& program, Services& services) {
   PrintStatusText(program.readout, services);
   ProjectPoints(program.points, program.flight, program.view, program.screen);
   DrawSegments(program.model, program.points, program.screen, program.pages, services);
-  if (HandleKey(program.flight, program.view, services)) return true;
+  if (HandleKey(program.flight, program.view, services)) {
+    QuitToDos(services);  // nothing else of the frame runs
+    return true;
+  }
   ++program.readout.frameInBatch;
   if (program.readout.frameInBatch == kFramesPerBatch) UpdateFrameRate(program.readout, services);
   ++program.frame;
   return false;
 }
 
-DemoEnd RunDemo(Program& program, Services& services, FrameObserver& observer) {
+DemoEnd RunDemo(DemoState& program, PcServices& services, FrameObserver& observer) {
   StartUp(program, services);
   LoopControl control = observer.PromptAnswered(program);
   while (control == LoopControl::Continue) {

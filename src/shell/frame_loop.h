@@ -1,16 +1,19 @@
 // The frame loop: the fixed order of a frame's steps.
 #pragma once
 
-#include "platform/services.h"
-#include "shell/program.h"
+#include "platform/pc_services.h"
+#include "state/demo_state.h"
 
 namespace orbilux {
 
-void WaitForRetrace(Services& services);
-void PrintStatusText(const ReadoutState& readout, Services& services);
+void WaitForRetrace(PcServices& services);
+void PrintStatusText(const ReadoutState& readout, PcServices& services);
+
+// Text mode, a cleared screen, the farewell line, and the end of the program.
+void QuitToDos(PcServices& services);
 
 // Runs one frame. Returns true when the quit command ended the program in it
 // (the frame is then not counted).
-bool RunFrame(Program& program, Services& services);
+bool RunFrame(DemoState& program, PcServices& services);
 
 }  // namespace orbilux

@@ -32,7 +32,7 @@ const std::array<TitleLine, 23> kTitleScreen = {{
     {7, "Wait a sec...", true},
 }};
 
-void ShowTitleScreen(Services& services) {
+void ShowTitleScreen(PcServices& services) {
   services.ClearScreen();
   int16_t colour = -1;
   for (const TitleLine& line : kTitleScreen) {
@@ -44,7 +44,7 @@ void ShowTitleScreen(Services& services) {
   }
 }
 
-void StartUp(Program& program, Services& services) {
+void StartUp(DemoState& program, PcServices& services) {
   ReadSegmentCount(program.model);
   ShowTitleScreen(services);
   BuildTrigTables(program.trig);

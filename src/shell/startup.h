@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/services.h"
-#include "shell/program.h"
+#include "platform/pc_services.h"
+#include "state/demo_state.h"
 
 namespace orbilux {
 
@@ -21,9 +21,9 @@ struct TitleLine {
 // The title screen as printed, row 1 first; row 18 is two prints.
 extern const std::array<TitleLine, 23> kTitleScreen;
 
-void ShowTitleScreen(Services& services);
+void ShowTitleScreen(PcServices& services);
 
 // Everything before the first frame, in its fixed order.
-void StartUp(Program& program, Services& services);
+void StartUp(DemoState& program, PcServices& services);
 
 }  // namespace orbilux

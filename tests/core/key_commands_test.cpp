@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "controls/key_commands.h"
+#include "shell/frame_loop.h"
 #include "recording_services.h"
 
 namespace orbilux {
@@ -73,9 +74,9 @@ TEST(KeyCommands, EachCommandChangesOnlyItsFields) {
     services.keys = {row.key};
     EXPECT_FALSE(HandleKey(actual.flight, actual.view, services));
     const auto text = row.key.View();
-    EXPECT_EQ(std::memcmp(&actual.flight, &expected.flight, sizeof(FlightState)), 0)
+    EXPECT_EQ(actual.flight, expected.flight)
         << "key " << int(text[0]) << " " << (text.size() > 1 ? int(text[1]) : -1);
-    EXPECT_EQ(std::memcmp(&actual.view, &expected.view, sizeof(ViewState)), 0)
+    EXPECT_EQ(actual.view, expected.view)
         << "key " << int(text[0]) << " " << (text.size() > 1 ? int(text[1]) : -1);
     EXPECT_FALSE(services.ended);
   }
@@ -87,8 +88,11 @@ TEST(KeyCommands, QuitEndsInTextModeWithTheFarewellLine) {
     RecordingServices services;
     services.keys = {KeyText::Char(key)};
     EXPECT_TRUE(HandleKey(s.flight, s.view, services));
+    EXPECT_EQ(services.calls, std::vector<std::string>{"ReadKeyNoWait"});
+    services.calls.clear();
+    QuitToDos(services);
     EXPECT_EQ(services.calls,
-              (std::vector<std::string>{"ReadKeyNoWait", "SelectScreen text 0 0", "ClearScreen",
+              (std::vector<std::string>{"SelectScreen text 0 0", "ClearScreen",
                                         "PrintText \"See ya later!\" end", "EndProgram"}));
   }
 }

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/services.h"
+#include "platform/pc_services.h"
 
 namespace orbilux::testing {
 
-class RecordingServices : public Services {
+class RecordingServices : public PcServices {
  public:
   std::vector<std::string> calls;
   std::deque<KeyText> keys;       // what ReadKeyNoWait / ReadKeyWait give, in order

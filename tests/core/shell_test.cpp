@@ -17,11 +17,11 @@ class StopAfter : public FrameObserver {
  public:
   explicit StopAfter(int64_t frames, LoopControl how = LoopControl::Stop)
       : frames_(frames), how_(how) {}
-  LoopControl PromptAnswered(const Program& program) override {
+  LoopControl PromptAnswered(const DemoState& program) override {
     promptFrame = program.frame;
     return frames_ == 0 ? how_ : LoopControl::Continue;
   }
-  LoopControl FrameEnded(const Program& program) override {
+  LoopControl FrameEnded(const DemoState& program) override {
     ended.push_back(program.frame);
     return program.frame >= frames_ ? how_ : LoopControl::Continue;
   }
@@ -37,7 +37,7 @@ TEST(StartUp, TitleScreenThenTablesThenPromptThenTick) {
   RecordingServices services;
   services.keys = {KeyText::Char('q')};
   services.ticks = {200};
-  auto program = std::make_unique<Program>();
+  auto program = std::make_unique<DemoState>();
   StartUp(*program, services);
 
   std::vector<std::string> expected = {"ClearScreen", "SetTextColour 15",
@@ -78,7 +78,7 @@ TEST(StartUp, TitleScreenThenTablesThenPromptThenTick) {
 TEST(StartUp, AnExtendedKeyAtThePromptGivesNul) {
   RecordingServices services;
   services.keys = {KeyText::Extended(72)};
-  auto program = std::make_unique<Program>();
+  auto program = std::make_unique<DemoState>();
   StartUp(*program, services);
   EXPECT_EQ(program->readout.StatusText.View(), std::string_view("\0", 1));
 }
@@ -86,7 +86,7 @@ TEST(StartUp, AnExtendedKeyAtThePromptGivesNul) {
 TEST(FrameLoop, StepsRunInTheirFixedOrder) {
   RecordingServices services;
   services.recordLines = false;
-  auto program = std::make_unique<Program>();
+  auto program = std::make_unique<DemoState>();
   StartUp(*program, services);
   services.calls.clear();
   services.keys = {KeyText::Char('F')};
@@ -109,7 +109,7 @@ TEST(FrameLoop, BatchOfTwentyFramesRenewsTheReadout) {
   services.recordLines = false;
   services.keys = {KeyText::Char('x')};
   services.ticks = {100, 105, 106};
-  auto program = std::make_unique<Program>();
+  auto program = std::make_unique<DemoState>();
   StopAfter observer(21);
   EXPECT_EQ(RunDemo(*program, services, observer), DemoEnd::Stopped);
   EXPECT_EQ(observer.promptFrame, 0);
@@ -128,7 +128,7 @@ TEST(FrameLoop, QuitInABatchIsNotCountedAndEndsInTextMode) {
   RecordingServices services;
   services.recordLines = false;
   services.keys = {KeyText::Char('Q'), KeyText::None(), KeyText::None(), KeyText::Char('q')};
-  auto program = std::make_unique<Program>();
+  auto program = std::make_unique<DemoState>();
   StopAfter observer(1000);
   EXPECT_EQ(RunDemo(*program, services, observer), DemoEnd::Quit);
   // "Q" at the prompt is no command; the "q" read in frame 3 quits.
@@ -142,7 +142,7 @@ TEST(FrameLoop, ObserverCanEndLikeTheQuitCommand) {
   for (int64_t frames : {0, 3}) {
     RecordingServices services;
     services.recordLines = false;
-    auto program = std::make_unique<Program>();
+    auto program = std::make_unique<DemoState>();
     StopAfter observer(frames, LoopControl::Quit);
     EXPECT_EQ(RunDemo(*program, services, observer), DemoEnd::Quit);
     EXPECT_EQ(program->frame, frames);

@@ -17,11 +17,11 @@ namespace {
 class KeyTypingObserver : public FrameObserver {
  public:
   KeyTypingObserver(EmulatedPc& pc, int64_t frames) : pc_(pc), frames_(frames) {}
-  LoopControl PromptAnswered(const Program&) override {
+  LoopControl PromptAnswered(const DemoState&) override {
     counter.emplace();
     return LoopControl::Continue;
   }
-  LoopControl FrameEnded(const Program& program) override {
+  LoopControl FrameEnded(const DemoState& program) override {
     static constexpr KeyText kKeys[] = {
         KeyText::Char('f'), KeyText::Extended(72), KeyText::Char('A'), KeyText::Extended(77),
         KeyText::Char('+'), KeyText::Char('6'),    KeyText::Char('2'), KeyText::Extended(75),
@@ -43,7 +43,7 @@ class KeyTypingObserver : public FrameObserver {
 TEST(Allocation, NothingIsAllocatedAfterStartUp) {
   testing::ScriptedHost host;
   auto pc = std::make_unique<EmulatedPc>(host, PcSettings{70.0, false});
-  auto program = std::make_unique<Program>();
+  auto program = std::make_unique<DemoState>();
   KeyTypingObserver observer(*pc, 10000);
   ASSERT_EQ(RunDemo(*program, *pc, observer), DemoEnd::Stopped);
   EXPECT_EQ(program->frame, 10000);

@@ -28,13 +28,13 @@ class RandomTyping : public FrameObserver {
   RandomTyping(EmulatedPc& pc, int64_t frames, uint32_t seed)
       : pc_(pc), frames_(frames), random_(seed) {}
 
-  LoopControl PromptAnswered(const Program& program) override {
+  LoopControl PromptAnswered(const DemoState& program) override {
     followedLastFrame_ = program.view.autoCenter != 0;
     Type(program);
     return LoopControl::Continue;
   }
 
-  LoopControl FrameEnded(const Program& program) override {
+  LoopControl FrameEnded(const DemoState& program) override {
     Check(program);
     followedLastFrame_ = program.view.autoCenter != 0;
     Type(program);
@@ -44,7 +44,7 @@ class RandomTyping : public FrameObserver {
   int failures = 0;
 
  private:
-  void Type(const Program& program) {
+  void Type(const DemoState& program) {
     if (program.frame + 1 == frames_) {
       pc_.Keys().Push(KeyText::Char('q'));
       return;
@@ -63,7 +63,7 @@ class RandomTyping : public FrameObserver {
     --run_;
   }
 
-  void Check(const Program& program) {
+  void Check(const DemoState& program) {
     const FlightState& f = program.flight;
     const ViewState& v = program.view;
     const auto inBox = [](int16_t value) { return value >= -32000 && value <= 32000; };
@@ -96,7 +96,7 @@ TEST(RandomRun, HundredThousandFramesKeepTheirBounds) {
   constexpr int64_t kFrames = 100000;
   testing::ScriptedHost host;
   auto pc = std::make_unique<EmulatedPc>(host, PcSettings{70.0, false});
-  auto program = std::make_unique<Program>();
+  auto program = std::make_unique<DemoState>();
   RandomTyping typing(*pc, kFrames, 20261222u);
   // The run ends with the q typed for its last frame.
   EXPECT_EQ(RunDemo(*program, *pc, typing), DemoEnd::Quit);

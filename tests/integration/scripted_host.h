@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "platform/pc/host.h"
+#include "platform/pc/pc_host.h"
 
 namespace orbilux::testing {
 
-class ScriptedHost : public Host {
+class ScriptedHost : public PcHost {
  public:
   int64_t NowNanos() override { return now_; }
   void SleepUntil(int64_t deadline, KeyBuffer&) override {

@@ -502,7 +502,7 @@ TEST(RetraceTimes, UncappedNeverSleeps) {
   EXPECT_EQ(pc->Counters().missedRetraces, 0u);
 }
 
-// --- Program end and allocation ------------------------------------------------
+// --- DemoState end and allocation ------------------------------------------------
 
 TEST_F(PcTest, EndProgramMarksTheEndAndShowsTheScreenOnce) {
   pc->SelectScreen(ScreenMode::Text, 0, 0);

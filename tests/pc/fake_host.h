@@ -7,11 +7,11 @@
 #include <deque>
 #include <vector>
 
-#include "platform/pc/host.h"
+#include "platform/pc/pc_host.h"
 
 namespace orbilux::testing {
 
-class FakeHost : public Host {
+class FakeHost : public PcHost {
  public:
   int64_t now = 0;
   std::deque<KeyText> arriving;      // handed over at the next poll or sleep

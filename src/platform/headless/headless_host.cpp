@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/gif_recorder.h"
-#include "platform/headless/key_script.h"
-#include "platform/headless/png_writer.h"
-#include "platform/headless/trace_writer.h"
+#include "platform/replay/gif_recorder.h"
+#include "platform/replay/key_script.h"
+#include "platform/replay/png_writer.h"
+#include "platform/replay/trace_writer.h"
 #include "platform/pc/emulated_pc.h"
 #include "shell/demo.h"
 
@@ -25,7 +25,7 @@ constexpr double kDefaultRefreshHz = 70.0;
 
 // Time stands still except while the PC waits for a retrace, which jumps the
 // clock to the deadline: no run depends on how fast this machine is.
-class HeadlessHost final : public Host {
+class HeadlessHost final : public PcHost {
  public:
   explicit HeadlessHost(GifRecorder* recorder) : recorder_(recorder) {}
 
@@ -64,7 +64,7 @@ class ScriptObserver final : public FrameObserver {
     }
   }
 
-  LoopControl PromptAnswered(const Program&) override {
+  LoopControl PromptAnswered(const DemoState&) override {
     // A key typed ahead answers the prompt without a wait, so the PC never
     // presented the finished title screen; it is still shown now.
     host_.Present(pc_.Screen());
@@ -73,7 +73,7 @@ class ScriptObserver final : public FrameObserver {
     return LoopControl::Continue;
   }
 
-  LoopControl FrameEnded(const Program& program) override {
+  LoopControl FrameEnded(const DemoState& program) override {
     if (trace_ != nullptr) trace_->Write(program);
     if (lastFrame_ && program.frame >= *lastFrame_) return LoopControl::Stop;
     TypeKeysUpTo(program.frame + 1);
@@ -178,7 +178,7 @@ int RunHeadless(const Options& options) {
   HeadlessHost host(recorder.get());
   const PcSettings settings{options.refreshHz.value_or(kDefaultRefreshHz), options.uncapped};
   auto pc = std::make_unique<EmulatedPc>(host, settings);
-  auto program = std::make_unique<Program>();
+  auto program = std::make_unique<DemoState>();
   ScriptObserver observer(events, *pc, host, options.traceFile.empty() ? nullptr : &trace,
                           options.frames);
   observer.TypeKeysUpTo(0);

@@ -37,7 +37,7 @@ uint64_t TicksSince(int64_t elapsedNanos) {
                                kNanosPerTickUnit);
 }
 
-EmulatedPc::EmulatedPc(Host& host, PcSettings settings)
+EmulatedPc::EmulatedPc(PcHost& host, PcSettings settings)
     : host_(host),
       settings_(settings),
       startNanos_(host.NowNanos()),
@@ -231,7 +231,7 @@ bool EmulatedPc::InVerticalRetrace() {
   return true;
 }
 
-// --- Program end ----------------------------------------------------------------
+// --- Program end ---------------------------------------------------------------------
 
 void EmulatedPc::EndProgram() {
   if (ended_) return;

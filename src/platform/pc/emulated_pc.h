@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "platform/pc/host.h"
+#include "platform/pc/pc_host.h"
 #include "platform/pc/key_buffer.h"
 #include "platform/pc/screen.h"
-#include "platform/services.h"
+#include "platform/pc_services.h"
 
 namespace orbilux {
 
@@ -22,9 +22,9 @@ struct PcCounters {
   uint64_t presents = 0;        // times the host was asked to show the screen
 };
 
-class EmulatedPc final : public Services {
+class EmulatedPc final : public PcServices {
  public:
-  EmulatedPc(Host& host, PcSettings settings);
+  EmulatedPc(PcHost& host, PcSettings settings);
 
   void SelectScreen(ScreenMode mode, int16_t activePage, int16_t visiblePage) override;
   void SetTextColour(int16_t colour) override;
@@ -59,7 +59,7 @@ class EmulatedPc final : public Services {
   void NewLine();
   void Present();
 
-  Host& host_;
+  PcHost& host_;
   PcSettings settings_;
   ScreenMemory screen_;
   KeyBuffer keys_;

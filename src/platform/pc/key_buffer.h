@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "platform/services.h"
+#include "platform/pc_services.h"
 
 namespace orbilux {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <span>
 
-#include "platform/services.h"
+#include "platform/pc_services.h"
 
 namespace orbilux {
 

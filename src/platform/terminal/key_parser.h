@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/services.h"
+#include "platform/pc_services.h"
 
 namespace orbilux {
 

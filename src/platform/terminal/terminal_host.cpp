@@ -16,7 +16,7 @@
 
 #include "platform/pc/cp437.h"
 #include "platform/pc/emulated_pc.h"
-#include "platform/pc/host_clock.h"
+#include "platform/host/host_clock.h"
 #include "platform/terminal/byte_buffer.h"
 #include "platform/terminal/cell_diff.h"
 #include "platform/terminal/downscaler.h"
@@ -24,7 +24,7 @@
 #include "platform/terminal/pixel_picture.h"
 #include "platform/terminal/tty.h"
 #include "shell/demo.h"
-#include "shell/program.h"
+#include "state/demo_state.h"
 
 namespace orbilux {
 namespace {
@@ -114,7 +114,7 @@ struct Figures {
   }
 };
 
-class TerminalHost final : public Host, private TerminalEventSink {
+class TerminalHost final : public PcHost, private TerminalEventSink {
  public:
   explicit TerminalHost(const Settings& settings)
       : settings_(settings),
@@ -204,7 +204,7 @@ class TerminalHost final : public Host, private TerminalEventSink {
 
   bool PixelsRefused() const { return pixelsRefused_; }
 
-  // --- Host ---------------------------------------------------------------
+  // --- PcHost ---------------------------------------------------------------
 
   int64_t NowNanos() override { return MonotonicNanos(); }
 
@@ -588,11 +588,11 @@ class TerminalHost final : public Host, private TerminalEventSink {
 class StopObserver final : public FrameObserver {
  public:
   explicit StopObserver(TerminalHost& host) : host_(host) {}
-  LoopControl PromptAnswered(const Program&) override {
+  LoopControl PromptAnswered(const DemoState&) override {
     host_.StartFigures();
     return host_.StopRequested() ? LoopControl::Quit : LoopControl::Continue;
   }
-  LoopControl FrameEnded(const Program&) override {
+  LoopControl FrameEnded(const DemoState&) override {
     return host_.StopRequested() ? LoopControl::Quit : LoopControl::Continue;
   }
 
@@ -634,7 +634,7 @@ int RunTerminal(const Options& options) {
   const double hz = options.refreshHz.value_or(kDefaultRefreshHz);
   auto pc = std::make_unique<EmulatedPc>(*host, PcSettings{hz, options.uncapped});
   host->Query(pc->Keys());
-  auto program = std::make_unique<Program>();
+  auto program = std::make_unique<DemoState>();
   StopObserver observer(*host);
   const DemoEnd end = RunDemo(*program, *pc, observer);
   host->Finish();

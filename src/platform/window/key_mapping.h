@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "platform/services.h"
+#include "platform/pc_services.h"
 
 namespace orbilux {
 

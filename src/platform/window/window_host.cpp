@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "platform/pc/emulated_pc.h"
-#include "platform/pc/host_clock.h"
+#include "platform/host/host_clock.h"
 #include "platform/window/key_mapping.h"
 #include "platform/window/presenter.h"
 #include "platform/window/window_timing.h"
@@ -91,7 +91,7 @@ class SdlVideo {
   bool ok_ = false;
 };
 
-class WindowHost final : public Host {
+class WindowHost final : public PcHost {
  public:
   WindowHost(SDL_Window* window, Presenter& presenter, double retraceHz)
       : window_(window),
@@ -358,11 +358,11 @@ class WindowObserver final : public FrameObserver {
  public:
   WindowObserver(WindowHost& host, EmulatedPc& pc) : host_(host), pc_(pc) {}
 
-  LoopControl PromptAnswered(const Program&) override {
+  LoopControl PromptAnswered(const DemoState&) override {
     host_.FrameEnded(pc_.Keys(), 0);
     return Answer();
   }
-  LoopControl FrameEnded(const Program& program) override {
+  LoopControl FrameEnded(const DemoState& program) override {
     host_.FrameEnded(pc_.Keys(), program.frame);
     return Answer();
   }
@@ -466,7 +466,7 @@ int RunWindow(const Options& options) {
     StopSignals signals;
     auto host = std::make_unique<WindowHost>(window, *presenter, hz);
     auto pc = std::make_unique<EmulatedPc>(*host, PcSettings{hz, options.uncapped});
-    auto program = std::make_unique<Program>();
+    auto program = std::make_unique<DemoState>();
     WindowObserver observer(*host, *pc);
     const DemoEnd end = RunDemo(*program, *pc, observer);
 

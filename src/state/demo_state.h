@@ -1,5 +1,10 @@
-// The program-wide records, created once at start-up and owned by one
-// Program.
+// The demo's records: every table, list and counter the steps read and write,
+// created once at start-up and owned by one DemoState.
+//
+// Names of the demo's own tables and lists are capitalised (SegmentTable,
+// PointX, UsedPoints, StatusText, ...) and its fields and counters are not
+// (segmentCount, pitchRate, lineCount): the records keep the names the demo's
+// description gives them, so a reader can find each one there by name.
 #pragma once
 
 #include <array>
@@ -22,7 +27,8 @@ struct Segment {
 
 struct ModelState {
   int16_t segmentCount = 0;
-  // segmentCount + 1 slots are in use; the last one never is.
+  // The first segmentCount entries hold the model; a count above the
+  // capacity is held to it, so the spare last entry stays empty.
   std::array<Segment, kMaxSegments + 1> SegmentTable{};
   size_t listCursor = 0;  // next integer of the built-in list to read
 };
@@ -46,6 +52,7 @@ struct FlightState {
   int16_t speed = 0;
   int16_t craftX = 0, craftY = 0, craftZ = 0;
   int32_t cosPitch = 0, sinPitch = 0, cosYaw = 0, sinYaw = 0;
+  friend bool operator==(const FlightState&, const FlightState&) = default;
 };
 
 struct ViewState {
@@ -54,6 +61,7 @@ struct ViewState {
   int16_t autoCenter = 0;
   int16_t eyeZ = 0;
   int16_t screenZ = 0;
+  friend bool operator==(const ViewState&, const ViewState&) = default;
 };
 
 // Screen positions are 32-bit so that points far off the screen keep their
@@ -81,7 +89,8 @@ struct ReadoutState {
   int16_t batchStartTick = 0;
 };
 
-struct Program {
+// Everything the demo keeps, in one place.
+struct DemoState {
   ModelState model;
   PointIndex points;
   TrigTables trig;

@@ -1,4 +1,4 @@
-#include "platform/headless/trace_writer.h"
+#include "platform/replay/trace_writer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -54,7 +54,7 @@ class Appender {
 
 }  // namespace
 
-size_t FormatTraceRecord(const Program& program, std::span<char, kTraceRecordCapacity> out) {
+size_t FormatTraceRecord(const DemoState& program, std::span<char, kTraceRecordCapacity> out) {
   const FlightState& flight = program.flight;
   const ViewState& view = program.view;
   Appender json(out);
@@ -93,7 +93,7 @@ std::string TraceWriter::Open(const std::string& path) {
   return {};
 }
 
-void TraceWriter::Write(const Program& program) {
+void TraceWriter::Write(const DemoState& program) {
   if (file_ == nullptr) return;
   const size_t length = FormatTraceRecord(program, record_);
   std::fwrite(record_.data(), 1, length, file_);

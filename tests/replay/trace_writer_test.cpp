@@ -1,4 +1,4 @@
-#include "platform/headless/trace_writer.h"
+#include "platform/replay/trace_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,14 @@
 namespace orbilux {
 namespace {
 
-std::string Record(const Program& program) {
+std::string Record(const DemoState& program) {
   std::array<char, kTraceRecordCapacity> out{};
   const size_t length = FormatTraceRecord(program, out);
   return std::string(out.data(), length);
 }
 
-std::unique_ptr<Program> SmallProgram() {
-  auto program = std::make_unique<Program>();
+std::unique_ptr<DemoState> SmallProgram() {
+  auto program = std::make_unique<DemoState>();
   program->frame = 7;
   program->pages.activePage = 1;
   program->pages.visiblePage = 0;
@@ -92,7 +92,7 @@ TEST(TraceRecord, StatusTextIsEscaped) {
 }
 
 TEST(TraceRecord, WidestRecordFits) {
-  auto program = std::make_unique<Program>();
+  auto program = std::make_unique<DemoState>();
   program->frame = INT64_MIN;
   program->points.usedPointCount = kSlots;
   program->screen.ScreenX.fill(INT32_MIN);

@@ -42,9 +42,9 @@ inline constexpr uint8_t kCtrlF1 = 94;    // 94..103
 inline constexpr uint8_t kAltF1 = 104;    // 104..113
 }  // namespace scan
 
-class Services {
+class PcServices {
  public:
-  virtual ~Services() = default;
+  virtual ~PcServices() = default;
 
   // Drawing and text go to activePage; visiblePage is shown. Entering a mode
   // from another clears both pages; selecting the mode in force keeps them.

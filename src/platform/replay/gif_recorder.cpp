@@ -1,4 +1,4 @@
-#include "platform/headless/gif_recorder.h"
+#include "platform/replay/gif_recorder.h"
 
 #include <gif_lib.h>
 

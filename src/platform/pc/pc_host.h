@@ -9,9 +9,9 @@
 
 namespace orbilux {
 
-class Host {
+class PcHost {
  public:
-  virtual ~Host() = default;
+  virtual ~PcHost() = default;
 
   // Monotonic time in nanoseconds, from any origin.
   virtual int64_t NowNanos() = 0;

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/services.h"
+#include "platform/pc_services.h"
 
 namespace orbilux {
 

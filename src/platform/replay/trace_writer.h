@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "shell/program.h"
+#include "state/demo_state.h"
 
 namespace orbilux {
 
@@ -21,7 +21,7 @@ inline constexpr size_t kTraceRecordCapacity = 8192;
 
 // Formats the record of `program` (with the closing newline) into `out`.
 // Returns its length.
-size_t FormatTraceRecord(const Program& program, std::span<char, kTraceRecordCapacity> out);
+size_t FormatTraceRecord(const DemoState& program, std::span<char, kTraceRecordCapacity> out);
 
 class TraceWriter {
  public:
@@ -33,7 +33,7 @@ class TraceWriter {
   // Opens (truncates) the file. Returns an empty text or why it cannot.
   std::string Open(const std::string& path);
   // Writes the record of one frame; nothing is allocated.
-  void Write(const Program& program);
+  void Write(const DemoState& program);
   // Flushes and closes. Returns an empty text or why the file is incomplete.
   std::string Close();
 

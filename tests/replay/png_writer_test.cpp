@@ -1,4 +1,4 @@
-#include "platform/headless/png_writer.h"
+#include "platform/replay/png_writer.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
