@@ -5,9 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/pc/line_raster.h"
-
 #include "platform/pc/emulated_pc.h"
+#include "platform/pc/line_raster.h"
 #include "shell/demo.h"
 #include "shell/frame_loop.h"
 
@@ -72,7 +71,8 @@ std::vector<uint32_t> PixelAddressesOfOneFrame() {
     for (int16_t k = 0; k < list.lineCount; ++k) {
       const auto n = static_cast<size_t>(k);
       scratch->fill(0);
-      DrawClippedLine(*scratch, list.firstX[n], list.firstY[n], list.secondX[n], list.secondY[n], 1);
+      DrawClippedLine(*scratch, list.firstX[n], list.firstY[n], list.secondX[n], list.secondY[n],
+                      1);
       for (uint32_t i = 0; i < scratch->size(); ++i) {
         if ((*scratch)[i] != 0) addresses.push_back(i);
       }

@@ -17,8 +17,8 @@ struct Options {
   bool uncapped = false;
 
   // Headless.
-  std::string keysFile;                // "-" for standard input
-  std::optional<int64_t> frames;       // end after this frame
+  std::string keysFile;           // "-" for standard input
+  std::optional<int64_t> frames;  // end after this frame
   std::string traceFile;
   std::string screenshotFile;
   std::string recordFile;

@@ -198,8 +198,7 @@ Glyph Substitute(const Font& font, uint32_t point, std::string& note) {
         return *glyph;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   if (auto question = FontGlyph(font, '?')) {
     note = "not in font: '?'";

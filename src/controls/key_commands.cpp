@@ -13,8 +13,23 @@ namespace {
 void Add(int16_t& field, int32_t amount) { field = Saturate16(int32_t{field} + amount); }
 
 enum class Command {
-  ToggleFollow, DriftForward, DriftBackward, StopDrift, DriftLeft, DriftRight, DriftUp,
-  DriftDown, Faster, Slower, StopTurning, Stop, PitchUp, PitchDown, YawLeft, YawRight, Quit,
+  ToggleFollow,
+  DriftForward,
+  DriftBackward,
+  StopDrift,
+  DriftLeft,
+  DriftRight,
+  DriftUp,
+  DriftDown,
+  Faster,
+  Slower,
+  StopTurning,
+  Stop,
+  PitchUp,
+  PitchDown,
+  YawLeft,
+  YawRight,
+  Quit,
   Reset,
 };
 

@@ -18,9 +18,11 @@ void ProjectPoints(const PointIndex& points, const FlightState& flight, const Vi
     const int32_t rotatedY = DivTrunc(Mul32(x, flight.sinPitch) + Mul32(y, flight.cosPitch), 1024);
     const int32_t relY = flight.craftY + (rotatedY - view.viewY);
 
-    const int32_t rotatedX = DivTrunc(Mul32(pitchedX, flight.cosYaw) - Mul32(z, flight.sinYaw), 1024);
+    const int32_t rotatedX =
+        DivTrunc(Mul32(pitchedX, flight.cosYaw) - Mul32(z, flight.sinYaw), 1024);
     const int32_t relX = flight.craftX + (rotatedX - view.viewX);
-    const int32_t rotatedZ = DivTrunc(Mul32(pitchedX, flight.sinYaw) + Mul32(z, flight.cosYaw), 1024);
+    const int32_t rotatedZ =
+        DivTrunc(Mul32(pitchedX, flight.sinYaw) + Mul32(z, flight.cosYaw), 1024);
     const int32_t depth = flight.craftZ + (rotatedZ - view.viewZ);
 
     const int32_t nearDistance = view.screenZ - depth;
@@ -31,7 +33,8 @@ void ProjectPoints(const PointIndex& points, const FlightState& flight, const Vi
     }
     // Lies within -20836..1329 for every shown point.
     const int32_t perspFactor = DivTrunc(Mul32(view.eyeZ - depth, kPerspectiveScale), nearDistance);
-    screen.ScreenX[p] = DivTrunc(Mul32(-relX, perspFactor), kPerspectiveScale) + relX + kCentreColumn;
+    screen.ScreenX[p] =
+        DivTrunc(Mul32(-relX, perspFactor), kPerspectiveScale) + relX + kCentreColumn;
     const int32_t t = DivTrunc(Mul32(-relY, perspFactor), kPerspectiveScale) + relY;
     screen.ScreenY[p] = DivTrunc(Mul32(t, 8), 10) + kCentreRow;
   }

@@ -36,10 +36,10 @@ namespace scan {
 inline constexpr uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77;
 inline constexpr uint8_t kHome = 71, kEnd = 79, kPageUp = 73, kPageDown = 81;
 inline constexpr uint8_t kInsert = 82, kDelete = 83;
-inline constexpr uint8_t kF1 = 59;        // F1..F10 are 59..68
-inline constexpr uint8_t kShiftF1 = 84;   // 84..93
-inline constexpr uint8_t kCtrlF1 = 94;    // 94..103
-inline constexpr uint8_t kAltF1 = 104;    // 104..113
+inline constexpr uint8_t kF1 = 59;       // F1..F10 are 59..68
+inline constexpr uint8_t kShiftF1 = 84;  // 84..93
+inline constexpr uint8_t kCtrlF1 = 94;   // 94..103
+inline constexpr uint8_t kAltF1 = 104;   // 104..113
 }  // namespace scan
 
 class PcServices {

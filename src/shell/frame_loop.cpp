@@ -1,13 +1,12 @@
 #include "shell/frame_loop.h"
 
-#include "shell/startup.h"
-
 #include "controls/key_commands.h"
 #include "display/frame_rate.h"
 #include "display/page_drawing.h"
 #include "geometry/motion.h"
 #include "geometry/projection.h"
 #include "shell/demo.h"
+#include "shell/startup.h"
 
 namespace orbilux {
 

@@ -17,9 +17,9 @@ TEST(SwapPages, AlternatesTheActivePageAndSelectsGraphics) {
   SwapPages(pages, services);
   SwapPages(pages, services);
   SwapPages(pages, services);
-  EXPECT_EQ(services.calls, (std::vector<std::string>{"SelectScreen graphics 1 0",
-                                                      "SelectScreen graphics 0 1",
-                                                      "SelectScreen graphics 1 0"}));
+  EXPECT_EQ(services.calls,
+            (std::vector<std::string>{"SelectScreen graphics 1 0", "SelectScreen graphics 0 1",
+                                      "SelectScreen graphics 1 0"}));
 }
 
 // Two segments: 0 from point 0 to point 1, 1 from point 1 to point 2.
@@ -77,8 +77,8 @@ TEST(DrawSegments, SkipsSegmentsWithAHiddenEnd) {
   };
   // Only the column marks a hidden point; a shown point at column -1 counts
   // as hidden too.
-  for (const Row& row : {Row{-1, 20, 30, 1}, Row{10, -1, 30, 0}, Row{10, 20, -1, 1},
-                         Row{-1, -1, -1, 0}}) {
+  for (const Row& row :
+       {Row{-1, 20, 30, 1}, Row{10, -1, 30, 0}, Row{10, 20, -1, 1}, Row{-1, -1, -1, 0}}) {
     TwoSegments craft;
     craft.screen.ScreenX[0] = row.column0;
     craft.screen.ScreenX[1] = row.column1;

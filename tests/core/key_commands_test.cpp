@@ -1,10 +1,11 @@
+#include "controls/key_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "controls/key_commands.h"
-#include "shell/frame_loop.h"
 #include "recording_services.h"
+#include "shell/frame_loop.h"
 
 namespace orbilux {
 namespace {
@@ -18,10 +19,22 @@ struct State {
 
 State Busy() {
   State s;
-  s.flight = {.pitch = 30, .yaw = 40, .pitchRate = 3, .yawRate = -4, .speed = 25,
-              .craftX = 100, .craftY = 200, .craftZ = -300};
-  s.view = {.viewX = 1, .viewY = 2, .viewZ = 3, .driftX = 4, .driftY = 6, .driftZ = 8,
-            .autoCenter = 0, .eyeZ = -250};
+  s.flight = {.pitch = 30,
+              .yaw = 40,
+              .pitchRate = 3,
+              .yawRate = -4,
+              .speed = 25,
+              .craftX = 100,
+              .craftY = 200,
+              .craftZ = -300};
+  s.view = {.viewX = 1,
+            .viewY = 2,
+            .viewZ = 3,
+            .driftX = 4,
+            .driftY = 6,
+            .driftZ = 8,
+            .autoCenter = 0,
+            .eyeZ = -250};
   return s;
 }
 

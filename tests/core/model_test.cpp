@@ -43,7 +43,7 @@ TEST(CraftModel, RecordsHoldTheBuiltInValues) {
     for (int16_t y : {s.y1, s.y2}) EXPECT_TRUE(y >= -39 && y <= 42);
     for (int16_t z : {s.z1, s.z2}) EXPECT_TRUE(z >= -56 && z <= 41);
   }
-  const std::map<int16_t, int> expected = {{4, 6}, {5, 2}, {7, 14}, {8, 17},
+  const std::map<int16_t, int> expected = {{4, 6}, {5, 2},  {7, 14}, {8, 17},
                                            {9, 2}, {12, 2}, {13, 2}};
   EXPECT_EQ(colours, expected);
 }
@@ -54,10 +54,9 @@ TEST(PointIndex, BuiltInModelGivesTheKnownDistinctPoints) {
   BuildPointIndex(model, points);
   EXPECT_EQ(points.pointCount, 90);
   ASSERT_EQ(points.usedPointCount, 41);
-  const std::vector<int16_t> expected = {0,  1,  3,  5,  7,  8,  9,  11, 13, 17, 21,
-                                         25, 29, 36, 37, 39, 41, 42, 43, 44, 45, 47,
-                                         48, 49, 51, 52, 53, 54, 55, 57, 58, 59, 61,
-                                         63, 71, 76, 77, 78, 79, 81, 85};
+  const std::vector<int16_t> expected = {0,  1,  3,  5,  7,  8,  9,  11, 13, 17, 21, 25, 29, 36,
+                                         37, 39, 41, 42, 43, 44, 45, 47, 48, 49, 51, 52, 53, 54,
+                                         55, 57, 58, 59, 61, 63, 71, 76, 77, 78, 79, 81, 85};
   EXPECT_EQ(std::vector<int16_t>(points.UsedPoints.begin(), points.UsedPoints.begin() + 41),
             expected);
   // Entry 2i is segment i's start, 2i + 1 its end.
@@ -74,9 +73,9 @@ TEST(PointIndex, SegmentRowsPointAtTheFirstAppearanceOfEachPoint) {
   struct Row {
     int segment, start, end;
   };
-  for (const Row& row : {Row{0, 0, 1}, Row{1, 1, 3}, Row{7, 13, 0}, Row{16, 13, 29},
-                         Row{17, 7, 0}, Row{18, 36, 37}, Row{32, 63, 58}, Row{33, 8, 52},
-                         Row{37, 71, 8}, Row{44, 29, 85}, Row{4, 8, 9}}) {
+  for (const Row& row :
+       {Row{0, 0, 1}, Row{1, 1, 3}, Row{7, 13, 0}, Row{16, 13, 29}, Row{17, 7, 0}, Row{18, 36, 37},
+        Row{32, 63, 58}, Row{33, 8, 52}, Row{37, 71, 8}, Row{44, 29, 85}, Row{4, 8, 9}}) {
     EXPECT_EQ(points.SegStart[static_cast<size_t>(row.segment)], row.start)
         << "segment " << row.segment;
     EXPECT_EQ(points.SegEnd[static_cast<size_t>(row.segment)], row.end)

@@ -1,8 +1,9 @@
+#include "geometry/motion.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "geometry/motion.h"
 #include "geometry/trig_tables.h"
 
 namespace orbilux {
@@ -25,10 +26,9 @@ TEST_F(Motion, StepAlongTheNoseTruncatesTowardZero) {
     int16_t speed, pitch, yaw;
     int16_t dx, dy, dz;
   };
-  for (const Row& row : {Row{7, 30, 0, 6, 3, 0}, Row{-7, 30, 0, -6, -3, 0},
-                         Row{1, 30, 0, 0, 0, 0}, Row{0, 45, 45, 0, 0, 0},
-                         Row{100, 0, 90, 0, 0, 100}, Row{100, 90, 0, 0, 100, 0},
-                         Row{100, 0, 0, 100, 0, 0}}) {
+  for (const Row& row : {Row{7, 30, 0, 6, 3, 0}, Row{-7, 30, 0, -6, -3, 0}, Row{1, 30, 0, 0, 0, 0},
+                         Row{0, 45, 45, 0, 0, 0}, Row{100, 0, 90, 0, 0, 100},
+                         Row{100, 90, 0, 0, 100, 0}, Row{100, 0, 0, 100, 0, 0}}) {
     FlightState f = flight;
     f.speed = row.speed;
     f.pitch = row.pitch;
@@ -49,9 +49,8 @@ TEST_F(Motion, AnglesWrapIntoWholeDegrees) {
   struct Row {
     int16_t angle, rate, expected;
   };
-  for (const Row& row : {Row{359, 1, 0}, Row{0, -1, 359}, Row{10, -725, 5},
-                         Row{0, 32767, 7}, Row{0, -32768, 352}, Row{359, 32767, 6},
-                         Row{200, -32768, 192}}) {
+  for (const Row& row : {Row{359, 1, 0}, Row{0, -1, 359}, Row{10, -725, 5}, Row{0, 32767, 7},
+                         Row{0, -32768, 352}, Row{359, 32767, 6}, Row{200, -32768, 192}}) {
     FlightState f = flight;
     f.pitch = row.angle;
     f.pitchRate = row.rate;
@@ -69,9 +68,9 @@ TEST_F(Motion, CraftAndDriftingViewStayInTheWorldBoxWhateverTheStep) {
     int16_t expected;
   };
   // 32000 + 767 is clamped back; a larger step must not wrap to the far side.
-  for (const Row& row : {Row{32000, 767, 32000}, Row{32000, 1000, 32000},
-                         Row{32000, 32767, 32000}, Row{-32000, -32768, -32000},
-                         Row{31990, 5, 31995}, Row{-5, -32768, -32000}}) {
+  for (const Row& row :
+       {Row{32000, 767, 32000}, Row{32000, 1000, 32000}, Row{32000, 32767, 32000},
+        Row{-32000, -32768, -32000}, Row{31990, 5, 31995}, Row{-5, -32768, -32000}}) {
     FlightState f = flight;
     f.craftX = row.start;
     f.speed = row.speed;
@@ -99,8 +98,8 @@ TEST_F(Motion, FollowingViewClosesAQuarterAndStopsShortOfTheCraft) {
     UpdateMotion(flight, view, trig);
     zs.push_back(view.viewZ);
   }
-  EXPECT_EQ(zs, (std::vector<int16_t>{-15, -26, -34, -40, -45, -48, -51, -53, -54, -55, -56,
-                                      -57, -57}));
+  EXPECT_EQ(
+      zs, (std::vector<int16_t>{-15, -26, -34, -40, -45, -48, -51, -53, -54, -55, -56, -57, -57}));
   EXPECT_EQ(view.driftX, 9);
   EXPECT_EQ(view.viewX, 0);
 

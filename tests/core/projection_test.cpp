@@ -1,7 +1,8 @@
+#include "geometry/projection.h"
+
 #include <gtest/gtest.h>
 
 #include "geometry/motion.h"
-#include "geometry/projection.h"
 #include "geometry/trig_tables.h"
 
 namespace orbilux {
@@ -51,9 +52,9 @@ TEST_F(Projection, FirstFrameAfterStartUp) {
     int16_t x, y, z;
     int32_t screenX, screenY;
   };
-  for (const Row& row : {Row{-157, 22, 39, 143, 194}, Row{193, 12, 39, 538, 185},
-                         Row{193, 12, -56, 473, 183}, Row{-157, -18, -56, 195, 163},
-                         Row{33, 42, 39, 357, 212}}) {
+  for (const Row& row :
+       {Row{-157, 22, 39, 143, 194}, Row{193, 12, 39, 538, 185}, Row{193, 12, -56, 473, 183},
+        Row{-157, -18, -56, 195, 163}, Row{33, 42, 39, 357, 212}}) {
     const Projected p = Project(row.x, row.y, row.z);
     EXPECT_EQ(p.x, row.screenX) << row.x << "," << row.y << "," << row.z;
     EXPECT_EQ(p.y, row.screenY) << row.x << "," << row.y << "," << row.z;

@@ -13,9 +13,9 @@ namespace orbilux::testing {
 class RecordingServices : public PcServices {
  public:
   std::vector<std::string> calls;
-  std::deque<KeyText> keys;       // what ReadKeyNoWait / ReadKeyWait give, in order
-  std::deque<uint8_t> ticks;      // what ReadTickByte gives; 0 when empty
-  bool recordLines = true;        // set false to keep long runs small
+  std::deque<KeyText> keys;   // what ReadKeyNoWait / ReadKeyWait give, in order
+  std::deque<uint8_t> ticks;  // what ReadTickByte gives; 0 when empty
+  bool recordLines = true;    // set false to keep long runs small
   bool ended = false;
 
   void SelectScreen(ScreenMode mode, int16_t active, int16_t visible) override {

@@ -43,8 +43,7 @@ TEST(StartUp, TitleScreenThenTablesThenPromptThenTick) {
   std::vector<std::string> expected = {"ClearScreen", "SetTextColour 15",
                                        "PrintText \"Orbilux v.1b\" end"};
   ASSERT_GE(services.calls.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(services.calls.begin(), services.calls.begin() + 3),
-            expected);
+  EXPECT_EQ(std::vector<std::string>(services.calls.begin(), services.calls.begin() + 3), expected);
   const std::vector<std::string> tail = {"PrintText \"Wait a sec...\" end",
                                          "PrintText \"Press any key to begin...\" end",
                                          "ReadKeyWait 1", "ReadTickByte"};
@@ -93,11 +92,10 @@ TEST(FrameLoop, StepsRunInTheirFixedOrder) {
   EXPECT_FALSE(RunFrame(*program, services));
   EXPECT_EQ(services.calls,
             (std::vector<std::string>{"SelectScreen graphics 1 0", "InVerticalRetrace",
-                                      "LocateCursor 1 1", "PrintText \" \" end",
-                                      "ReadKeyNoWait"}));
+                                      "LocateCursor 1 1", "PrintText \" \" end", "ReadKeyNoWait"}));
   EXPECT_EQ(program->frame, 1);
-  EXPECT_EQ(program->flight.speed, 5);     // read after the drawing...
-  EXPECT_EQ(program->flight.craftX, 0);    // ...so the craft moves next frame
+  EXPECT_EQ(program->flight.speed, 5);   // read after the drawing...
+  EXPECT_EQ(program->flight.craftX, 0);  // ...so the craft moves next frame
   EXPECT_EQ(program->pages.lists[1].lineCount, 45);
   EXPECT_EQ(program->pages.lists[0].lineCount, 0);
   EXPECT_FALSE(RunFrame(*program, services));

@@ -23,10 +23,10 @@ class KeyTypingObserver : public FrameObserver {
   }
   LoopControl FrameEnded(const DemoState& program) override {
     static constexpr KeyText kKeys[] = {
-        KeyText::Char('f'), KeyText::Extended(72), KeyText::Char('A'), KeyText::Extended(77),
-        KeyText::Char('+'), KeyText::Char('6'),    KeyText::Char('2'), KeyText::Extended(75),
-        KeyText::Char('b'), KeyText::Char('8'),    KeyText::Char('4'), KeyText::Extended(80),
-        KeyText::Char('-'), KeyText::Char('c'),    KeyText::Char('s'), KeyText::Char('v'),
+        KeyText::Char('f'), KeyText::Extended(72), KeyText::Char('A'),   KeyText::Extended(77),
+        KeyText::Char('+'), KeyText::Char('6'),    KeyText::Char('2'),   KeyText::Extended(75),
+        KeyText::Char('b'), KeyText::Char('8'),    KeyText::Char('4'),   KeyText::Extended(80),
+        KeyText::Char('-'), KeyText::Char('c'),    KeyText::Char('s'),   KeyText::Char('v'),
         KeyText::Char('5'), KeyText::Char('x'),    KeyText::Extended(59)};
     if (program.frame % 7 == 0) {
       pc_.Keys().Push(kKeys[static_cast<size_t>(program.frame / 7) % std::size(kKeys)]);

@@ -138,11 +138,10 @@ TEST_F(PcTest, CursorMovesPastTextAndWrapsAtColumn80) {
     int endRow, endColumn;
   };
   const Case cases[] = {
-      {1, 1, "abc", false, 1, 4},       {1, 1, "abc", true, 2, 1},
-      {3, 1, full, false, 4, 1},        {3, 1, full, true, 4, 1},  // the wrap was the line end
-      {3, 1, full + "y", false, 4, 2},  {5, 79, "xy", false, 6, 1},
-      {5, 79, "xyz", true, 7, 1},       {7, 5, "", true, 8, 1},
-      {7, 5, "", false, 7, 5},          {23, 1, "last", true, 24, 1},
+      {1, 1, "abc", false, 1, 4},      {1, 1, "abc", true, 2, 1},  {3, 1, full, false, 4, 1},
+      {3, 1, full, true, 4, 1},  // the wrap was the line end
+      {3, 1, full + "y", false, 4, 2}, {5, 79, "xy", false, 6, 1}, {5, 79, "xyz", true, 7, 1},
+      {7, 5, "", true, 8, 1},          {7, 5, "", false, 7, 5},    {23, 1, "last", true, 24, 1},
   };
   for (const Case& c : cases) {
     pc->ClearScreen();
@@ -165,9 +164,9 @@ TEST_F(PcTest, LocateCursorClampsToTheScreen) {
     int16_t row, column;
     int wantRow, wantColumn;
   };
-  for (const Case& c : {Case{1, 1, 1, 1}, Case{25, 80, 25, 80}, Case{0, 0, 1, 1},
-                        Case{26, 81, 25, 80}, Case{-5, 40, 1, 40}, Case{12, -32768, 12, 1},
-                        Case{32767, 7, 25, 7}}) {
+  for (const Case& c :
+       {Case{1, 1, 1, 1}, Case{25, 80, 25, 80}, Case{0, 0, 1, 1}, Case{26, 81, 25, 80},
+        Case{-5, 40, 1, 40}, Case{12, -32768, 12, 1}, Case{32767, 7, 25, 7}}) {
     pc->LocateCursor(c.row, c.column);
     EXPECT_EQ(Cursor(), std::make_pair(c.wantRow, c.wantColumn)) << c.row << "," << c.column;
   }
@@ -220,7 +219,7 @@ TEST_F(PcTest, GraphicsTextIsWhiteOnBlackWhateverTheTextColour) {
   pc->PrintText("AB", true);
   ExpectCell(Screen(), 1, 2, 3, 'A');
   ExpectCell(Screen(), 1, 2, 4, 'B');
-  EXPECT_EQ(Pixel(1, 8, 20), 4);  // the cell before is untouched
+  EXPECT_EQ(Pixel(1, 8, 20), 4);   // the cell before is untouched
   EXPECT_EQ(Pixel(1, 40, 20), 4);  // and the one after
   EXPECT_TRUE(PageBlank(0));
   EXPECT_EQ(pc->Counters().pixelsWritten - before, 2u * kCellWidth * kCellHeight);
@@ -278,9 +277,9 @@ TEST_F(PcTest, ReadKeyWaitGivesTheCharacterOrNul) {
     KeyText key;
     char want;
   };
-  for (const Case& c : {Case{KeyText::Char('q'), 'q'}, Case{KeyText::Char('\r'), '\r'},
-                        Case{KeyText::Extended(scan::kUp), '\0'},
-                        Case{KeyText::Extended(scan::kF1), '\0'}}) {
+  for (const Case& c :
+       {Case{KeyText::Char('q'), 'q'}, Case{KeyText::Char('\r'), '\r'},
+        Case{KeyText::Extended(scan::kUp), '\0'}, Case{KeyText::Extended(scan::kF1), '\0'}}) {
     host.typedOnWait.push_back(c.key);
     EXPECT_EQ(pc->ReadKeyWait(1), c.want);
     EXPECT_TRUE(pc->Keys().Empty());
@@ -318,7 +317,8 @@ TEST_F(PcTest, ReadKeyNoWaitGivesQueuedKeysInOrder) {
 
 TEST_F(PcTest, TypeAheadHoldsFifteenKeys) {
   for (int n = 0; n < 20; ++n) host.arriving.push_back(KeyText::Char(static_cast<char>('a' + n)));
-  for (int n = 0; n < 15; ++n) EXPECT_EQ(pc->ReadKeyNoWait(), KeyText::Char(static_cast<char>('a' + n)));
+  for (int n = 0; n < 15; ++n)
+    EXPECT_EQ(pc->ReadKeyNoWait(), KeyText::Char(static_cast<char>('a' + n)));
   EXPECT_EQ(pc->ReadKeyNoWait(), KeyText::None());
 }
 
@@ -332,13 +332,13 @@ TEST(TicksSince, CountsTimerTicksExactly) {
   };
   const Case cases[] = {
       {0, 0},
-      {-kSecond, 0},                      // a clock that went back counts nothing
-      {kSecond, 18},                      // 1193182 / 65536 = 18.2
-      {3600 * kSecond, 65543},            // an hour
-      {86400 * kSecond, 1573042},         // a day
-      {14'060'902'696, 256},              // the first instant of tick 256
-      {14'060'902'695, 255},              // the nanosecond before it
-      {INT64_MAX, 167'925'437'830},       // no overflow at the far end
+      {-kSecond, 0},                 // a clock that went back counts nothing
+      {kSecond, 18},                 // 1193182 / 65536 = 18.2
+      {3600 * kSecond, 65543},       // an hour
+      {86400 * kSecond, 1573042},    // a day
+      {14'060'902'696, 256},         // the first instant of tick 256
+      {14'060'902'695, 255},         // the nanosecond before it
+      {INT64_MAX, 167'925'437'830},  // no overflow at the far end
   };
   for (const Case& c : cases) EXPECT_EQ(TicksSince(c.nanos), c.ticks) << c.nanos;
 }
@@ -368,15 +368,16 @@ TEST_F(RetraceTest, EachCallSleepsToTheNextRetrace) {
     EXPECT_TRUE(pc->InVerticalRetrace());
     host.now += 3 * kMs;  // a quick frame
   }
-  EXPECT_EQ(host.sleeps, (std::vector<int64_t>{kStart + 20 * kMs, kStart + 40 * kMs, kStart + 60 * kMs,
-                                               kStart + 80 * kMs, kStart + 100 * kMs}));
+  EXPECT_EQ(host.sleeps,
+            (std::vector<int64_t>{kStart + 20 * kMs, kStart + 40 * kMs, kStart + 60 * kMs,
+                                  kStart + 80 * kMs, kStart + 100 * kMs}));
   EXPECT_EQ(host.presents, 0);  // nothing new to show
   EXPECT_EQ(pc->Counters().retraces, 5u);
   EXPECT_EQ(pc->Counters().missedRetraces, 0u);
 }
 
 TEST_F(RetraceTest, ALongFrameTakesTheLatestRetraceAtOnce) {
-  pc->InVerticalRetrace();  // retrace 1, at 20 ms
+  pc->InVerticalRetrace();       // retrace 1, at 20 ms
   host.now = kStart + 85 * kMs;  // retraces 2, 3 and 4 fall due meanwhile
   EXPECT_TRUE(pc->InVerticalRetrace());
   EXPECT_EQ(host.sleeps.size(), 1u);

@@ -14,10 +14,10 @@ namespace orbilux::testing {
 class FakeHost : public PcHost {
  public:
   int64_t now = 0;
-  std::deque<KeyText> arriving;      // handed over at the next poll or sleep
-  std::deque<KeyText> typedOnWait;   // handed over by WaitForKey; none: the user quits
-  std::vector<int64_t> sleeps;       // deadlines asked for
-  int64_t waitTakes = 0;             // nanoseconds the user takes to answer WaitForKey
+  std::deque<KeyText> arriving;     // handed over at the next poll or sleep
+  std::deque<KeyText> typedOnWait;  // handed over by WaitForKey; none: the user quits
+  std::vector<int64_t> sleeps;      // deadlines asked for
+  int64_t waitTakes = 0;            // nanoseconds the user takes to answer WaitForKey
   int polls = 0;
   int waits = 0;
   int presents = 0;

@@ -14,7 +14,8 @@ bool Blank(const Glyph& glyph) {
 }
 
 TEST(Font, BlankCharactersAreBlank) {
-  for (size_t character : {0x00u, 0x20u, 0xFFu}) EXPECT_TRUE(Blank(kFont8x14[character])) << character;
+  for (size_t character : {0x00u, 0x20u, 0xFFu})
+    EXPECT_TRUE(Blank(kFont8x14[character])) << character;
 }
 
 TEST(Font, LettersAndDigitsAreDistinctAndNotBlank) {

@@ -27,7 +27,9 @@ std::ostream& operator<<(std::ostream& out, const Line& l) {
   return out << "(" << l.x0 << "," << l.y0 << ")-(" << l.x1 << "," << l.y1 << ")";
 }
 
-bool OnPage(int64_t x, int64_t y) { return x >= 0 && x < kPixelWidth && y >= 0 && y < kPixelHeight; }
+bool OnPage(int64_t x, int64_t y) {
+  return x >= 0 && x < kPixelWidth && y >= 0 && y < kPixelHeight;
+}
 
 // The line's shape, told once: major axis, its extent and the minor offset
 // of step i, floor((2 i dMinor + dMajor) / (2 dMajor)).
@@ -123,9 +125,15 @@ TEST_F(LineRasterTest, TableOfShapesAndClippings) {
       {0, 0, 0, 349},        // left edge, whole height
       {100, 20, 100, 300},   // vertical
       {320, 175, 330, 178},  // octants around a centre, shallow and steep
-      {320, 175, 323, 185},  {320, 175, 317, 185}, {320, 175, 310, 178},
-      {320, 175, 310, 172},  {320, 175, 317, 165}, {320, 175, 323, 165},
-      {320, 175, 330, 172},  {0, 0, 639, 349},     {639, 0, 0, 349},
+      {320, 175, 323, 185},
+      {320, 175, 317, 185},
+      {320, 175, 310, 178},
+      {320, 175, 310, 172},
+      {320, 175, 317, 165},
+      {320, 175, 323, 165},
+      {320, 175, 330, 172},
+      {0, 0, 639, 349},
+      {639, 0, 0, 349},
       {-100, 50, 700, 60},   // through, off both sides
       {50, -100, 60, 400},   // through, off top and bottom
       {-50, -50, 700, 400},  // across from corner to corner
@@ -136,7 +144,9 @@ TEST_F(LineRasterTest, TableOfShapesAndClippings) {
       {-20, 10, 10, 10},     // starts off, ends on
       {630, 340, 700, 900},  // starts on, ends off
       {-10, 0, 649, 3},      // the minor axis barely moves
-      {-3000, -1000, 3000, 1000}, {3000, 1700, -3000, -1700}, {700, 360, 800, 400},
+      {-3000, -1000, 3000, 1000},
+      {3000, 1700, -3000, -1700},
+      {700, 360, 800, 400},
       {320, 175, 320, 175},
   };
   for (const Line& l : lines) ExpectDrawn(l, WalkedPixels(l));
@@ -146,7 +156,8 @@ TEST_F(LineRasterTest, TableOfShapesAndClippings) {
 // leaves is decided by exact ties here, one pixel either way.
 TEST_F(LineRasterTest, EveryShortLineAroundTheCorners) {
   int checked = 0;
-  for (const auto& [cornerX, cornerY] : {Pixel{0, 0}, Pixel{639, 0}, Pixel{0, 349}, Pixel{639, 349}}) {
+  for (const auto& [cornerX, cornerY] :
+       {Pixel{0, 0}, Pixel{639, 0}, Pixel{0, 349}, Pixel{639, 349}}) {
     for (int64_t sy = -4; sy <= 3; ++sy) {
       for (int64_t sx = -4; sx <= 3; ++sx) {
         for (int64_t ey = -8; ey <= 8; ++ey) {
@@ -247,7 +258,7 @@ TEST_F(LineRasterTest, StyleRepeatsEverySixteenPixelsFromTheFirstPoint) {
     Line line;
   };
   const Case cases[] = {
-      {0xFFFF, {3, 4, 200, 90}},  {0xAAAA, {3, 4, 200, 90}}, {0x8000, {-5, 10, 100, 10}},
+      {0xFFFF, {3, 4, 200, 90}},    {0xAAAA, {3, 4, 200, 90}},    {0x8000, {-5, 10, 100, 10}},
       {0x0001, {700, 0, -20, 349}}, {0x0F0F, {10, -40, 30, 400}}, {0x0000, {0, 0, 50, 50}},
   };
   for (const Case& c : cases) {

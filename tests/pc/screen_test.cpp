@@ -44,9 +44,9 @@ TEST_F(ScreenTest, TextGivesCodePage437AsUtf8) {
     std::string_view utf8;
   };
   const Case cases[] = {
-      {0x41, "A"},          {0x01, "\u263A"}, {0x7F, "\u2302"}, {0x82, "\u00E9"},
-      {0x9E, "\u20A7"},     {0xB0, "\u2591"}, {0xC9, "\u2554"}, {0xDB, "\u2588"},
-      {0xE0, "\u03B1"},     {0xE1, "\u00DF"}, {0xFB, "\u221A"}, {0xFE, "\u25A0"},
+      {0x41, "A"},      {0x01, "\u263A"}, {0x7F, "\u2302"}, {0x82, "\u00E9"},
+      {0x9E, "\u20A7"}, {0xB0, "\u2591"}, {0xC9, "\u2554"}, {0xDB, "\u2588"},
+      {0xE0, "\u03B1"}, {0xE1, "\u00DF"}, {0xFB, "\u221A"}, {0xFE, "\u25A0"},
   };
   for (const Case& c : cases) {
     screen->text.fill(TextCell{});

@@ -10,7 +10,9 @@ namespace {
 
 struct Picture {
   std::unique_ptr<Page> page = std::make_unique<Page>();
-  void Set(int x, int y, uint8_t colour) { (*page)[static_cast<size_t>(y * kPixelWidth + x)] = colour; }
+  void Set(int x, int y, uint8_t colour) {
+    (*page)[static_cast<size_t>(y * kPixelWidth + x)] = colour;
+  }
 };
 
 std::vector<Cell> Draw(Downscaler& downscaler, const Page& page) {
@@ -26,11 +28,10 @@ TEST(FitPicture, TakesTheLargestCentredFourByThreeRectangle) {
     PictureRect expected;
   };
   const Case cases[] = {
-      {120, 45, 2.0, {0, 0, 120, 45}},   // fits exactly
-      {160, 50, 2.0, {13, 0, 133, 50}},  // wide: rows decide
-      {80, 24, 2.0, {8, 0, 64, 24}},
-      {60, 60, 2.0, {0, 18, 60, 23}},    // tall: columns decide
-      {100, 100, 1.0, {0, 12, 100, 75}}, // square cells
+      {120, 45, 2.0, {0, 0, 120, 45}},                                      // fits exactly
+      {160, 50, 2.0, {13, 0, 133, 50}},                                     // wide: rows decide
+      {80, 24, 2.0, {8, 0, 64, 24}},       {60, 60, 2.0, {0, 18, 60, 23}},  // tall: columns decide
+      {100, 100, 1.0, {0, 12, 100, 75}},                                    // square cells
       {1000, 500, 2.0, {0, 25, 400, 150}},  // beyond the largest screen handled
   };
   for (const Case& c : cases) {
@@ -45,7 +46,8 @@ TEST(Downscaler, OnePixelLinesNeverVanish) {
   struct Size {
     int columns, rows;
   };
-  for (CellKind kind : {CellKind::Braille, CellKind::Sextant, CellKind::HalfBlock, CellKind::Ascii}) {
+  for (CellKind kind :
+       {CellKind::Braille, CellKind::Sextant, CellKind::HalfBlock, CellKind::Ascii}) {
     for (Size size : {Size{20, 8}, Size{133, 50}, Size{400, 200}}) {
       for (int y : {0, 1, 174, 349}) {
         Picture picture;
@@ -123,22 +125,14 @@ TEST(Downscaler, DotsLandInTheirPlaceInTheGlyph) {
     for (int x = 0; x < 8; ++x) wholeCell.emplace_back(x, y);
   }
   const Case cases[] = {
-      {CellKind::Braille, {{0, 0}}, U'\u2801'},
-      {CellKind::Braille, {{4, 0}}, U'\u2808'},
-      {CellKind::Braille, {{0, 13}}, U'\u2840'},
-      {CellKind::Braille, {{7, 13}}, U'\u2880'},
-      {CellKind::Braille, wholeCell, U'\u28FF'},
-      {CellKind::Sextant, {{0, 0}}, U'\U0001FB00'},
-      {CellKind::Sextant, {{7, 0}}, U'\U0001FB01'},
-      {CellKind::Sextant, {{7, 13}}, U'\U0001FB1E'},
-      {CellKind::Sextant, leftColumn, U'\u258C'},
-      {CellKind::Sextant, wholeCell, U'\u2588'},
-      {CellKind::HalfBlock, {{3, 0}}, U'\u2580'},
-      {CellKind::HalfBlock, {{3, 13}}, U'\u2584'},
-      {CellKind::HalfBlock, leftColumn, U'\u2588'},
-      {CellKind::Ascii, {{0, 0}}, U'`'},
-      {CellKind::Ascii, {{7, 13}}, U'.'},
-      {CellKind::Ascii, leftColumn, U'|'},
+      {CellKind::Braille, {{0, 0}}, U'\u2801'},     {CellKind::Braille, {{4, 0}}, U'\u2808'},
+      {CellKind::Braille, {{0, 13}}, U'\u2840'},    {CellKind::Braille, {{7, 13}}, U'\u2880'},
+      {CellKind::Braille, wholeCell, U'\u28FF'},    {CellKind::Sextant, {{0, 0}}, U'\U0001FB00'},
+      {CellKind::Sextant, {{7, 0}}, U'\U0001FB01'}, {CellKind::Sextant, {{7, 13}}, U'\U0001FB1E'},
+      {CellKind::Sextant, leftColumn, U'\u258C'},   {CellKind::Sextant, wholeCell, U'\u2588'},
+      {CellKind::HalfBlock, {{3, 0}}, U'\u2580'},   {CellKind::HalfBlock, {{3, 13}}, U'\u2584'},
+      {CellKind::HalfBlock, leftColumn, U'\u2588'}, {CellKind::Ascii, {{0, 0}}, U'`'},
+      {CellKind::Ascii, {{7, 13}}, U'.'},           {CellKind::Ascii, leftColumn, U'|'},
   };
   for (const Case& c : cases) {
     Picture picture;

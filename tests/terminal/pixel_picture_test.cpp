@@ -84,7 +84,8 @@ TEST(PixelPicture, SixelShowsEveryPixelOfThePicture) {
   const std::vector<uint8_t> shown = DecodeSixel(text, 640, 480);
   for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) {
-      const uint8_t expected = (*page)[static_cast<size_t>(y * kPixelHeight / 480 * kPixelWidth + x)];
+      const uint8_t expected =
+          (*page)[static_cast<size_t>(y * kPixelHeight / 480 * kPixelWidth + x)];
       ASSERT_EQ(shown[static_cast<size_t>(y * 640 + x)], expected) << "pixel " << x << ", " << y;
     }
   }
@@ -145,7 +146,8 @@ TEST(PixelPicture, KittyCarriesThePageAsDeflatedRgbInChunks) {
   // Every chunk is an APC G sequence; all but the last say m=1.
   std::string data;
   bool last = false;
-  for (size_t at = text.find("\x1b_G"); at != std::string_view::npos; at = text.find("\x1b_G", at + 1)) {
+  for (size_t at = text.find("\x1b_G"); at != std::string_view::npos;
+       at = text.find("\x1b_G", at + 1)) {
     ASSERT_FALSE(last) << "a chunk after the one that said m=0";
     const size_t semicolon = text.find(';', at);
     const size_t end = text.find("\x1b\\", at);
@@ -158,7 +160,8 @@ TEST(PixelPicture, KittyCarriesThePageAsDeflatedRgbInChunks) {
   const std::vector<uint8_t> packed = DecodeBase64(data);
   std::vector<uint8_t> rgb(static_cast<size_t>(kPixelCount) * 3);
   uLongf length = static_cast<uLongf>(rgb.size());
-  ASSERT_EQ(uncompress(rgb.data(), &length, packed.data(), static_cast<uLong>(packed.size())), Z_OK);
+  ASSERT_EQ(uncompress(rgb.data(), &length, packed.data(), static_cast<uLong>(packed.size())),
+            Z_OK);
   ASSERT_EQ(length, rgb.size());
   for (size_t i = 0; i < static_cast<size_t>(kPixelCount); ++i) {
     const Rgb& c = kPalette[(*page)[i]];

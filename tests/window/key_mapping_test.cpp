@@ -87,8 +87,7 @@ TEST(MapKeyDown, GivesTheKeyTextsOfAPcKeyboard) {
       {"shift alone", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, kFromText},
   };
   for (const KeyCase& c : cases) {
-    EXPECT_EQ(Describe(MapKeyDown(c.scancode, c.keycode, c.mod)), Describe(c.expected))
-        << c.name;
+    EXPECT_EQ(Describe(MapKeyDown(c.scancode, c.keycode, c.mod)), Describe(c.expected)) << c.name;
   }
 }
 
@@ -100,11 +99,11 @@ TEST(MapKeyDown, KeypadFollowsNumLock) {
     KeyDecision numLockOff;
   };
   const KeypadCase cases[] = {
-      {SDL_SCANCODE_KP_8, Ext(72)}, {SDL_SCANCODE_KP_2, Ext(80)},
-      {SDL_SCANCODE_KP_4, Ext(75)}, {SDL_SCANCODE_KP_6, Ext(77)},
-      {SDL_SCANCODE_KP_7, Ext(71)}, {SDL_SCANCODE_KP_1, Ext(79)},
-      {SDL_SCANCODE_KP_9, Ext(73)}, {SDL_SCANCODE_KP_3, Ext(81)},
-      {SDL_SCANCODE_KP_0, Ext(82)}, {SDL_SCANCODE_KP_PERIOD, Ext(83)},
+      {SDL_SCANCODE_KP_8, Ext(72)},  {SDL_SCANCODE_KP_2, Ext(80)},
+      {SDL_SCANCODE_KP_4, Ext(75)},  {SDL_SCANCODE_KP_6, Ext(77)},
+      {SDL_SCANCODE_KP_7, Ext(71)},  {SDL_SCANCODE_KP_1, Ext(79)},
+      {SDL_SCANCODE_KP_9, Ext(73)},  {SDL_SCANCODE_KP_3, Ext(81)},
+      {SDL_SCANCODE_KP_0, Ext(82)},  {SDL_SCANCODE_KP_PERIOD, Ext(83)},
       {SDL_SCANCODE_KP_5, kNothing},
   };
   for (const KeypadCase& c : cases) {
@@ -127,10 +126,9 @@ TEST(Cp437FromCodePoint, TypesPrintableCharactersOnly) {
     uint8_t expected;
   };
   const CharCase cases[] = {
-      {U' ', 32},   {U'+', 43},   {U'~', 126},  {U'\r', 0},   {U'\x7f', 0},
-      {U'\u00e9', 130},  // é
-      {U'\u00a3', 156},  // £
-      {U'\u00df', 225},  // ß
+      {U' ', 32},       {U'+', 43}, {U'~', 126}, {U'\r', 0}, {U'\x7f', 0}, {U'\u00e9', 130},  // é
+      {U'\u00a3', 156},                                                                       // £
+      {U'\u00df', 225},                                                                       // ß
       {U'\u00a0', 255},  // no-break space
       {U'\u20ac', 0},    // € is not in the code page
       {U'\u263a', 0},    // a shape the display shows for 1, not a typed character
@@ -141,12 +139,16 @@ TEST(Cp437FromCodePoint, TypesPrintableCharactersOnly) {
 }
 
 TEST(NextCodePoint, DecodesUtf8AndStepsPastEachCharacter) {
-  const char* text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" "b";
+  const char* text =
+      "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
+      "b";
   const char32_t expected[] = {U'a', U'\u00e9', U'\u20ac', U'\U0001F600', U'b'};
   for (char32_t want : expected) EXPECT_EQ(NextCodePoint(text), want);
   EXPECT_EQ(*text, '\0');
 
-  const char* broken = "\xC3" "a";
+  const char* broken =
+      "\xC3"
+      "a";
   EXPECT_EQ(NextCodePoint(broken), U'\uFFFD');
   EXPECT_EQ(NextCodePoint(broken), U'a');
 }

@@ -39,7 +39,9 @@ TEST(FitPicture, PlacesThePictureCentredWithBlackBars) {
       {"integer 2x keeps about 4:3", {1920, 1080}, {false, true}, {{320, 15, 1280, 1050}, 2, 3}},
       {"integer limited by height", {2560, 1440}, {false, true}, {{320, 20, 1920, 1400}, 3, 4}},
       {"integer square", {1920, 1080}, {true, true}, {{0, 15, 1920, 1050}, 3, 3}},
-      {"integer in a too small window fits smoothly", {600, 400}, {false, true},
+      {"integer in a too small window fits smoothly",
+       {600, 400},
+       {false, true},
        {{33, 0, 533, 400}, 1, 1}},
   };
   for (const FitCase& c : cases) {
@@ -60,7 +62,8 @@ std::vector<AxisSample> Samples(int source, int multiple, int output) {
 TEST(BuildAxisSamples, WholeMultiplesAreNearestNeighbour) {
   const auto samples = Samples(350, 3, 1050);
   for (size_t o = 0; o < samples.size(); ++o) {
-    EXPECT_EQ(samples[o], (AxisSample{static_cast<uint16_t>(o / 3), static_cast<uint16_t>(o / 3), 0}))
+    EXPECT_EQ(samples[o],
+              (AxisSample{static_cast<uint16_t>(o / 3), static_cast<uint16_t>(o / 3), 0}))
         << o;
   }
 }
@@ -104,8 +107,8 @@ TEST(BuildAxisSamples, AtOneToOneEachPixelIsItself) {
 TEST(BuildAxisSamples, SmoothEnlargingWeighsByDistance) {
   // 2 pixels to 8, multiple 1: centres at u = (o + 0.5) / 4 - 0.5.
   const auto samples = Samples(2, 1, 8);
-  const AxisSample expected[] = {{0, 0, 0},  {0, 0, 0},  {0, 1, 32},  {0, 1, 96},
-                                 {0, 1, 160}, {0, 1, 224}, {1, 1, 0}, {1, 1, 0}};
+  const AxisSample expected[] = {{0, 0, 0},   {0, 0, 0},   {0, 1, 32}, {0, 1, 96},
+                                 {0, 1, 160}, {0, 1, 224}, {1, 1, 0},  {1, 1, 0}};
   for (size_t o = 0; o < 8; ++o) EXPECT_EQ(samples[o], expected[o]) << o;
 }
 

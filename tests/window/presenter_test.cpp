@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -95,10 +95,10 @@ TEST_F(ChangeTrackerTest, FindsEachChangedColumnExactly) {
     int column;
     uint8_t colour;
   };
-  const ColumnCase cases[] = {{0, 1},   {1, 15},  {2, 8},    {3, 2},   {4, 4},   {5, 9},
-                              {6, 3},   {7, 0x80}, {8, 1},   {63, 7},  {64, 0x80}, {65, 12},
-                              {127, 5}, {128, 6}, {319, 15}, {320, 1}, {575, 2},  {576, 3},
-                              {638, 0xFF}, {639, 14}};
+  const ColumnCase cases[] = {{0, 1},     {1, 15},  {2, 8},    {3, 2},      {4, 4},
+                              {5, 9},     {6, 3},   {7, 0x80}, {8, 1},      {63, 7},
+                              {64, 0x80}, {65, 12}, {127, 5},  {128, 6},    {319, 15},
+                              {320, 1},   {575, 2}, {576, 3},  {638, 0xFF}, {639, 14}};
   for (const ColumnCase& c : cases) {
     Set(c.column, 100, c.colour);
     ASSERT_TRUE(tracker->Update(*picture)) << c.column;
@@ -168,8 +168,8 @@ class SurfacePathTest : public ::testing::Test {
 
   Shown Open(Size size, PictureShape shape) {
     Shown shown;
-    shown.window = SDL_CreateWindow("presenter test", 0, 0, size.width, size.height,
-                                    SDL_WINDOW_HIDDEN);
+    shown.window =
+        SDL_CreateWindow("presenter test", 0, 0, size.width, size.height, SDL_WINDOW_HIDDEN);
     EXPECT_NE(shown.window, nullptr) << SDL_GetError();
     if (shown.window == nullptr) return shown;
     windows_.push_back(shown.window);
@@ -193,9 +193,9 @@ class SurfacePathTest : public ::testing::Test {
   }
   static void SetPixel(SDL_Window* window, int x, int y, uint32_t pixel) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
-    std::memcpy(static_cast<uint8_t*>(surface->pixels) +
-                    static_cast<ptrdiff_t>(y) * surface->pitch + x * 4,
-                &pixel, sizeof pixel);
+    std::memcpy(
+        static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch + x * 4,
+        &pixel, sizeof pixel);
   }
 
   // Empty when both windows show the same; else where they first differ.
@@ -329,7 +329,9 @@ TEST_F(SurfacePathTest, ShowsThePictureSampledAsAGraphicsCardWould) {
           const auto colour = [&](int column, int row) {
             return kPalette[(*picture)[static_cast<size_t>(row * kPictureWidth + column)]];
           };
-          const auto channel = [](Rgb rgb, int k) { return k == 0 ? rgb.r : k == 1 ? rgb.g : rgb.b; };
+          const auto channel = [](Rgb rgb, int k) {
+            return k == 0 ? rgb.r : k == 1 ? rgb.g : rgb.b;
+          };
           for (int k = 0; k < 3; ++k) {
             const auto rowValue = [&](int row) {
               return (1 - wx) * channel(colour(across.first, row), k) +

@@ -35,8 +35,8 @@ struct Shot {
   std::vector<unsigned char> rgb;
 
   const unsigned char* At(int x, int y) const {
-    return rgb.data() + (static_cast<size_t>(y) * static_cast<size_t>(width) +
-                         static_cast<size_t>(x)) * 3;
+    return rgb.data() +
+           (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
   }
 };
 

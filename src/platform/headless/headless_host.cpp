@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/emulated_pc.h"
 #include "platform/replay/gif_recorder.h"
 #include "platform/replay/key_script.h"
 #include "platform/replay/png_writer.h"
 #include "platform/replay/trace_writer.h"
-#include "platform/pc/emulated_pc.h"
 #include "shell/demo.h"
 
 namespace orbilux {

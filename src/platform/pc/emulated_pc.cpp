@@ -33,8 +33,7 @@ uint64_t TicksSince(int64_t elapsedNanos) {
   if (elapsedNanos <= 0) return 0;
   constexpr uint64_t kTimerHz = 1'193'182;
   constexpr uint64_t kNanosPerTickUnit = 65'536ull * 1'000'000'000ull;
-  return static_cast<uint64_t>(static_cast<Uint128>(elapsedNanos) * kTimerHz /
-                               kNanosPerTickUnit);
+  return static_cast<uint64_t>(static_cast<Uint128>(elapsedNanos) * kTimerHz / kNanosPerTickUnit);
 }
 
 EmulatedPc::EmulatedPc(PcHost& host, PcSettings settings)
@@ -161,9 +160,9 @@ void EmulatedPc::SetLineSecondPoint(int32_t x, int32_t y) {
 // plain line: boxes are never asked for.
 void EmulatedPc::DrawLine(int16_t colour, int16_t pattern, int16_t /*shape*/) {
   if (screen_.mode != ScreenMode::Graphics) return;
-  counters_.pixelsWritten += DrawStyledLine(ActivePage(), firstX_, firstY_, secondX_, secondY_,
-                                            static_cast<uint8_t>(colour & 0x0F),
-                                            static_cast<uint16_t>(pattern));
+  counters_.pixelsWritten +=
+      DrawStyledLine(ActivePage(), firstX_, firstY_, secondX_, secondY_,
+                     static_cast<uint8_t>(colour & 0x0F), static_cast<uint16_t>(pattern));
 }
 
 // --- Keyboard -----------------------------------------------------------------
@@ -174,7 +173,8 @@ char EmulatedPc::ReadKeyWait(int16_t /*count*/) {
     Present();
     const bool typed = host_.WaitForKey(keys_);
     // The retraces that passed while the prompt waited belong to no frame.
-    if (!settings_.uncapped) lastRetrace_ = std::max(lastRetrace_, LatestDueRetrace(ElapsedNanos()));
+    if (!settings_.uncapped)
+      lastRetrace_ = std::max(lastRetrace_, LatestDueRetrace(ElapsedNanos()));
     if (!typed) return '\0';
   }
   const KeyText key = keys_.Pop();

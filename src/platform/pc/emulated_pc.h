@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/pc/pc_host.h"
 #include "platform/pc/key_buffer.h"
+#include "platform/pc/pc_host.h"
 #include "platform/pc/screen.h"
 #include "platform/pc_services.h"
 

@@ -149,8 +149,7 @@ bool PrepareWalk(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Walk& walk) {
 }
 
 // `length` pixels from `index` on, `step` apart.
-inline void WriteRun(uint8_t* pixels, int64_t index, int64_t step, int64_t length,
-                     uint8_t colour) {
+inline void WriteRun(uint8_t* pixels, int64_t index, int64_t step, int64_t length, uint8_t colour) {
   if (step == 1) {
     std::memset(pixels + index, colour, static_cast<size_t>(length));
   } else if (step == -1) {
@@ -165,8 +164,7 @@ inline void WriteRun(uint8_t* pixels, int64_t index, int64_t step, int64_t lengt
 // error + twoMinor >= twoMajor (then error drops by twoMajor); a run is the
 // same steps taken together. After the first run the error lies below
 // twoMinor, so every later run is `base` or `base + 1` long.
-[[gnu::always_inline]] inline uint32_t DrawWalk(uint8_t* pixels, const Walk& walk,
-                                                uint8_t colour) {
+[[gnu::always_inline]] inline uint32_t DrawWalk(uint8_t* pixels, const Walk& walk, uint8_t colour) {
   int64_t index = walk.index;
   int64_t left = walk.count;
   if (walk.twoMinor == 0) {  // horizontal or vertical: one run
@@ -208,8 +206,8 @@ uint32_t DrawClippedLine(Page& page, int32_t x0, int32_t y0, int32_t x1, int32_t
   return DrawWalk(page.data(), walk, colour);
 }
 
-uint32_t DrawStyledLine(Page& page, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                        uint8_t colour, uint16_t pattern) {
+uint32_t DrawStyledLine(Page& page, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour,
+                        uint16_t pattern) {
   if (pattern == 0xFFFF) return DrawClippedLine(page, x0, y0, x1, y1, colour);
   Walk walk;
   if (!PrepareWalk(x0, y0, x1, y1, walk)) return 0;

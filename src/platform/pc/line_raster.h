@@ -23,7 +23,7 @@ uint32_t DrawClippedLine(Page& page, int32_t x0, int32_t y0, int32_t x1, int32_t
 
 // As DrawClippedLine, with a line style repeating every 16 pixels: pixel i is
 // written when bit 15 - i % 16 of `pattern` is set (0xFFFF is a solid line).
-uint32_t DrawStyledLine(Page& page, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                        uint8_t colour, uint16_t pattern);
+uint32_t DrawStyledLine(Page& page, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour,
+                        uint16_t pattern);
 
 }  // namespace orbilux

@@ -18,7 +18,8 @@ void RenderText(const ScreenMemory& screen, std::span<uint8_t, kPixelCount> out)
       const auto background = static_cast<uint8_t>(cell.attribute >> 4);
       for (int line = 0; line < kCellHeight; ++line) {
         const unsigned bits = glyph[static_cast<size_t>(line)];
-        uint8_t* pixel = out.data() + (row * kCellHeight + line) * kPixelWidth + column * kCellWidth;
+        uint8_t* pixel =
+            out.data() + (row * kCellHeight + line) * kPixelWidth + column * kCellWidth;
         for (int bit = 0; bit < kCellWidth; ++bit) {
           pixel[bit] = ((bits << bit) & 0x80u) != 0 ? foreground : background;
         }

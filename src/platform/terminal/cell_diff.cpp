@@ -70,7 +70,8 @@ size_t CellDiff::Encode(Cell* shown, const Cell* next, int columns, int rows, in
       const int row = top + r + 1, column = left + c + 1;
       if (row == cursorRow && column > cursorColumn) {
         out.Append("\x1b[");
-        if (column - cursorColumn > 1) out.AppendNumber(static_cast<uint32_t>(column - cursorColumn));
+        if (column - cursorColumn > 1)
+          out.AppendNumber(static_cast<uint32_t>(column - cursorColumn));
         out.AppendChar('C');
       } else if (row != cursorRow || column != cursorColumn) {
         out.Append("\x1b[");

@@ -59,8 +59,8 @@ PictureRect FitPicture(int terminalColumns, int terminalRows, double cellAspect)
   const int maxRows = std::clamp(terminalRows, 1, kMaxTerminalRows);
   if (!(cellAspect > 0.1 && cellAspect < 10.0)) cellAspect = 2.0;
   // Width over height of the picture in cell widths is 4:3.
-  const int columns = std::clamp(static_cast<int>(std::floor(maxRows * cellAspect * 4.0 / 3.0 + 1e-9)),
-                                 1, maxColumns);
+  const int columns = std::clamp(
+      static_cast<int>(std::floor(maxRows * cellAspect * 4.0 / 3.0 + 1e-9)), 1, maxColumns);
   const int rows =
       std::clamp(static_cast<int>(std::lround(columns * 3.0 / (4.0 * cellAspect))), 1, maxRows);
   return {(maxColumns - columns) / 2, (maxRows - rows) / 2, columns, rows};
@@ -80,7 +80,8 @@ void Downscaler::Configure(CellKind kind, int columns, int rows) {
     const int begin = i * kPixelWidth / dotsAcross;
     const int end = std::max(begin + 1, (i + 1) * kPixelWidth / dotsAcross);
     for (int x = begin; x < end; ++x) {
-      if (firstDot_[static_cast<size_t>(x)] < 0) firstDot_[static_cast<size_t>(x)] = static_cast<int16_t>(i);
+      if (firstDot_[static_cast<size_t>(x)] < 0)
+        firstDot_[static_cast<size_t>(x)] = static_cast<int16_t>(i);
       lastDot_[static_cast<size_t>(x)] = static_cast<int16_t>(i);
     }
     cellOfDot_[static_cast<size_t>(i)] = static_cast<int16_t>(i / shape_.across);
@@ -130,7 +131,8 @@ void Downscaler::Draw(const Page& page, Cell* out, int stride) {
           for (int x = x0; x < x0 + 8; ++x) {
             const uint8_t colour = line[x];
             if (colour == 0) continue;
-            for (int dot = firstDot_[static_cast<size_t>(x)]; dot <= lastDot_[static_cast<size_t>(x)]; ++dot) {
+            for (int dot = firstDot_[static_cast<size_t>(x)];
+                 dot <= lastDot_[static_cast<size_t>(x)]; ++dot) {
               const auto cell = static_cast<size_t>(cellOfDot_[static_cast<size_t>(dot)]);
               masks_[cell] = static_cast<uint8_t>(
                   masks_[cell] | 1u << (bitRow + subColumnOfDot_[static_cast<size_t>(dot)]));

@@ -41,9 +41,8 @@ struct NavigationKey {
   uint8_t plain, ctrl, alt;
 };
 constexpr NavigationKey kHome{71, 119, 151}, kUp{72, 141, 152}, kPageUp{73, 132, 153},
-    kLeft{75, 115, 155}, kFive{kKeypadFiveScan, 143, 0}, kRight{77, 116, 157},
-    kEnd{79, 117, 159}, kDown{80, 145, 160}, kPageDown{81, 118, 161}, kInsert{82, 146, 162},
-    kDelete{83, 147, 163};
+    kLeft{75, 115, 155}, kFive{kKeypadFiveScan, 143, 0}, kRight{77, 116, 157}, kEnd{79, 117, 159},
+    kDown{80, 145, 160}, kPageDown{81, 118, 161}, kInsert{82, 146, 162}, kDelete{83, 147, 163};
 
 KeyText Navigation(NavigationKey key, int modifiers) {
   if ((modifiers & kCtrl) != 0) return KeyText::Extended(key.ctrl);
@@ -57,7 +56,8 @@ KeyText Function(int n, int modifiers) {
     const int extra = n - 11;
     if ((modifiers & kAlt) != 0) return KeyText::Extended(static_cast<uint8_t>(kAltF11 + extra));
     if ((modifiers & kCtrl) != 0) return KeyText::Extended(static_cast<uint8_t>(kCtrlF11 + extra));
-    if ((modifiers & kShift) != 0) return KeyText::Extended(static_cast<uint8_t>(kShiftF11 + extra));
+    if ((modifiers & kShift) != 0)
+      return KeyText::Extended(static_cast<uint8_t>(kShiftF11 + extra));
     return KeyText::Extended(static_cast<uint8_t>(kF11 + extra));
   }
   uint8_t base = scan::kF1;
@@ -103,9 +103,18 @@ KeyText TildeKey(int32_t n, int modifiers) {
     case 8: return Navigation(kEnd, modifiers);
     case 5: return Navigation(kPageUp, modifiers);
     case 6: return Navigation(kPageDown, modifiers);
-    case 11: case 12: case 13: case 14: case 15: return Function(n - 10, modifiers);
-    case 17: case 18: case 19: case 20: case 21: return Function(n - 11, modifiers);
-    case 23: case 24: return Function(n - 12, modifiers);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return Function(n - 10, modifiers);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return Function(n - 11, modifiers);
+    case 23:
+    case 24: return Function(n - 12, modifiers);
     default: return KeyText::None();
   }
 }
@@ -117,15 +126,15 @@ KeyText KittyKey(int32_t code, int modifiers) {
     static constexpr char kCharacters[] = "0123456789./*-+\r=,";
     const int32_t index = code - kKeypadZero;
     if (index < 18) return KeyText::Char(kCharacters[index]);
-    static constexpr NavigationKey kKeys[] = {kLeft,     kRight, kUp,    kDown,   kPageUp,
-                                              kPageDown, kHome,  kEnd,   kInsert, kDelete,
-                                              kFive};
+    static constexpr NavigationKey kKeys[] = {kLeft, kRight, kUp,     kDown,   kPageUp, kPageDown,
+                                              kHome, kEnd,   kInsert, kDelete, kFive};
     return Navigation(kKeys[index - 18], modifiers);
   }
   switch (code) {
     case 27: return KeyText::Char('\x1b');
     case 13: return KeyText::Char((modifiers & kCtrl) != 0 ? '\n' : '\r');
-    case 9: return (modifiers & kShift) != 0 ? KeyText::Extended(kShiftTabScan) : KeyText::Char('\t');
+    case 9:
+      return (modifiers & kShift) != 0 ? KeyText::Extended(kShiftTabScan) : KeyText::Char('\t');
     case 127:
       if ((modifiers & kAlt) != 0) return KeyText::Extended(kBackspaceScan);
       return KeyText::Char((modifiers & kCtrl) != 0 ? '\x7f' : '\b');

@@ -104,7 +104,8 @@ bool PixelPicture::Encode(const Page& page, ByteBuffer& out) {
         const int x1 = std::max(x0 + 1, (x + 1) * kPixelWidth / width_);
         uint8_t colour = 0;
         for (int sy = y0; sy < y1 && colour == 0; ++sy) {
-          for (int sx = x0; sx < x1 && colour == 0; ++sx) colour = page[static_cast<size_t>(sy * kPixelWidth + sx)];
+          for (int sx = x0; sx < x1 && colour == 0; ++sx)
+            colour = page[static_cast<size_t>(sy * kPixelWidth + sx)];
         }
         scaled_[static_cast<size_t>(y * width_ + x)] = colour;
       }
@@ -137,7 +138,9 @@ void PixelPicture::EncodeSixel(ByteBuffer& out) {
     const int bandRows = std::min(6, height_ - band);
     uint16_t present = 0;
     for (int y = band; y < band + bandRows; ++y) {
-      for (int x = 0; x < width_; ++x) present = static_cast<uint16_t>(present | 1u << scaled_[static_cast<size_t>(y * width_ + x)]);
+      for (int x = 0; x < width_; ++x)
+        present =
+            static_cast<uint16_t>(present | 1u << scaled_[static_cast<size_t>(y * width_ + x)]);
     }
     bool firstColour = true;
     for (uint8_t colour = 0; colour < 16; ++colour) {

@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/host_clock.h"
 #include "platform/pc/cp437.h"
 #include "platform/pc/emulated_pc.h"
-#include "platform/host/host_clock.h"
 #include "platform/terminal/byte_buffer.h"
 #include "platform/terminal/cell_diff.h"
 #include "platform/terminal/downscaler.h"
@@ -408,7 +408,8 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
     FlushPending(200);
     pending_ = 0;
     tty::Leave();
-    struct sigaction ours {}, fallback {};
+    struct sigaction ours {
+    }, fallback{};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     sigaction(SIGTSTP, &fallback, &ours);
@@ -607,9 +608,9 @@ bool TerminalAvailable() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FIL
 int RunTerminal(const Options& options) {
   Settings settings;
   if (!ParseCells(options.cells, settings)) {
-    std::fprintf(stderr,
-                 "orbilux: --cells takes braille, sextant, halfblock, ascii or pixels, not \"%s\"\n",
-                 options.cells.c_str());
+    std::fprintf(
+        stderr, "orbilux: --cells takes braille, sextant, halfblock, ascii or pixels, not \"%s\"\n",
+        options.cells.c_str());
     return 2;
   }
   if (!TerminalAvailable()) {

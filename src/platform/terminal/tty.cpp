@@ -18,7 +18,7 @@ namespace {
 // Signals that end the run the ordinary way, through the self-pipe.
 constexpr std::array<int, 6> kPipedSignals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
 // Signals after which the terminal is restored and the signal goes on.
-constexpr std::array<int, 8> kFatalSignals = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL,
+constexpr std::array<int, 8> kFatalSignals = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
                                               SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
 
 struct Sequence {
@@ -131,8 +131,8 @@ void SetSequences(std::string_view enter, std::string_view leave) {
 
 bool Enter() {
   termios raw = state.saved;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                        ICRNL | IXON | IXOFF);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXON | IXOFF);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
   raw.c_cflag = (raw.c_cflag & ~static_cast<tcflag_t>(CSIZE | PARENB)) | CS8;

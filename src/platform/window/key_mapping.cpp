@@ -90,14 +90,10 @@ KeyDecision MapKeyDown(SDL_Scancode scancode, SDL_Keycode keycode, uint16_t mod)
     case SDL_SCANCODE_KP_ENTER:
       if (anyAlt) return {Kind::ToggleFullscreen, {}};
       return Char(ctrl ? 10 : 13);
-    case SDL_SCANCODE_ESCAPE:
-      return Char(27);
-    case SDL_SCANCODE_BACKSPACE:
-      return Char(ctrl ? 127 : 8);
-    case SDL_SCANCODE_TAB:
-      return shift ? Extended(15) : Char(9);
-    default:
-      break;
+    case SDL_SCANCODE_ESCAPE: return Char(27);
+    case SDL_SCANCODE_BACKSPACE: return Char(ctrl ? 127 : 8);
+    case SDL_SCANCODE_TAB: return shift ? Extended(15) : Char(9);
+    default: break;
   }
   if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) {
     return FunctionKey(scancode - SDL_SCANCODE_F1, mod);

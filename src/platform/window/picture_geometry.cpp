@@ -26,8 +26,8 @@ int RoundedQuotient(int64_t numerator, int64_t denominator) {
 // pixels, else the whole number nearest to horizontal x 48/35.
 int VerticalMultiple(int multipleX, bool squarePixels) {
   if (squarePixels) return multipleX;
-  const int64_t num = int64_t{kPictureWidth} * kAspectHeight;   // 1920
-  const int64_t den = int64_t{kPictureHeight} * kAspectWidth;   // 1400
+  const int64_t num = int64_t{kPictureWidth} * kAspectHeight;  // 1920
+  const int64_t den = int64_t{kPictureHeight} * kAspectWidth;  // 1400
   return std::max(1, RoundedQuotient(multipleX * num, den));
 }
 

@@ -23,15 +23,14 @@ constexpr int64_t kRectangleCost = 2048;
 inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t w) {
   const uint32_t v = 256 - w;
   const uint32_t evens = (((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
-  const uint32_t odds = ((((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w) >> 8) &
-                        0x00FF00FFu;
+  const uint32_t odds =
+      ((((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
   return evens | (odds << 8);
 }
 
 bool EightBitChannels(const SDL_PixelFormat& format) {
-  return format.BytesPerPixel == 4 && format.Rloss == 0 && format.Gloss == 0 &&
-         format.Bloss == 0 && format.Rshift % 8 == 0 && format.Gshift % 8 == 0 &&
-         format.Bshift % 8 == 0;
+  return format.BytesPerPixel == 4 && format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0 &&
+         format.Rshift % 8 == 0 && format.Gshift % 8 == 0 && format.Bshift % 8 == 0;
 }
 
 // SDL's renderers that draw with the CPU: not worth their cost here.
@@ -130,8 +129,8 @@ bool ChangeTracker::Update(std::span<const uint8_t, kPixelCount> picture) {
     while (changed[firstWord] == 0) ++firstWord;
     size_t lastWord = changed.size() - 1;
     while (changed[lastWord] == 0) --lastWord;
-    firstColumn_[r] = static_cast<int16_t>(firstWord * 64 +
-                                           static_cast<size_t>(std::countr_zero(changed[firstWord])));
+    firstColumn_[r] = static_cast<int16_t>(
+        firstWord * 64 + static_cast<size_t>(std::countr_zero(changed[firstWord])));
     lastColumn_[r] = static_cast<int16_t>(lastWord * 64 + 63 -
                                           static_cast<size_t>(std::countl_zero(changed[lastWord])));
     firstRow_ = std::min(firstRow_, row);
@@ -251,8 +250,7 @@ bool Presenter::ShowWithRenderer(std::span<const uint8_t, kPixelCount> picture) 
   }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   if (SDL_RenderClear(renderer_) != 0) return false;
-  const SDL_Rect place{layout_.place.x, layout_.place.y, layout_.place.width,
-                       layout_.place.height};
+  const SDL_Rect place{layout_.place.x, layout_.place.y, layout_.place.width, layout_.place.height};
   if (SDL_RenderCopy(renderer_, shown, nullptr, &place) != 0) return false;
   SDL_RenderPresent(renderer_);
   return true;
@@ -370,9 +368,10 @@ bool Presenter::ShowOnSurface(std::span<const uint8_t, kPixelCount> picture) {
     // each: the second time the same pixels again.
     for (int outRow = rowFirst; outRow <= rowLast; ++outRow) {
       const AxisSample& sample = rows_[static_cast<size_t>(outRow)];
-      uint32_t* out = reinterpret_cast<uint32_t*>(
-          static_cast<uint8_t*>(surface_->pixels) +
-          static_cast<ptrdiff_t>(place.y + outRow) * surface_->pitch) + place.x;
+      uint32_t* out =
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) +
+                                      static_cast<ptrdiff_t>(place.y + outRow) * surface_->pitch) +
+          place.x;
       const uint32_t weight = sample.weight;
       if (sourceWidth) {
         const uint8_t* top = picture.data() + size_t{sample.first} * kPictureWidth;

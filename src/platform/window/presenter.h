@@ -87,11 +87,12 @@ class Presenter {
   bool LayoutSurface();
   bool ShowWithRenderer(std::span<const uint8_t, kPixelCount> picture);
   bool ShowOnSurface(std::span<const uint8_t, kPixelCount> picture);
-  void ScaleRow(std::span<const uint8_t, kPixelCount> picture, int row, int firstOut,
-                int lastOut);
+  void ScaleRow(std::span<const uint8_t, kPixelCount> picture, int row, int firstOut, int lastOut);
   // The output columns that read source columns [first, last] are
   // [FirstOut(first), LastOut(last)]; none when that is empty.
-  int FirstOut(int sourceColumn) const { return firstOutColumn_[static_cast<size_t>(sourceColumn)]; }
+  int FirstOut(int sourceColumn) const {
+    return firstOutColumn_[static_cast<size_t>(sourceColumn)];
+  }
   int LastOut(int sourceColumn) const { return lastOutColumn_[static_cast<size_t>(sourceColumn)]; }
   // Output row `row` was redrawn in columns [first, last]: a part of a
   // rectangle to send.
@@ -114,8 +115,8 @@ class Presenter {
   // The window surface path.
   SDL_Surface* surface_ = nullptr;
   std::array<uint32_t, 16> surfacePalette_{};
-  std::vector<AxisSample> columns_;   // per output column of the picture
-  std::vector<AxisSample> rows_;      // per output row of the picture
+  std::vector<AxisSample> columns_;      // per output column of the picture
+  std::vector<AxisSample> rows_;         // per output row of the picture
   std::vector<int32_t> firstOutColumn_;  // per source column, see FirstOut
   std::vector<int32_t> lastOutColumn_;
   std::vector<int32_t> firstOutRow_;  // per source row: the output rows that read it
@@ -131,8 +132,8 @@ class Presenter {
   // Per output row, the columns redrawn by one Show; first > last: none.
   std::vector<int32_t> redrawnFirst_;
   std::vector<int32_t> redrawnLast_;
-  std::vector<SDL_Rect> bands_;       // the window rectangles redrawn by one Show
-  int64_t bandDrawn_ = 0;             // the pixels of the last band really redrawn
+  std::vector<SDL_Rect> bands_;  // the window rectangles redrawn by one Show
+  int64_t bandDrawn_ = 0;        // the pixels of the last band really redrawn
   // Each source row scaled to the output width: an output row is one of
   // them, or a blend of two neighbours.
   std::vector<uint32_t> scaledRows_;

@@ -12,8 +12,8 @@
 #include <ctime>
 #include <memory>
 
-#include "platform/pc/emulated_pc.h"
 #include "platform/host/host_clock.h"
+#include "platform/pc/emulated_pc.h"
 #include "platform/window/key_mapping.h"
 #include "platform/window/presenter.h"
 #include "platform/window/window_timing.h"
@@ -52,7 +52,7 @@ class StopSignals {
  public:
   StopSignals() {
     gStopSignal = 0;
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &oldInterrupt_);
@@ -66,8 +66,8 @@ class StopSignals {
   }
 
  private:
-  struct sigaction oldInterrupt_{};
-  struct sigaction oldTerminate_{};
+  struct sigaction oldInterrupt_ {};
+  struct sigaction oldTerminate_ {};
 };
 
 // SDL set up for the run and shut down at its end.
@@ -184,19 +184,18 @@ class WindowHost final : public PcHost {
     const double cpu = static_cast<double>(ProcessCpuNanos() - startCpuNanos_) /
                        static_cast<double>(kNanosPerSecond);
     const auto ms = [](int64_t nanos) { return static_cast<double>(nanos) / 1e6; };
-    std::fprintf(out,
-                 "orbilux: frames %lld, missed retraces %llu, present interval median %.2f ms "
-                 "p99 %.2f ms, cpu %.1f%% of a core, key latency median %.1f ms max %.1f ms "
-                 "(%llu keys; from the demo's read median %.1f ms max %.1f ms), retrace %.2f Hz, "
-                 "%s\n",
-                 static_cast<long long>(frames),
-                 static_cast<unsigned long long>(counters.missedRetraces),
-                 ms(presentIntervals_.PercentileNanos(0.5)),
-                 ms(presentIntervals_.PercentileNanos(0.99)),
-                 seconds > 0 ? 100.0 * cpu / seconds : 0.0, ms(keyLatency_.PercentileNanos(0.5)),
-                 ms(keyLatency_.MaxNanos()), static_cast<unsigned long long>(keyLatency_.Count()),
-                 ms(latencyFromRead_.PercentileNanos(0.5)), ms(latencyFromRead_.MaxNanos()), hz,
-                 presenter_.PathName());
+    std::fprintf(
+        out,
+        "orbilux: frames %lld, missed retraces %llu, present interval median %.2f ms "
+        "p99 %.2f ms, cpu %.1f%% of a core, key latency median %.1f ms max %.1f ms "
+        "(%llu keys; from the demo's read median %.1f ms max %.1f ms), retrace %.2f Hz, "
+        "%s\n",
+        static_cast<long long>(frames), static_cast<unsigned long long>(counters.missedRetraces),
+        ms(presentIntervals_.PercentileNanos(0.5)), ms(presentIntervals_.PercentileNanos(0.99)),
+        seconds > 0 ? 100.0 * cpu / seconds : 0.0, ms(keyLatency_.PercentileNanos(0.5)),
+        ms(keyLatency_.MaxNanos()), static_cast<unsigned long long>(keyLatency_.Count()),
+        ms(latencyFromRead_.PercentileNanos(0.5)), ms(latencyFromRead_.MaxNanos()), hz,
+        presenter_.PathName());
   }
 
  private:
@@ -215,12 +214,8 @@ class WindowHost final : public PcHost {
 
   void HandleEvent(const SDL_Event& event, KeyBuffer& keys) {
     switch (event.type) {
-      case SDL_QUIT:
-        closed_ = true;
-        break;
-      case SDL_WINDOWEVENT:
-        HandleWindowEvent(event.window.event);
-        break;
+      case SDL_QUIT: closed_ = true; break;
+      case SDL_WINDOWEVENT: HandleWindowEvent(event.window.event); break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
         presenter_.WindowChanged();
@@ -248,20 +243,15 @@ class WindowHost final : public PcHost {
         }
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 
   void HandleWindowEvent(uint8_t what) {
     switch (what) {
-      case SDL_WINDOWEVENT_CLOSE:
-        closed_ = true;
-        break;
+      case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
       case SDL_WINDOWEVENT_MINIMIZED:
-      case SDL_WINDOWEVENT_HIDDEN:
-        minimised_ = true;
-        break;
+      case SDL_WINDOWEVENT_HIDDEN: minimised_ = true; break;
       case SDL_WINDOWEVENT_RESTORED:
       case SDL_WINDOWEVENT_MAXIMIZED:
       case SDL_WINDOWEVENT_SHOWN:
@@ -274,8 +264,7 @@ class WindowHost final : public PcHost {
         presenter_.WindowChanged();
         redrawPending_ = true;
         break;
-      default:
-        break;
+      default: break;
     }
   }
 
@@ -437,8 +426,7 @@ int RunWindow(const Options& options) {
     return 2;
   }
   auto presenter = std::make_unique<Presenter>();
-  if (!presenter->Open(window,
-                       PictureShape{options.squarePixels, options.integerScaling})) {
+  if (!presenter->Open(window, PictureShape{options.squarePixels, options.integerScaling})) {
     std::fprintf(stderr, "orbilux: cannot draw in the window: %s\n", SDL_GetError());
     presenter.reset();
     SDL_DestroyWindow(window);
@@ -476,8 +464,10 @@ int RunWindow(const Options& options) {
     SDL_DestroyWindow(window);
     if (host->Failed()) {
       if (host->FailedInGraphics()) {
-        std::fprintf(stderr, "Illegal function call\norbilux: the display cannot show the "
-                             "graphics screen: %s\n", host->FailureReason());
+        std::fprintf(stderr,
+                     "Illegal function call\norbilux: the display cannot show the "
+                     "graphics screen: %s\n",
+                     host->FailureReason());
         status = 1;
       } else {
         std::fprintf(stderr, "orbilux: cannot draw in the window: %s\n", host->FailureReason());
