@@ -21,7 +21,6 @@ namespace orbilux {
 
 namespace {
 
-constexpr double kDefaultRefreshHz = 70.0;
 
 // Time stands still except while the PC waits for a retrace, which jumps the
 // clock to the deadline: no run depends on how fast this machine is.

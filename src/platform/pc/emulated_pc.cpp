@@ -13,10 +13,9 @@ __extension__ using Uint128 = unsigned __int128;
 
 constexpr int kScrollRows = 24;  // rows 1..24 scroll and clear; row 25 stays
 constexpr uint64_t kFemtosPerSecond = 1'000'000'000'000'000;  // ns/s x micro-Hz/Hz
-constexpr double kDefaultHz = 70.0;
 
 uint64_t ToMicroHertz(double hz) {
-  if (!(hz > 0.0) || !std::isfinite(hz)) hz = kDefaultHz;
+  if (!(hz > 0.0) || !std::isfinite(hz)) hz = kDefaultRefreshHz;
   hz = std::clamp(hz, 0.001, 1'000'000.0);
   return static_cast<uint64_t>(std::llround(hz * 1e6));
 }

@@ -10,9 +10,13 @@
 
 namespace orbilux {
 
+// Retraces per second where nothing else is asked for: a VGA card in its
+// 640x350 mode.
+inline constexpr double kDefaultRefreshHz = 70.0;
+
 struct PcSettings {
-  double refreshHz = 70.0;  // vertical retraces per second
-  bool uncapped = false;    // InVerticalRetrace is always true at once
+  double refreshHz = kDefaultRefreshHz;  // vertical retraces per second
+  bool uncapped = false;                 // InVerticalRetrace is always true at once
 };
 
 struct PcCounters {

@@ -29,7 +29,6 @@
 namespace orbilux {
 namespace {
 
-constexpr double kDefaultRefreshHz = 70.0;
 constexpr int64_t kNanosPerMilli = 1'000'000;
 // How long the capability queries may take before the terminal's DA1 answer.
 constexpr int64_t kQueryTimeout = 300 * kNanosPerMilli;
