@@ -91,7 +91,12 @@ int main(int argc, char** argv) {
       "in a terminal or headless.\nWithout options it opens a window where there is a "
       "display, else runs in the terminal.",
       "orbilux"};
-  app.set_version_flag("--version", std::string("orbilux ") + ORBILUX_VERSION);
+  app.set_version_flag("--version",
+                       std::string("orbilux ") + ORBILUX_VERSION +
+                           "\nOrbilux v.1b, 1990s DOS wireframe flight demo, re-created"
+                           "\nLicense MIT: <https://opensource.org/licenses/MIT>."
+                           "\nThis is free software: you are free to change and redistribute it."
+                           "\nThere is NO WARRANTY, to the extent permitted by law.");
   app.formatter(std::make_shared<orbilux::HelpFormatter>());
 
   bool headless = false, window = false, terminal = false;

@@ -1,0 +1,90 @@
+# Installation: where each file goes, and the files made for it at build time
+# (icons, manual page, AppStream metadata, Debian changelog).
+include(GNUInstallDirs)
+
+# Orbilux is a game. Debian puts games' programs in /usr/games and their
+# manual pages in section 6, and its PATH has /usr/local/games and /usr/games,
+# so the program goes to PREFIX/games. Systems whose games live in bin set
+# ORBILUX_INSTALL_BINDIR=bin.
+set(ORBILUX_INSTALL_BINDIR "games" CACHE STRING
+  "Directory under the install prefix that takes the program")
+set(ORBILUX_HOMEPAGE "https://orbilux.org" CACHE STRING "The project's home page")
+set(ORBILUX_MAINTAINER "The Orbilux developers <developers@orbilux.org>" CACHE STRING
+  "Name and address that the Debian package and its changelog give as maintainer")
+
+# Directories made by the installation are 0755 whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+  GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(ORBILUX_APP_ID "org.orbilux.Orbilux")
+set(ORBILUX_DATA_DIR "${CMAKE_BINARY_DIR}/generated/data")
+set(ORBILUX_PACKAGING_DIR "${CMAKE_CURRENT_SOURCE_DIR}/packaging")
+
+# The icon is the craft as the program draws it: a headless flight to a
+# chosen frame, its screenshot cut and scaled to each size.
+find_package(PNG REQUIRED)
+add_executable(orbilux_icongen tools/icongen.cpp)
+target_link_libraries(orbilux_icongen PRIVATE PNG::PNG orbilux_warnings)
+set(ORBILUX_ICON_KEYS "${ORBILUX_PACKAGING_DIR}/icon.keys")
+set(ORBILUX_ICON_FRAME 34)
+set(ORBILUX_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(icon_frame "${ORBILUX_DATA_DIR}/icon-frame.png")
+add_custom_command(OUTPUT "${icon_frame}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${ORBILUX_DATA_DIR}"
+  COMMAND orbilux --headless --keys "${ORBILUX_ICON_KEYS}" --frames ${ORBILUX_ICON_FRAME}
+    --screenshot "${icon_frame}"
+  DEPENDS orbilux "${ORBILUX_ICON_KEYS}"
+  COMMENT "Flying to the frame the icon is cut from" VERBATIM)
+set(icon_files)
+foreach(size IN LISTS ORBILUX_ICON_SIZES)
+  set(icon "${ORBILUX_DATA_DIR}/icon-${size}.png")
+  # The top 14 rows hold the frame-rate text, not the craft.
+  add_custom_command(OUTPUT "${icon}"
+    COMMAND orbilux_icongen "${icon_frame}" 14 ${size} "${icon}"
+    DEPENDS orbilux_icongen "${icon_frame}" VERBATIM)
+  list(APPEND icon_files "${icon}")
+  install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"
+    RENAME "${ORBILUX_APP_ID}.png")
+endforeach()
+
+# Release notes come from CHANGELOG.md alone: the AppStream releases and the
+# Debian changelog are made from it, and its newest release must be this one.
+set(metainfo "${ORBILUX_DATA_DIR}/${ORBILUX_APP_ID}.metainfo.xml")
+set(debian_changelog "${ORBILUX_DATA_DIR}/changelog.gz")
+add_custom_command(OUTPUT "${metainfo}" "${debian_changelog}"
+  COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${CMAKE_CURRENT_SOURCE_DIR}/CHANGELOG.md
+    -DVERSION=${PROJECT_VERSION} -DMAINTAINER=${ORBILUX_MAINTAINER}
+    -DHOMEPAGE=${ORBILUX_HOMEPAGE}
+    -DMETAINFO_IN=${ORBILUX_PACKAGING_DIR}/${ORBILUX_APP_ID}.metainfo.xml.in
+    -DMETAINFO=${metainfo} -DDEBIAN_CHANGELOG=${debian_changelog}
+    -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/orbilux_changelog.cmake"
+  DEPENDS CHANGELOG.md "packaging/${ORBILUX_APP_ID}.metainfo.xml.in"
+    cmake/orbilux_changelog.cmake
+  COMMENT "Release notes from CHANGELOG.md" VERBATIM)
+
+# The manual page carries the version; installed compressed, as man reads it.
+configure_file(packaging/orbilux.6.in "${ORBILUX_DATA_DIR}/orbilux.6" @ONLY)
+set(man_page_gz "${ORBILUX_DATA_DIR}/orbilux.6.gz")
+add_custom_command(OUTPUT "${man_page_gz}"
+  COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" sh "${ORBILUX_DATA_DIR}/orbilux.6" "${man_page_gz}"
+  DEPENDS "${ORBILUX_DATA_DIR}/orbilux.6" VERBATIM)
+
+add_custom_target(orbilux_install_data ALL
+  DEPENDS ${icon_files} "${metainfo}" "${debian_changelog}" "${man_page_gz}")
+
+install(TARGETS orbilux RUNTIME DESTINATION "${ORBILUX_INSTALL_BINDIR}")
+install(FILES "${man_page_gz}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+install(FILES "packaging/${ORBILUX_APP_ID}.desktop"
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${metainfo}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+install(FILES LICENSE CHANGELOG.md packaging/copyright "${debian_changelog}"
+  DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+install(FILES packaging/lintian-overrides DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
+  RENAME orbilux)
+# Key scripts of sample flights, where the tree has them.
+file(GLOB ORBILUX_FLIGHTS CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/flights/*.keys")
+if(ORBILUX_FLIGHTS)
+  install(FILES ${ORBILUX_FLIGHTS} DESTINATION "${CMAKE_INSTALL_DATADIR}/orbilux/flights")
+endif()
+
+include(cmake/orbilux_cpack.cmake)
