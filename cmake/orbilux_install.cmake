@@ -29,12 +29,24 @@ set(ORBILUX_ICON_KEYS "${ORBILUX_PACKAGING_DIR}/icon.keys")
 set(ORBILUX_ICON_FRAME 34)
 set(ORBILUX_ICON_SIZES 16 22 24 32 48 64 128 256)
 set(icon_frame "${ORBILUX_DATA_DIR}/icon-frame.png")
-add_custom_command(OUTPUT "${icon_frame}"
+set(icon_trace "${ORBILUX_DATA_DIR}/icon-flight.jsonl")
+add_custom_command(OUTPUT "${icon_frame}" "${icon_trace}"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${ORBILUX_DATA_DIR}"
   COMMAND orbilux --headless --keys "${ORBILUX_ICON_KEYS}" --frames ${ORBILUX_ICON_FRAME}
-    --screenshot "${icon_frame}"
+    --screenshot "${icon_frame}" --trace "${icon_trace}"
   DEPENDS orbilux "${ORBILUX_ICON_KEYS}"
   COMMENT "Flying to the frame the icon is cut from" VERBATIM)
+# The scalable icon draws the same picture as lines: what is shown at the end
+# of a frame was drawn in the frame before it, on the page the flip showed.
+add_executable(orbilux_iconsvg tools/iconsvg.cpp)
+target_link_libraries(orbilux_iconsvg PRIVATE orbilux_core orbilux_warnings)
+math(EXPR icon_drawn_frame "${ORBILUX_ICON_FRAME} - 1")
+set(icon_svg "${ORBILUX_DATA_DIR}/icon.svg")
+add_custom_command(OUTPUT "${icon_svg}"
+  COMMAND orbilux_iconsvg "${icon_trace}" ${icon_drawn_frame} "${icon_svg}"
+  DEPENDS orbilux_iconsvg "${icon_trace}" VERBATIM)
+install(FILES "${icon_svg}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"
+  RENAME "${ORBILUX_APP_ID}.svg")
 set(icon_files)
 foreach(size IN LISTS ORBILUX_ICON_SIZES)
   set(icon "${ORBILUX_DATA_DIR}/icon-${size}.png")
@@ -70,7 +82,7 @@ add_custom_command(OUTPUT "${man_page_gz}"
   DEPENDS "${ORBILUX_DATA_DIR}/orbilux.6" VERBATIM)
 
 add_custom_target(orbilux_install_data ALL
-  DEPENDS ${icon_files} "${metainfo}" "${debian_changelog}" "${man_page_gz}")
+  DEPENDS ${icon_files} "${icon_svg}" "${metainfo}" "${debian_changelog}" "${man_page_gz}")
 
 install(TARGETS orbilux RUNTIME DESTINATION "${ORBILUX_INSTALL_BINDIR}")
 install(FILES "${man_page_gz}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")

@@ -104,6 +104,7 @@ icon=$(sed -n 's/^Icon=//p' "$desktop")
 for size in 16 22 24 32 48 64 128 256; do
   [ -f "/usr/share/icons/hicolor/${size}x$size/apps/$icon.png" ] || fail "icon $size missing"
 done
+[ -f "/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "scalable icon missing"
 [ "$(man -w orbilux)" = /usr/share/man/man6/orbilux.6.gz ] || fail "man -w orbilux"
 MANWIDTH=80 man orbilux 2>&1 | grep -q 'orbilux - 1990s DOS wireframe flight demo' ||
   fail "man orbilux"
