@@ -85,6 +85,16 @@ add_custom_target(orbilux_install_data ALL
   DEPENDS ${icon_files} "${icon_svg}" "${metainfo}" "${debian_changelog}" "${man_page_gz}")
 
 install(TARGETS orbilux RUNTIME DESTINATION "${ORBILUX_INSTALL_BINDIR}")
+# A stripped install (the package's) also drops the compilers' version notes,
+# as Debian's own packages do.
+if(CMAKE_OBJCOPY)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ORBILUX_INSTALL_BINDIR}/orbilux\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endif()
 install(FILES "${man_page_gz}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 install(FILES "packaging/${ORBILUX_APP_ID}.desktop"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
