@@ -18,7 +18,6 @@ class KeyBuffer {
   KeyText Pop();
   bool Empty() const { return count_ == 0; }
   size_t Size() const { return count_; }
-  void Clear() { head_ = count_ = 0; }
 
  private:
   std::array<KeyText, kCapacity> keys_{};
