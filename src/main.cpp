@@ -8,6 +8,7 @@
 #include "options.h"
 #include "platform/headless/headless_host.h"
 #include "platform/terminal/terminal_host.h"
+#include "version_text.h"
 #ifdef ORBILUX_HAVE_WINDOW
 #include "platform/window/window_host.h"
 #endif
@@ -91,12 +92,7 @@ int main(int argc, char** argv) {
       "in a terminal or headless.\nWithout options it opens a window where there is a "
       "display, else runs in the terminal.",
       "orbilux"};
-  app.set_version_flag("--version",
-                       std::string("orbilux ") + ORBILUX_VERSION +
-                           "\nOrbilux v.1b, 1990s DOS wireframe flight demo, re-created"
-                           "\nLicense MIT: <https://opensource.org/licenses/MIT>."
-                           "\nThis is free software: you are free to change and redistribute it."
-                           "\nThere is NO WARRANTY, to the extent permitted by law.");
+  app.set_version_flag("--version", orbilux::VersionText());
   app.formatter(std::make_shared<orbilux::HelpFormatter>());
 
   bool headless = false, window = false, terminal = false;
