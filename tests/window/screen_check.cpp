@@ -206,7 +206,7 @@ int Run(int argc, char** argv) {
   if (!ParseShape(argv[shapeArg], shape)) return Usage();
   Shot shot;
   if (!ReadPpm(argv[2], shot)) return 1;
-  const PictureLayout layout = FitPicture(Size{shot.width, shot.height}, shape);
+  const PictureLayout layout = FitPictureToWindow(Size{shot.width, shot.height}, shape);
 
   if (comparing) {
     Shot other;
