@@ -20,7 +20,7 @@
 #include "platform/terminal/byte_buffer.h"
 #include "platform/terminal/cell_diff.h"
 #include "platform/terminal/downscaler.h"
-#include "platform/terminal/key_parser.h"
+#include "platform/terminal/input_parser.h"
 #include "platform/terminal/pixel_picture.h"
 #include "platform/terminal/tty.h"
 #include "shell/demo.h"
@@ -359,17 +359,17 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
         return;
       case TerminalEvent::Kind::KittyKeyboard: capabilities_.kittyKeyboard = true; return;
       case TerminalEvent::Kind::KittyGraphics:
-        capabilities_.kittyGraphics = event.value == 1;
+        capabilities_.kittyGraphics = event.graphicsOk;
         return;
       case TerminalEvent::Kind::ModeReport:
-        if (event.value == 2026) {
-          capabilities_.synchronizedOutput = event.value2 == 1 || event.value2 == 2;
+        if (event.mode.mode == 2026) {
+          capabilities_.synchronizedOutput = event.mode.state == 1 || event.mode.state == 2;
         }
         return;
       case TerminalEvent::Kind::CellSize:
-        if (event.value > 0 && event.value2 > 0) {
-          capabilities_.cellHeight = event.value;
-          capabilities_.cellWidth = event.value2;
+        if (event.cell.height > 0 && event.cell.width > 0) {
+          capabilities_.cellHeight = event.cell.height;
+          capabilities_.cellWidth = event.cell.width;
         }
         return;
     }
@@ -551,7 +551,7 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
 
   Settings settings_;
   Capabilities capabilities_;
-  KeyParser parser_;
+  TerminalInputParser parser_;
   KeyBuffer* keys_ = nullptr;
   int64_t lastInput_ = 0;
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/key_parser.h"
+#include "platform/terminal/input_parser.h"
 
 #include <string_view>
 
@@ -208,17 +208,17 @@ Parameters ParseParameters(const uint8_t* bytes, size_t length) {
 
 }  // namespace
 
-void KeyParser::Feed(const uint8_t* bytes, size_t count, TerminalEventSink& sink) {
+void TerminalInputParser::Feed(const uint8_t* bytes, size_t count, TerminalEventSink& sink) {
   for (size_t i = 0; i < count; ++i) Byte(bytes[i], sink);
 }
 
-void KeyParser::Start(State state) {
+void TerminalInputParser::Start(State state) {
   state_ = state;
   heldLength_ = 0;
   overflow_ = false;
 }
 
-void KeyParser::Hold(uint8_t byte) {
+void TerminalInputParser::Hold(uint8_t byte) {
   if (heldLength_ < kCapacity) {
     held_[heldLength_++] = byte;
   } else {
@@ -226,7 +226,7 @@ void KeyParser::Hold(uint8_t byte) {
   }
 }
 
-void KeyParser::Byte(uint8_t byte, TerminalEventSink& sink) {
+void TerminalInputParser::Byte(uint8_t byte, TerminalEventSink& sink) {
   switch (state_) {
     case State::Ground: GroundByte(byte, sink); return;
     case State::Escape: EscapeByte(byte, sink); return;
@@ -286,7 +286,7 @@ void KeyParser::Byte(uint8_t byte, TerminalEventSink& sink) {
   }
 }
 
-void KeyParser::GroundByte(uint8_t byte, TerminalEventSink& sink) {
+void TerminalInputParser::GroundByte(uint8_t byte, TerminalEventSink& sink) {
   if (utf8Needed_ > 0) {
     if ((byte & 0xC0) == 0x80) {
       utf8Point_ = utf8Point_ << 6 | (byte & 0x3Fu);
@@ -316,7 +316,7 @@ void KeyParser::GroundByte(uint8_t byte, TerminalEventSink& sink) {
   }
 }
 
-void KeyParser::EscapeByte(uint8_t byte, TerminalEventSink& sink) {
+void TerminalInputParser::EscapeByte(uint8_t byte, TerminalEventSink& sink) {
   switch (byte) {
     case '[': Start(State::Csi); return;
     case 'O': Start(State::Ss3); return;
@@ -346,7 +346,7 @@ void KeyParser::EscapeByte(uint8_t byte, TerminalEventSink& sink) {
   GroundByte(byte, sink);
 }
 
-void KeyParser::DispatchCsi(uint8_t final, TerminalEventSink& sink) {
+void TerminalInputParser::DispatchCsi(uint8_t final, TerminalEventSink& sink) {
   const Parameters p = ParseParameters(held_.data(), heldLength_);
   TerminalEvent event;
   if (p.prefix == '?') {
@@ -355,11 +355,10 @@ void KeyParser::DispatchCsi(uint8_t final, TerminalEventSink& sink) {
       for (size_t i = 1; i < p.count; ++i) event.sixel = event.sixel || p.Get(i) == 4;
     } else if (final == 'u') {
       event.kind = TerminalEvent::Kind::KittyKeyboard;
-      event.value = p.Get(0);
+      event.kittyFlags = p.Get(0);
     } else if (final == 'y' && p.intermediate == '$') {
       event.kind = TerminalEvent::Kind::ModeReport;
-      event.value = p.Get(0);
-      event.value2 = p.Get(1);
+      event.mode = {p.Get(0), p.Get(1)};
     } else {
       return;
     }
@@ -370,8 +369,7 @@ void KeyParser::DispatchCsi(uint8_t final, TerminalEventSink& sink) {
   if (final == 't') {
     if (p.Get(0) != 6) return;
     event.kind = TerminalEvent::Kind::CellSize;
-    event.value = p.Get(1);
-    event.value2 = p.Get(2);
+    event.cell = {p.Get(1), p.Get(2)};
     sink.OnEvent(event);
     return;
   }
@@ -388,7 +386,7 @@ void KeyParser::DispatchCsi(uint8_t final, TerminalEventSink& sink) {
   if (!key.Empty()) EmitKey(sink, key);
 }
 
-void KeyParser::DispatchSs3(uint8_t final, TerminalEventSink& sink) {
+void TerminalInputParser::DispatchSs3(uint8_t final, TerminalEventSink& sink) {
   // The keypad in application mode: ESC O p..y are 0..9.
   static constexpr std::string_view kKeypadFinals = "pqrstuvwxynjkmoMXl";
   static constexpr std::string_view kKeypadCharacters = "0123456789.*+-/\r=,";
@@ -404,17 +402,17 @@ void KeyParser::DispatchSs3(uint8_t final, TerminalEventSink& sink) {
   if (!key.Empty()) EmitKey(sink, key);
 }
 
-void KeyParser::DispatchString(TerminalEventSink& sink) {
+void TerminalInputParser::DispatchString(TerminalEventSink& sink) {
   // The kitty graphics answer: APC G <keys> ; <message> ST.
   if (stringKind_ != '_' || heldLength_ == 0 || held_[0] != 'G') return;
   const std::string_view body(reinterpret_cast<const char*>(held_.data()), heldLength_);
   TerminalEvent event;
   event.kind = TerminalEvent::Kind::KittyGraphics;
-  event.value = body.find(";OK") != std::string_view::npos ? 1 : 0;
+  event.graphicsOk = body.find(";OK") != std::string_view::npos;
   sink.OnEvent(event);
 }
 
-void KeyParser::Expire(TerminalEventSink& sink) {
+void TerminalInputParser::Expire(TerminalEventSink& sink) {
   const State state = state_;
   state_ = State::Ground;
   utf8Needed_ = 0;
