@@ -21,7 +21,7 @@ std::vector<Cell> Draw(Downscaler& downscaler, const Page& page) {
   return cells;
 }
 
-TEST(FitPicture, TakesTheLargestCentredFourByThreeRectangle) {
+TEST(FitCellPicture, TakesTheLargestCentredFourByThreeRectangle) {
   struct Case {
     int columns, rows;
     double aspect;
@@ -35,7 +35,7 @@ TEST(FitPicture, TakesTheLargestCentredFourByThreeRectangle) {
       {1000, 500, 2.0, {0, 25, 400, 150}},  // beyond the largest screen handled
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FitPicture(c.columns, c.rows, c.aspect), c.expected)
+    EXPECT_EQ(FitCellPicture(c.columns, c.rows, c.aspect), c.expected)
         << c.columns << "x" << c.rows << " aspect " << c.aspect;
   }
 }

@@ -484,7 +484,7 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
     if (capabilities_.cellWidth > 0 && capabilities_.cellHeight > 0) {
       aspect = static_cast<double>(capabilities_.cellHeight) / capabilities_.cellWidth;
     }
-    picture_ = FitPicture(columns_, rows_, aspect);
+    picture_ = FitCellPicture(columns_, rows_, aspect);
     downscaler_->Configure(settings_.kind, picture_.columns, picture_.rows);
     if (pixelPicture_) {
       pixelPicture_->Configure(protocol_, picture_, capabilities_.cellWidth,
