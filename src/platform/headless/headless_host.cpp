@@ -57,7 +57,7 @@ class ScriptObserver final : public FrameObserver {
 
 // The whole of a file, or standard input for "-". Returns an empty text or
 // why it cannot be read.
-std::string ReadWholeFile(const std::string& path, std::string& text) {
+[[nodiscard]] std::string ReadWholeFile(const std::string& path, std::string& text) {
   const bool standardInput = path == "-";
   FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
   if (file == nullptr) return std::strerror(errno);
@@ -73,7 +73,8 @@ std::string ReadWholeFile(const std::string& path, std::string& text) {
 
 void Complain(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-std::string WriteScreenshot(FILE* file, const std::string& path, const ScreenMemory& screen) {
+[[nodiscard]] std::string WriteScreenshot(FILE* file, const std::string& path,
+                                          const ScreenMemory& screen) {
   std::vector<uint8_t> pixels(kPixelCount);
   RenderShown(screen, std::span<uint8_t, kPixelCount>(pixels.data(), kPixelCount));
   std::string why =

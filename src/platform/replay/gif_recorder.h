@@ -47,12 +47,12 @@ class GifRecorder {
 
   // Opens (truncates) the file and writes the header. Returns an empty text
   // or why it cannot.
-  std::string Open(const std::string& path);
+  [[nodiscard]] std::string Open(const std::string& path);
   // What the screen shows at clock time `nanos`. Allocates nothing.
   void Present(const ScreenMemory& screen, int64_t nanos);
   // Emits the held image, ends and closes the file. Returns an empty text or
   // why the file is incomplete.
-  std::string Finish(int64_t nanos);
+  [[nodiscard]] std::string Finish(int64_t nanos);
 
  private:
   void Emit(int64_t delay);

@@ -34,7 +34,7 @@ std::optional<KeyText> KeyFromName(std::string_view name);
 
 // Parses a whole script. On success fills `events` (ordered by frame, stable)
 // and returns an empty text; otherwise returns "NAME:LINE: why".
-std::string ParseKeyScript(std::string_view text, std::string_view name,
-                           std::vector<KeyEvent>& events);
+[[nodiscard]] std::string ParseKeyScript(std::string_view text, std::string_view name,
+                                         std::vector<KeyEvent>& events);
 
 }  // namespace orbilux
