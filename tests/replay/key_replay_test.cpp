@@ -51,7 +51,7 @@ struct QuitCase {
   std::optional<int64_t> frame;
 };
 
-TEST(QuitFrame, QuitFrameFollowsThePromptAndTheBuffer) {
+TEST(QuitFrame, FollowsThePromptAndTheBuffer) {
   const QuitCase cases[] = {
       {"", std::nullopt},
       {"3 f\n", std::nullopt},
