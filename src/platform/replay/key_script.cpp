@@ -110,6 +110,20 @@ std::string ParseLine(std::string_view line, KeyEvent& event, bool& isEvent) {
     isEvent = true;
     return {};
   }
+  if (lowered.starts_with("char:")) {
+    const std::string_view digits = std::string_view(keyWord).substr(5);
+    const std::optional<int> code = Decimal<int>(digits, outOfRange);
+    if (!code && !outOfRange) {
+      return "bad character code in \"" + std::string(keyWord) +
+             "\" (want char:N, N from 1 to 255)";
+    }
+    if (outOfRange || *code < 1 || *code > 255) {
+      return "character code in \"" + std::string(keyWord) + "\" is out of range (1 to 255)";
+    }
+    event = KeyEvent{*frame, KeyText::Char(static_cast<char>(static_cast<uint8_t>(*code)))};
+    isEvent = true;
+    return {};
+  }
   const std::optional<KeyText> key = KeyFromName(keyWord);
   if (!key) return "unknown key \"" + std::string(keyWord) + "\"";
   event = KeyEvent{*frame, *key};
