@@ -81,7 +81,7 @@ std::string Open() {
   state.output = OpenTerminal(STDOUT_FILENO, O_WRONLY);
   int fds[2] = {-1, -1};
   if (state.input < 0 || state.output < 0 || pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
-    const std::string why = std::string("cannot open the terminal: ") + std::strerror(errno);
+    std::string why = std::string("cannot open the terminal: ") + std::strerror(errno);
     CloseFd(state.input);
     CloseFd(state.output);
     return why;
