@@ -1,6 +1,5 @@
 #include "platform/headless/headless_host.h"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>

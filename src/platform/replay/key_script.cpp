@@ -5,7 +5,6 @@
 #include <charconv>
 
 #include "controls/key_commands.h"
-#include "platform/pc/key_buffer.h"
 
 namespace orbilux {
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/host/host_clock.h"
 #include "platform/pc/emulated_pc.h"
