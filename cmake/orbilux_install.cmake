@@ -103,8 +103,8 @@ install(FILES LICENSE CHANGELOG.md packaging/copyright "${debian_changelog}"
   DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 install(FILES packaging/lintian-overrides DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
   RENAME orbilux)
-# Key scripts of sample flights, where the tree has them.
-file(GLOB ORBILUX_FLIGHTS CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/flights/*.keys")
+# Key scripts of sample flights.
+file(GLOB ORBILUX_FLIGHTS CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/share/flights/*.keys")
 if(ORBILUX_FLIGHTS)
   install(FILES ${ORBILUX_FLIGHTS} DESTINATION "${CMAKE_INSTALL_DATADIR}/orbilux/flights")
 endif()
