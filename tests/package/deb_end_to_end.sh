@@ -4,7 +4,7 @@
 # files are where the metadata says, removes the package and checks nothing
 # of it is left. The system is left as it was found, also when a step fails:
 # a trap removes the package and whatever its installation pulled in.
-#   deb_end_to_end.sh CPACK BUILD_DIR BUILT_ORBILUX VERSION
+#   deb_end_to_end.sh CPACK BUILD_DIR BUILT_ORBILUX VERSION SOURCE_DIR
 # Exit status 77 (skipped) without root, without apt, or when orbilux is
 # installed already.
 set -euo pipefail
@@ -12,6 +12,7 @@ cpack=$1
 build=$2
 built=$3
 version=$4
+source=$5
 
 skip() {
   echo "SKIP: $*"
@@ -109,6 +110,10 @@ done
 MANWIDTH=80 man orbilux 2>&1 | grep -q 'orbilux - 1990s DOS wireframe flight demo' ||
   fail "man orbilux"
 [ -f /usr/share/doc/orbilux/copyright ] || fail "copyright file missing"
+for flight in "$source"/share/flights/*.keys; do
+  [ -e "$flight" ] || continue
+  cmp "$flight" "/usr/share/orbilux/flights/${flight##*/}" || fail "flight ${flight##*/}"
+done
 desktop-file-validate "$desktop"
 appstreamcli validate --no-net "$metainfo"
 
