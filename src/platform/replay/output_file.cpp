@@ -244,7 +244,7 @@ std::string RefuseSharedFiles(std::string_view keysPath, std::span<const NamedPa
     if (const std::optional<Identity> identity = RegularFileIdentity(*st)) {
       for (const Known& other : known) {
         if (other.identity == *identity) {
-          return "--keys: " + Quoted(keysPath) + " is also standard output";
+          return "--keys: " + Quoted(keysPath) + " is the same file as standard output";
         }
       }
       known.push_back({"standard output", *identity});
