@@ -1,7 +1,6 @@
 #include "command_line.h"
 
 #include <CLI/CLI.hpp>
-
 #include <array>
 #include <charconv>
 #include <cstdlib>
@@ -54,8 +53,8 @@ std::optional<double> DecimalRate(const std::string& text, double low, double hi
   return value;
 }
 
-constexpr std::array<std::string_view, 5> kCellKinds = {"braille", "sextant", "halfblock",
-                                                        "ascii", "pixels"};
+constexpr std::array<std::string_view, 5> kCellKinds = {"braille", "sextant", "halfblock", "ascii",
+                                                        "pixels"};
 
 // The option CLI11 names at the start of its message ("--scale: 1 required").
 std::string NamedOption(std::string_view message) {
@@ -130,11 +129,13 @@ std::string Parser::Parse(int argc, const char* const* argv, CommandLine& line) 
     if (message.find("flag override") != std::string::npos) return option + ": takes no value";
     return option + ": needs a value";
   }
+  // After "--" every word is an argument, none an option.
   std::vector<std::string> extra = app_.remaining();
-  if (!extra.empty() && extra.front() == "--") extra.erase(extra.begin());
+  const bool afterDashes = !extra.empty() && extra.front() == "--";
+  if (afterDashes) extra.erase(extra.begin());
   if (!extra.empty()) {
     const std::string& first = extra.front();
-    if (first.size() > 1 && first.front() == '-') {
+    if (!afterDashes && first.size() > 1 && first.front() == '-') {
       return "unrecognized option " + Quoted(first.substr(0, first.find('='))) +
              " (--help lists them)";
     }

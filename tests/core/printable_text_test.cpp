@@ -19,14 +19,20 @@ TEST(Printable, ShowsOnlyWhatCannotActOnTheTerminal) {
       {std::string("a\0b", 3), "a\\x00b"},
       {"\x1B]0;owned\x07", "\\x1B]0;owned\\x07"},  // a title change
       {"\x1B[2J\x7F", "\\x1B[2J\\x7F"},
-      {"\xC2\x9B" "2J", "\\xC2\\x9B2J"},  // C1 CSI
-      {"\xEF\xBB\xBF" "12", "\\xEF\\xBB\\xBF12"},  // byte order mark
-      {"\xE2\x80\xAE" "cba", "\\xE2\\x80\\xAEcba"},  // right-to-left override
-      {"\xFF\xC3(", "\\xFF\\xC3("},  // not UTF-8
-      {"\xC0\xAF", "\\xC0\\xAF"},  // overlong
+      {"\xC2\x9B"
+       "2J",
+       "\\xC2\\x9B2J"},  // C1 CSI
+      {"\xEF\xBB\xBF"
+       "12",
+       "\\xEF\\xBB\\xBF12"},  // byte order mark
+      {"\xE2\x80\xAE"
+       "cba",
+       "\\xE2\\x80\\xAEcba"},               // right-to-left override
+      {"\xFF\xC3(", "\\xFF\\xC3("},         // not UTF-8
+      {"\xC0\xAF", "\\xC0\\xAF"},           // overlong
       {"\xED\xA0\x80", "\\xED\\xA0\\x80"},  // a surrogate
-      {"\xE2\x82", "\\xE2\\x82"},  // cut short
-      {"a\\x41", "a\\\\x41"},  // a backslash cannot pass for an escape
+      {"\xE2\x82", "\\xE2\\x82"},           // cut short
+      {"a\\x41", "a\\\\x41"},               // a backslash cannot pass for an escape
   };
   for (const Case& c : cases) EXPECT_EQ(Printable(c.bytes), c.shown) << c.shown;
 }

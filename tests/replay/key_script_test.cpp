@@ -40,7 +40,9 @@ TEST(KeyScript, GoodLinesGiveTheirFrameAndKey) {
       {"6 nul:0", 6, KeyText::Extended(0)},
       {"6 nul:255", 6, KeyText::Extended(255)},
       {"1000000000 s", 1000000000, KeyText::Char('s')},
-      {"\xEF\xBB\xBF" "4 q", 4, KeyText::Char('q')},
+      {"\xEF\xBB\xBF"
+       "4 q",
+       4, KeyText::Char('q')},
   };
   for (const GoodLine& c : cases) {
     std::vector<KeyEvent> events;
@@ -93,7 +95,8 @@ TEST(KeyScript, BadLineIsRefusedWithFileAndLine) {
 TEST(KeyScript, EchoedWordsAreShownPrintableAndShort) {
   const BadLine cases[] = {
       {"5 \x1B]0;owned\x07", "k:1: unknown key \"\\x1B]0;owned\\x07\""},
-      {"\xEF\xBB\xBF\xEF\xBB\xBF" "3 q",
+      {"\xEF\xBB\xBF\xEF\xBB\xBF"
+       "3 q",
        "k:1: bad frame number \"\\xEF\\xBB\\xBF3\" (want FRAME KEY, FRAME >= 0)"},
       {"1 \xFF", "k:1: unknown key \"\\xFF\""},
   };

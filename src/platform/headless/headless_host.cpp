@@ -21,7 +21,6 @@ namespace orbilux {
 
 namespace {
 
-
 // Time stands still except while the PC waits for a retrace, which jumps the
 // clock to the deadline: no run depends on how fast this machine is.
 class HeadlessHost final : public PcHost {
@@ -171,8 +170,7 @@ int RunHeadless(const Options& options) {
   const DemoEnd end = RunDemo(*program, *pc, observer);
 
   // Standard output carries the farewell unless an output goes there.
-  const bool outputOnStandardOutput = trace.ToStandardOutput() ||
-                                      screenshot.ToStandardOutput() ||
+  const bool outputOnStandardOutput = trace.ToStandardOutput() || screenshot.ToStandardOutput() ||
                                       (recorder && recorder->ToStandardOutput());
   std::string failure;
   const auto note = [&failure](const std::string& reason) {

@@ -37,12 +37,11 @@ std::optional<struct stat> StandardOutputStat() {
 // The folder a path is in and its last part ("x" -> ".", "x").
 void SplitPath(std::string_view path, std::string& folder, std::string& name) {
   const size_t slash = path.rfind('/');
-  const std::string_view folderPart =
-      slash == std::string_view::npos ? std::string_view(".")
-                                      : path.substr(0, slash == 0 ? 1 : slash);
+  const std::string_view folderPart = slash == std::string_view::npos
+                                          ? std::string_view(".")
+                                          : path.substr(0, slash == 0 ? 1 : slash);
   folder.assign(folderPart.data(), folderPart.size());
-  const std::string_view namePart =
-      slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::string_view namePart = slash == std::string_view::npos ? path : path.substr(slash + 1);
   name.assign(namePart.data(), namePart.size());
 }
 
@@ -265,8 +264,8 @@ std::string RefuseSharedFiles(std::string_view keysPath, std::span<const NamedPa
     if (!identity) continue;
     for (const Known& other : known) {
       if (other.identity == *identity) {
-        return std::string(output.option) + ": " + Quoted(output.path) +
-               " is the same file as " + other.what;
+        return std::string(output.option) + ": " + Quoted(output.path) + " is the same file as " +
+               other.what;
       }
     }
     known.push_back({std::string(output.option), *identity});

@@ -52,7 +52,7 @@ class OutputFile {
 
   int fd_ = -1;
   bool standardOutput_ = false;
-  std::string what_, shownPath_;  // for messages
+  std::string what_, shownPath_;    // for messages
   std::string target_, temporary_;  // temporary_ empty: written in place
   std::unique_ptr<std::array<char, 1 << 16>> buffer_;
   size_t used_ = 0;
