@@ -9,9 +9,9 @@
 // KEY is one printable character (case matters: "q" and "Q" are different
 // keys, though both quit), or a name (any case): up down left right, enter esc
 // space tab backspace, f1..f10, alt-f1..alt-f10, or nul:N for NUL and scan
-// code N (0..255). A line whose first non-blank character is '#' is a
-// comment; blank lines are ignored. A leading UTF-8 byte order mark is
-// skipped.
+// code N (0..255), or char:N for the one character of code N (1..255). A line
+// whose first non-blank character is '#' is a comment; blank lines are
+// ignored. A leading UTF-8 byte order mark is skipped.
 #pragma once
 
 #include <cstdint>

@@ -30,7 +30,7 @@ std::string EncodePalettePng(std::span<const uint8_t, kPixelCount> indices,
                                    colormap.data());
     png.resize(size);
   }
-  const std::string message = ok ? std::string() : std::string(image.message);
+  std::string message = ok ? std::string() : std::string(image.message);
   png_image_free(&image);
   return message;
 }
