@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/replay/key_replay.h"
 #include "platform/replay/key_script.h"
 
 namespace {

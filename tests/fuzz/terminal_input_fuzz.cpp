@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/terminal/key_parser.h"
+#include "platform/terminal/input_parser.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t cut = data[0];
   ++data;
   --size;
-  orbilux::KeyParser parser;
+  orbilux::TerminalInputParser parser;
   CheckingSink sink;
   size_t piece = 0;
   while (size > 0) {

@@ -60,8 +60,6 @@ class GifRecorder {
   [[nodiscard]] std::string Commit() { return failure_.empty() ? output_.Commit() : failure_; }
 
  private:
-  using Pixels = std::array<uint8_t, kPixelCount>;
-
   void Emit(int64_t delay);
   void PutFrame(int left, int top, int width, int height, int delay);
   std::string WriteFailure(const char* what);
@@ -72,7 +70,7 @@ class GifRecorder {
   std::string failure_;  // the first reason the file is incomplete
   GifTimeline timeline_;
   bool emittedAny_ = false;
-  std::unique_ptr<Pixels> held_, canvas_, incoming_;  // canvas: what the GIF shows so far
+  std::unique_ptr<Page> held_, canvas_, incoming_;  // canvas: what the GIF shows so far
 
   friend int GifRecorderOutput(GifFileType*, const uint8_t*, int);
 };

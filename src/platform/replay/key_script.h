@@ -50,9 +50,4 @@ std::optional<KeyText> KeyFromName(std::string_view name);
 // `path`, standard input for "-". Returns an empty text or the line to show.
 [[nodiscard]] std::string LoadKeyScript(const std::string& path, std::vector<KeyEvent>& events);
 
-// The frame in which the script's keys make the program quit, or nothing if
-// they never do: follows the type-ahead buffer through the prompt (which
-// takes one key and is no command) and one key read per frame.
-std::optional<int64_t> QuitFrame(const std::vector<KeyEvent>& events);
-
 }  // namespace orbilux
