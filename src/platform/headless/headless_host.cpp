@@ -77,7 +77,7 @@ std::string WriteFarewell(FILE* stream, const ScreenMemory& screen) {
   std::array<char, kTextColumns * kTextRows * 3 + kTextRows> text{};
   const size_t length = TextScreenAsUtf8(screen, text.data(), text.size());
   const std::string why = WriteAndFlush(stream, std::string_view(text.data(), length));
-  if (why.empty()) return why;
+  if (why.empty()) return {};
   return std::string("cannot write the farewell to ") +
          (stream == stdout ? "standard output: " : "standard error: ") + why;
 }

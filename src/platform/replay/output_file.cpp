@@ -203,7 +203,7 @@ std::string OutputFile::Finish() {
 
 std::string OutputFile::Commit() {
   if (fd_ >= 0) {
-    const std::string why = Finish();
+    std::string why = Finish();
     if (!why.empty()) return why;
   }
   if (!failure_.empty() || temporary_.empty()) return failure_;
