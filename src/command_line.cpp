@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "common/printable_text.h"
-#include "platform/pc/emulated_pc.h"
 #include "platform/replay/key_script.h"
 
 namespace orbilux {
