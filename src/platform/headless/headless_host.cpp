@@ -64,7 +64,7 @@ class ScriptObserver final : public FrameObserver {
 
 void Complain(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-std::string WriteScreenshot(OutputFile& file, const ScreenMemory& screen) {
+[[nodiscard]] std::string WriteScreenshot(OutputFile& file, const ScreenMemory& screen) {
   std::vector<uint8_t> pixels(kPixelCount);
   RenderShown(screen, std::span<uint8_t, kPixelCount>(pixels.data(), kPixelCount));
   const std::string why =
@@ -73,7 +73,7 @@ std::string WriteScreenshot(OutputFile& file, const ScreenMemory& screen) {
 }
 
 // The text screen left in the user's shell, as WriteTextScreen gives it.
-std::string WriteFarewell(FILE* stream, const ScreenMemory& screen) {
+[[nodiscard]] std::string WriteFarewell(FILE* stream, const ScreenMemory& screen) {
   std::array<char, kTextColumns * kTextRows * 3 + kTextRows> text{};
   const size_t length = TextScreenAsUtf8(screen, text.data(), text.size());
   const std::string why = WriteAndFlush(stream, std::string_view(text.data(), length));
