@@ -17,9 +17,15 @@ namespace {
 
 // Signals that end the run the ordinary way, through the self-pipe.
 constexpr std::array<int, 6> kPipedSignals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
-// Signals after which the terminal is restored and the signal goes on.
-constexpr std::array<int, 8> kFatalSignals = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
-                                              SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
+// Signals after which the terminal is restored and the signal goes on: every
+// other one whose default action ends the process. One that was ignored when
+// the program started stays ignored.
+constexpr std::array<int, 16> kFatalSignals = {
+    SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGQUIT, SIGTRAP,   SIGSYS,
+    SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+// How long the restore may wait for the terminal to take it: a terminal that
+// stopped reading must not hold the program.
+constexpr int kLeaveTimeoutMillis = 300;
 
 struct Sequence {
   std::array<char, 256> bytes{};
@@ -30,8 +36,10 @@ struct State {
   termios saved{};
   int input = -1, output = -1;
   int pipeRead = -1, pipeWrite = -1;
-  Sequence enter, leave;
+  Sequence enter, leave, frameEnd;
   volatile sig_atomic_t entered = 0;
+  volatile sig_atomic_t frameOpen = 0;
+  volatile sig_atomic_t stalled = 0;
   std::array<struct sigaction, kPipedSignals.size()> oldPiped{};
   std::array<struct sigaction, kFatalSignals.size()> oldFatal{};
   bool open = false;
@@ -102,7 +110,8 @@ bool Open(std::string& error) {
   sigemptyset(&fatal.sa_mask);
   fatal.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
   for (size_t i = 0; i < kFatalSignals.size(); ++i) {
-    sigaction(kFatalSignals[i], &fatal, &state.oldFatal[i]);
+    sigaction(kFatalSignals[i], nullptr, &state.oldFatal[i]);
+    if (state.oldFatal[i].sa_handler != SIG_IGN) sigaction(kFatalSignals[i], &fatal, nullptr);
   }
   state.open = true;
   return true;
@@ -124,10 +133,13 @@ void Close() {
   state.open = false;
 }
 
-void SetSequences(std::string_view enter, std::string_view leave) {
+void SetSequences(std::string_view enter, std::string_view leave, std::string_view frameEnd) {
   Store(state.enter, enter);
   Store(state.leave, leave);
+  Store(state.frameEnd, frameEnd);
 }
+
+void SetFrameOpen(bool open) { state.frameOpen = open ? 1 : 0; }
 
 bool Enter() {
   termios raw = state.saved;
@@ -147,9 +159,20 @@ bool Enter() {
 void Leave() {
   if (state.entered == 0) return;
   state.entered = 0;
-  WriteAll(state.leave.bytes.data(), state.leave.length, 500);
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &state.saved);
+  bool written = true;
+  if (state.frameOpen != 0) {
+    written = WriteAll(state.frameEnd.bytes.data(), state.frameEnd.length, kLeaveTimeoutMillis);
+    state.frameOpen = 0;
+  }
+  if (written)
+    written = WriteAll(state.leave.bytes.data(), state.leave.length, kLeaveTimeoutMillis);
+  if (!written) state.stalled = 1;
+  // At once, not after the output drained: a terminal that stopped reading
+  // would never let it drain.
+  tcsetattr(STDIN_FILENO, TCSANOW, &state.saved);
 }
+
+bool Stalled() { return state.stalled != 0; }
 
 bool Entered() { return state.entered != 0; }
 
