@@ -149,6 +149,8 @@ int main(int argc, char** argv) {
       ->type_name("KIND")
       ->excludes(headlessFlag)
       ->excludes(windowFlag);
+  app.add_flag("--verbose", options.verbose,
+               "Let the libraries' own messages (SDL, OpenGL, Wayland) through to stderr");
 
   try {
     app.parse(argc, argv);
