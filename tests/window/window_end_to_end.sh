@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window under Xvfb, driven by xdotool: the title screen's text, the
 # craft in its colours, the keypad with NumLock on, flight, and the three
-# ways out (q, the close button, SIGTERM), each with exit 0 and the farewell
+# ways out (q, the close button, SIGTERM, SIGHUP), each with exit 0 and the farewell
 # line on stdout. Skips (77) where Xvfb is not installed.
 set -uo pipefail
 orbilux=$1
@@ -114,10 +114,12 @@ expect text "$work/exact.ppm" square-integer 7 7 "Q...............Quits"
 "$check" close "$wid" || fail "cannot press the close button"
 ended_well "the close button"
 
-# SIGTERM in flight.
-start 4:3
-xdotool key space
-sleep 0.4
-kill -TERM "$app_pid"
-ended_well "SIGTERM"
+# SIGTERM and SIGHUP in flight: both end the run as q does.
+for signal in TERM HUP; do
+  start 4:3
+  xdotool key space
+  sleep 0.4
+  kill "-$signal" "$app_pid"
+  ended_well "SIG$signal"
+done
 echo "window end-to-end: all checks passed"
