@@ -46,7 +46,7 @@ TEST(FitWindowToDesktop, KeepsTheShapeWithinTheDesktopAndAboveTheMinimum) {
   }
 }
 
-TEST(FitPicture, PlacesThePictureCentredWithBlackBars) {
+TEST(FitPictureToWindow, PlacesThePictureCentredWithBlackBars) {
   struct FitCase {
     const char* name;
     Size window;
@@ -74,7 +74,7 @@ TEST(FitPicture, PlacesThePictureCentredWithBlackBars) {
        {{33, 0, 533, 400}, 1, 1}},
   };
   for (const FitCase& c : cases) {
-    const PictureLayout got = FitPicture(c.window, c.shape);
+    const PictureLayout got = FitPictureToWindow(c.window, c.shape);
     EXPECT_EQ(got.place, c.expected.place) << c.name << ": " << got.place.x << "," << got.place.y
                                            << " " << got.place.width << "x" << got.place.height;
     EXPECT_EQ(got.multipleX, c.expected.multipleX) << c.name;

@@ -80,7 +80,7 @@ Size FitWindowToDesktop(Size wanted, Size usableDesktop, bool squarePixels) {
   return Size{width, height};
 }
 
-PictureLayout FitPicture(Size window, PictureShape shape) {
+PictureLayout FitPictureToWindow(Size window, PictureShape shape) {
   PictureLayout layout;
   if (window.width <= 0 || window.height <= 0) return layout;
   if (shape.integerScaling) {

@@ -70,7 +70,7 @@ Size FitWindowToDesktop(Size wanted, Size usableDesktop, bool squarePixels);
 // (2x3, 3x4, 4x5, 5x7, ...). 1x1 is 640:350, far from 4:3, so a window with
 // no such pair (below 1280x1050) gets the smooth 4:3 fit instead, as does a
 // square-pixel window too small for 1x.
-PictureLayout FitPicture(Size window, PictureShape shape);
+PictureLayout FitPictureToWindow(Size window, PictureShape shape);
 
 // One output pixel along an axis: it blends source pixels `first` and
 // `second`, `second` weighing `weight` / 256. weight 0 means `first` alone,
