@@ -95,6 +95,26 @@ TEST(CellDiff, SetsEveryBackgroundExplicitly) {
   }
 }
 
+TEST(ColourDepthOf, FollowsColortermThenTerm) {
+  struct Case {
+    const char* colourTerm;
+    const char* term;
+    ColourDepth expected;
+  };
+  const Case cases[] = {
+      {"truecolor", "xterm", ColourDepth::TrueColour},
+      {"24bit", nullptr, ColourDepth::TrueColour},
+      {nullptr, "tmux-256color", ColourDepth::Palette256},
+      {"", "xterm-256color", ColourDepth::Palette256},
+      {nullptr, "xterm", ColourDepth::Sixteen},
+      {nullptr, nullptr, ColourDepth::Sixteen},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ColourDepthOf(c.colourTerm, c.term), c.expected)
+        << (c.colourTerm ? c.colourTerm : "-") << " " << (c.term ? c.term : "-");
+  }
+}
+
 TEST(CellDiff, PlacesCellsAtTheGivenOffset) {
   Screens s;
   s.At(0, 0) = Cell{U'a', 7, 0};

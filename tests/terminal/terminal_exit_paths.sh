@@ -6,7 +6,7 @@
 #    that signal (exit status 128 + its number);
 #  - SIGTERM while the terminal has stopped reading (the tmux server
 #    stopped): the program is gone within a second, and when the terminal
-#    reads again soon enough, the restore reaches it.
+#    reads again soon enough, the restore and the farewell reach it.
 # Usage: terminal_exit_paths.sh PATH/TO/orbilux
 set -u
 binary=$1
@@ -122,13 +122,15 @@ stalled_case() {
   [[ $took -lt 1000 ]] || fail "the program took $took ms to end"
 }
 
+# What the terminal did not take is lost: exit status 1 says so.
 case="SIGTERM while the terminal does not read"
 stalled_case never
 wait_for "EXIT=[0-9]+" || fail "the shell did not go on"
-screen | grep -q "EXIT=0" || fail "exit status not 0: $(screen | grep -o 'EXIT=[0-9]*')"
+screen | grep -q "EXIT=1" || fail "exit status not 1: $(screen | grep -o 'EXIT=[0-9]*')"
 
 case="SIGTERM while the terminal does not read for a moment"
 stalled_case 0.1
+wait_for "EXIT=[0-9]+" && { screen | grep -q "See ya later!" || fail "no farewell"; }
 expect_restored 0
 
 if [[ $failures -gt 0 ]]; then

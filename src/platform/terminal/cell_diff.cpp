@@ -1,6 +1,7 @@
 #include "platform/terminal/cell_diff.h"
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/pc/screen.h"
 
@@ -26,6 +27,14 @@ Rgb Palette256Entry(int n) {
 }
 
 }  // namespace
+
+ColourDepth ColourDepthOf(const char* colourTerm, const char* term) {
+  const std::string_view colours = colourTerm != nullptr ? colourTerm : "";
+  if (colours == "truecolor" || colours == "24bit") return ColourDepth::TrueColour;
+  const std::string_view name = term != nullptr ? term : "";
+  if (name.find("256col") != std::string_view::npos) return ColourDepth::Palette256;
+  return ColourDepth::Sixteen;
+}
 
 uint8_t Nearest256(uint8_t pc) {
   const Rgb& want = kPalette[pc & 15u];

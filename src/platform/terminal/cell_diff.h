@@ -21,6 +21,10 @@ enum class ColourDepth : uint8_t {
   TrueColour   // the palette's exact RGB (SGR 38;2;r;g;b)
 };
 
+// The depth a terminal is told to have by COLORTERM ("truecolor", "24bit")
+// and TERM ("...-256color"); either may be null.
+ColourDepth ColourDepthOf(const char* colourTerm, const char* term);
+
 // The entry of the 256-colour palette's cube (16..231) or grey ramp
 // (232..255) nearest to PC colour `pc`.
 uint8_t Nearest256(uint8_t pc);

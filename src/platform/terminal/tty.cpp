@@ -158,14 +158,18 @@ bool Enter() {
 void Leave() {
   if (state.entered == 0) return;
   state.entered = 0;
-  bool written = true;
+  // One write, under one bound: the end of a cut-off frame, then the leave
+  // sequence.
+  std::array<char, sizeof(Sequence::bytes) * 2> bytes{};
+  size_t length = 0;
   if (state.frameOpen != 0) {
-    written = WriteAll(state.frameEnd.bytes.data(), state.frameEnd.length, kLeaveTimeoutMillis);
+    std::copy_n(state.frameEnd.bytes.begin(), state.frameEnd.length, bytes.begin());
+    length = state.frameEnd.length;
     state.frameOpen = 0;
   }
-  if (written)
-    written = WriteAll(state.leave.bytes.data(), state.leave.length, kLeaveTimeoutMillis);
-  if (!written) state.stalled = 1;
+  std::copy_n(state.leave.bytes.begin(), state.leave.length, bytes.begin() + length);
+  length += state.leave.length;
+  if (!WriteAll(bytes.data(), length, kLeaveTimeoutMillis)) state.stalled = 1;
   // At once, not after the output drained: a terminal that stopped reading
   // would never let it drain.
   tcsetattr(STDIN_FILENO, TCSANOW, &state.saved);

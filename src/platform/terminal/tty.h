@@ -20,7 +20,7 @@ void Close();
 // and what ends a frame that was cut off, written before the leave sequence
 // while a frame is open. Kept in fixed buffers so that a signal handler can
 // write them.
-void SetSequences(std::string_view enter, std::string_view leave, std::string_view frameEnd = {});
+void SetSequences(std::string_view enter, std::string_view leave, std::string_view frameEnd);
 // Whether part of a frame went out and the rest did not (yet).
 void SetFrameOpen(bool open);
 // Raw mode (no echo, no line editing; Ctrl-C and Ctrl-Z still signal) and the
