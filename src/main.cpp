@@ -44,9 +44,9 @@ class HelpFormatter : public CLI::Formatter {
   }
 };
 
-bool WindowAvailable() {
+bool WindowAvailable(bool verbose) {
 #ifdef ORBILUX_HAVE_WINDOW
-  return WindowDisplayAvailable();
+  return WindowDisplayAvailable(verbose);
 #else
   return false;
 #endif
@@ -56,7 +56,7 @@ int RunChosenHost(const Options& options) {
   using HostKind = Options::HostKind;
   HostKind host = options.host;
   if (host == HostKind::Auto) {
-    if (WindowAvailable()) {
+    if (WindowAvailable(options.verbose)) {
       host = HostKind::Window;
     } else if (TerminalAvailable()) {
       host = HostKind::Terminal;

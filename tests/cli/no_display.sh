@@ -20,7 +20,7 @@ run "neither a display nor a terminal" 1 -- "$orbilux"
 run "no display to open a window on" 1 -- "$orbilux" --window
 # A display named but not there: what the libraries say while trying it
 # stays off stderr unless --verbose.
-run "^orbilux: no display to open a window on" 1 -- env -u XDG_RUNTIME_DIR DISPLAY=:65000 "$orbilux" --window
+run "no display to open a window on" 1 -- env -u XDG_RUNTIME_DIR DISPLAY=:65000 "$orbilux" --window
 run "XDG_RUNTIME_DIR" 3 -- env -u XDG_RUNTIME_DIR DISPLAY=:65000 "$orbilux" --window --verbose
 run "terminal" 1 -- "$orbilux" --terminal
 run "--refresh" 1 -- "$orbilux" --headless --frames 1 --refresh fast

@@ -37,14 +37,18 @@ TEST(QuietStderr, KeepsWhatIsWrittenMeanwhileAwayUnlessLetThrough) {
     bool letThrough;
     std::string expected;
   };
-  for (const Case& c : {Case{false, "before after"}, Case{true, "before chatter buffered after"}}) {
+  for (const Case& c :
+       {Case{false, "before own after"}, Case{true, "before chatter buffered own more after"}}) {
     const std::string caught = CaughtOnStderr([&] {
       Say("before ");
       {
         QuietStderr quiet(c.letThrough);
         Say("chatter ");
         std::fputs("buffered ", stderr);  // flushed into /dev/null when quiet
-        std::fflush(stderr);
+        quiet.Speak();
+        Say("own ");
+        quiet.Hush();
+        Say("more ");
       }
       Say("after");
     });

@@ -7,8 +7,10 @@
 
 namespace orbilux {
 
-QuietStderr::QuietStderr(bool letThrough) {
-  if (letThrough) return;
+QuietStderr::QuietStderr(bool letThrough) : letThrough_(letThrough) { Hush(); }
+
+void QuietStderr::Hush() {
+  if (letThrough_ || saved_ >= 0) return;
   std::fflush(stderr);
   const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (nowhere < 0) return;
@@ -20,11 +22,12 @@ QuietStderr::QuietStderr(bool letThrough) {
   close(nowhere);
 }
 
-QuietStderr::~QuietStderr() {
+void QuietStderr::Speak() {
   if (saved_ < 0) return;
   std::fflush(stderr);
   dup2(saved_, STDERR_FILENO);
   close(saved_);
+  saved_ = -1;
 }
 
 }  // namespace orbilux
