@@ -2,9 +2,10 @@
 // sees them: from launch until the title screen's first row is drawn, and
 // from the quit key until the process has ended (and until the window went).
 //
-//   window_launch RUNS ORBILUX [ARGUMENTS...]
+//   window_launch RUNS ORBILUX [--auto] [ARGUMENTS...]
 //
-// Each run launches ORBILUX --window ARGUMENTS, waits for the title, presses
+// Each run launches ORBILUX --window ARGUMENTS (without --window after
+// --auto: the host as chosen where nothing is asked), waits for the title, presses
 // a key to start the flight, then q (both with xdotool), and prints one line
 // of figures; the last line gives the medians and maxima.
 #include <sys/wait.h>
@@ -103,7 +104,7 @@ double Max(const std::vector<double>& values) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: window_launch RUNS ORBILUX [ARGUMENTS...]\n");
+    std::fprintf(stderr, "usage: window_launch RUNS ORBILUX [--auto] [ARGUMENTS...]\n");
     return 2;
   }
   const int runs = std::max(1, std::atoi(argv[1]));
@@ -113,8 +114,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   XSetErrorHandler(IgnoreErrors);
-  std::vector<char*> command = {argv[2], const_cast<char*>("--window")};
-  for (int i = 3; i < argc; ++i) command.push_back(argv[i]);
+  std::vector<char*> command = {argv[2]};
+  int first = 3;
+  if (argc > 3 && std::strcmp(argv[3], "--auto") == 0) {
+    ++first;
+  } else {
+    command.push_back(const_cast<char*>("--window"));
+  }
+  for (int i = first; i < argc; ++i) command.push_back(argv[i]);
   command.push_back(nullptr);
 
   std::vector<double> toTitle, toGone, toExit;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window's launch-to-title and q-to-exit times under Xvfb (no GPU: the
 # picture path a machine without one takes), over a number of runs.
-# Usage: bench/window_startup.sh [RUNS] [ORBILUX [WINDOW_LAUNCH]] [-- ARGUMENTS...]
+# Usage: bench/window_startup.sh [RUNS] [ORBILUX [WINDOW_LAUNCH]] [-- [--auto] ARGUMENTS...]
+# (--auto: launched without --window, the host chosen as by default)
 # Defaults: 10 runs of build/release/orbilux, timed by build/release/bench/window_launch.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
