@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace orbilux {
 namespace {
@@ -33,12 +34,11 @@ int VerticalMultiple(int multipleX, bool squarePixels) {
   return std::max(1, RoundedQuotient(multipleX * num, den));
 }
 
-// Whether width:height lies within the tolerance of 4:3.
+// Whether width:height lies within the tolerance of 4:3, that is whether
+// |3 width - 4 height| is at most that share of 4 height.
 bool NearFourByThree(int64_t width, int64_t height) {
-  const int64_t shape = width * kAspectHeight * 100;  // 100 x width/height x 3/4, times height
-  const int64_t exact = height * kAspectWidth * 100;
-  const int64_t difference = shape > exact ? shape - exact : exact - shape;
-  return difference * 100 <= exact * kShapeTolerancePercent;
+  const int64_t difference = std::abs(width * kAspectHeight - height * kAspectWidth);
+  return difference * 100 <= height * kAspectWidth * kShapeTolerancePercent;
 }
 
 Rect Centred(Size window, int width, int height) {
