@@ -6,7 +6,8 @@
 //
 // Each run launches ORBILUX --window ARGUMENTS (without --window after
 // --auto: the host as chosen where nothing is asked), waits for the title, presses
-// a key to start the flight, then q (both with xdotool), and prints one line
+// a key to start the flight, then q (both through XTest, timed from the
+// moment the key event went to the X server), and prints one line
 // of figures; the last line gives the medians and maxima.
 #include <sys/wait.h>
 #include <time.h>
@@ -16,12 +17,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 // Last: Xlib's macros (None, Bool) would clash with the names above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -86,9 +88,14 @@ bool TitleDrawn(Display* display, Window window) {
   return lit;
 }
 
-void Key(const char* name) {
-  const std::string command = std::string("xdotool key ") + name;
-  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "window_launch: xdotool failed\n");
+// Presses and releases the key; returns when the press has gone to the
+// server.
+void Key(Display* display, KeySym symbol) {
+  const KeyCode code = XKeysymToKeycode(display, symbol);
+  XTestFakeKeyEvent(display, code, True, 0);
+  XSync(display, False);
+  XTestFakeKeyEvent(display, code, False, 0);
+  XFlush(display);
 }
 
 double Median(std::vector<double> values) {
@@ -111,6 +118,11 @@ int main(int argc, char** argv) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fprintf(stderr, "window_launch: cannot open the display\n");
+    return 2;
+  }
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (XTestQueryExtension(display, &event, &error, &major, &minor) == 0) {
+    std::fprintf(stderr, "window_launch: the display has no XTest extension\n");
     return 2;
   }
   XSetErrorHandler(IgnoreErrors);
@@ -153,10 +165,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     SleepSeconds(0.5);
-    Key("space");
+    Key(display, XK_space);
     SleepSeconds(0.5);
     const double quit = Now();
-    Key("q");
+    Key(display, XK_q);
     double gone = 0;
     int status = 0;
     while (Now() - quit < kTimeoutSeconds) {

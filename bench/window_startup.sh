@@ -11,9 +11,8 @@ orbilux=${2:-$root/build/release/orbilux}
 launch=${3:-$root/build/release/bench/window_launch}
 shift $(($# < 3 ? $# : 3))
 [[ ${1:-} == -- ]] && shift
-for tool in Xvfb xdotool; do
-  command -v "$tool" > /dev/null || { echo "$tool is missing (Debian: xvfb, xdotool)"; exit 1; }
-done
+command -v Xvfb > /dev/null || { echo "Xvfb is missing (Debian: xvfb)"; exit 1; }
+[[ -x $launch ]] || { echo "$launch is not built (Debian: libx11-dev, libxtst-dev)"; exit 1; }
 work=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
 xvfb=$!
