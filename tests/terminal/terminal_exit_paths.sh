@@ -108,7 +108,8 @@ stalled_case() {
   t send-keys -t e2e Right Right Up
   sleep 0.3
   kill -STOP "$server_pid"
-  sleep 1
+  # Long enough for the frames to fill what the terminal's device buffers.
+  sleep 1.5
   kill -TERM "$pid"
   if [[ $1 == never ]]; then
     took=$(time_to_exit "$pid")
