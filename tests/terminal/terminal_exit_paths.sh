@@ -120,6 +120,7 @@ stalled_case() {
     took=$(time_to_exit "$pid")
   fi
   server_pid=""
+  echo "$case: ended $took ms after SIGTERM"
   [[ $took -lt 1000 ]] || fail "the program took $took ms to end"
 }
 
