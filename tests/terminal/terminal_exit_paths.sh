@@ -85,10 +85,9 @@ for signal in USR1 USR2 PIPE ALRM XCPU XFSZ VTALRM PROF; do
   expect_restored $((128 + $(kill -l "$signal")))
 done
 
-# Milliseconds until process $1 is gone, up to 3000.
+# Milliseconds from $2 (date +%s%N) until process $1 is gone, up to 3000.
 time_to_exit() {
-  local start now
-  start=$(date +%s%N)
+  local start=$2 now
   while kill -0 "$1" 2> /dev/null; do
     now=$(date +%s%N)
     [[ $(((now - start) / 1000000)) -ge 3000 ]] && break
@@ -110,14 +109,16 @@ stalled_case() {
   kill -STOP "$server_pid"
   # Long enough for the frames to fill what the terminal's device buffers.
   sleep 1.5
+  local start
+  start=$(date +%s%N)
   kill -TERM "$pid"
   if [[ $1 == never ]]; then
-    took=$(time_to_exit "$pid")
+    took=$(time_to_exit "$pid" "$start")
     kill -CONT "$server_pid"
   else
     sleep "$1"
     kill -CONT "$server_pid"
-    took=$(time_to_exit "$pid")
+    took=$(time_to_exit "$pid" "$start")
   fi
   server_pid=""
   echo "$case: ended $took ms after SIGTERM"
