@@ -151,7 +151,8 @@ bool Enter() {
   raw.c_cc[VTIME] = 0;
   if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) != 0) return false;
   state.entered = 1;
-  WriteAll(state.enter.bytes.data(), state.enter.length, 500);
+  // A terminal that takes the enter sequence reads again.
+  if (WriteAll(state.enter.bytes.data(), state.enter.length, 500)) state.stalled = 0;
   return true;
 }
 
