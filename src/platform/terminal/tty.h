@@ -31,8 +31,9 @@ bool Enter();
 // handler.
 void Leave();
 bool Entered();
-// True once the terminal did not take the leave sequence in time: it stopped
-// reading, and anything more written to it would wait for good.
+// True when the terminal did not take the last leave sequence in time (and
+// no enter sequence since): it stopped reading, and anything more written to
+// it could wait for good.
 bool Stalled();
 
 int InputFd();
