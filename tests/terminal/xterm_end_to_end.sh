@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program in Debian's xterm on a private X server, in its default black
 # on white: as a VT340 with sixel graphics (--cells pixels) and as it starts
-# by default (braille cells, and --cells pixels falling back to them). Each
+# by default (braille cells in 256 colours, and --cells pixels falling back
+# to cells in 16). Each
 # case checks screenshots (the title as light text on black, the craft's
 # lines in colour) and that q leaves the shell as it was: exit status 0,
 # echo and line editing on, the terminal's white background back.
@@ -66,7 +67,8 @@ flight_case() {
 flight_case "vt340, sixel" "-ti vt340" --cells pixels
 grep -q "neither sixel" "$work/program.err" && fail "sixel was not used: $(cat "$work/program.err")"
 
-flight_case "default, braille" ""
+# 256 colours where TERM says so, 16 where it does not.
+flight_case "default, braille, 256 colours" "-tn xterm-256color"
 
 flight_case "default, pixels asked for" "" --cells pixels
 count=$(grep -c "neither sixel nor the kitty graphics protocol" "$work/program.err")
