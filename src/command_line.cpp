@@ -108,6 +108,7 @@ std::string Parser::Parse(int argc, const char* const* argv, CommandLine& line) 
   squarePixels_ = Flag("--square-pixels", options.squarePixels);
   fullscreen_ = Flag("--fullscreen", options.fullscreen);
   stats_ = Flag("--stats", options.stats);
+  Flag("--verbose", options.verbose);
   refresh_ = Value("--refresh");
   keys_ = Value("--keys");
   frames_ = Value("--frames");
@@ -300,6 +301,8 @@ constexpr HelpRow kHelpRows[] = {
     {"", "Window and terminal:"},
     {"--stats", "at exit, timing figures on standard error"},
     {"", "Other:"},
+    {"--verbose",
+     "let the libraries' own messages (SDL, OpenGL, Wayland) through to standard error"},
     {"-h, --help", "show this help and exit"},
     {"--version", "show the version and exit"},
 };

@@ -32,9 +32,9 @@ void HoldClosedStandardStreams() {
   }
 }
 
-bool WindowAvailable() {
+bool WindowAvailable([[maybe_unused]] bool verbose) {
 #ifdef ORBILUX_HAVE_WINDOW
-  return WindowDisplayAvailable();
+  return WindowDisplayAvailable(verbose);
 #else
   return false;
 #endif
@@ -44,7 +44,7 @@ int RunChosenHost(const Options& options) {
   using HostKind = Options::HostKind;
   HostKind host = options.host;
   if (host == HostKind::Auto) {
-    if (WindowAvailable()) {
+    if (WindowAvailable(options.verbose)) {
       host = HostKind::Window;
     } else if (TerminalAvailable()) {
       host = HostKind::Terminal;

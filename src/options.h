@@ -34,6 +34,9 @@ struct Options {
 
   // Terminal.
   std::string cells = "braille";
+
+  // What libraries print on their own (SDL, OpenGL, Wayland) reaches stderr.
+  bool verbose = false;
 };
 
 }  // namespace orbilux

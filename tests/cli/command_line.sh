@@ -61,7 +61,7 @@ wide=$(awk 'length($0) > 80' <<< "$help")
 [ -z "$wide" ] || fail "--help lines wider than 80 columns: $wide"
 for option in --window --terminal --headless --refresh --uncapped --keys --frames --trace \
     --screenshot --record --scale --integer-scaling --square-pixels --fullscreen --cells \
-    --stats --help --version; do
+    --stats --verbose --help --version; do
   grep -q -- "^  .*$option" <<< "$help" || fail "--help does not list $option"
 done
 for option in --refresh --keys --frames --trace --screenshot --record --scale --cells; do

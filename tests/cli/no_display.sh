@@ -18,6 +18,12 @@ run() {  # run PATTERN LINES -- command...: exit 2, stderr matching PATTERN in a
 
 run "neither a display nor a terminal" 1 -- "$orbilux"
 run "no display to open a window on" 1 -- "$orbilux" --window
+# A display named but not there: what the libraries say while trying it
+# stays off stderr unless --verbose. (D-Bus, which SDL starts, keeps an
+# allocation to the end, which a sanitizer build's leak check would report.)
+gone_display=(env -u XDG_RUNTIME_DIR ASAN_OPTIONS=detect_leaks=0 DISPLAY=:65000)
+run "no display to open a window on" 1 -- "${gone_display[@]}" "$orbilux" --window
+run "XDG_RUNTIME_DIR" 3 -- "${gone_display[@]}" "$orbilux" --window --verbose
 run "terminal" 1 -- "$orbilux" --terminal
 run "--refresh" 1 -- "$orbilux" --headless --frames 1 --refresh fast
 run "--keys: needs --headless" 1 -- "$orbilux" --keys x.keys

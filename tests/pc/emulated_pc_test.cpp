@@ -199,6 +199,35 @@ TEST_F(PcTest, GraphicsTextWrapsButDoesNotScroll) {
   EXPECT_EQ(Cursor(), std::make_pair(24, 1));
 }
 
+// The page remembers what was printed where, until the page is cleared: on
+// the active page only, and a mode switch forgets both pages' text.
+TEST_F(PcTest, GraphicsPagesRememberTheTextPrintedOnThem) {
+  const auto printed = [&](int page, int row, int column) {
+    return Screen().pageText[static_cast<size_t>(page)][ScreenMemory::CellIndex(row, column)];
+  };
+  pc->SelectScreen(ScreenMode::Graphics, 1, 0);
+  pc->PrintText("72.80  ", false);
+  pc->LocateCursor(25, 2);
+  pc->PrintText("Z", false);
+  EXPECT_EQ(printed(1, 1, 1), '7');
+  EXPECT_EQ(printed(1, 1, 5), '0');
+  EXPECT_EQ(printed(1, 1, 7), ' ');
+  EXPECT_EQ(printed(1, 1, 8), kNoText);
+  EXPECT_EQ(printed(1, 25, 2), 'Z');
+  EXPECT_EQ(printed(0, 1, 1), kNoText);
+
+  pc->SelectScreen(ScreenMode::Graphics, 0, 1);
+  EXPECT_EQ(Screen().ShownPageText()[0], '7');
+  pc->SelectScreen(ScreenMode::Graphics, 1, 0);
+  pc->ClearScreen();
+  EXPECT_EQ(printed(1, 1, 1), kNoText);
+  EXPECT_EQ(printed(1, 25, 2), 'Z');  // row 25 is not cleared
+
+  pc->SelectScreen(ScreenMode::Text, 0, 0);
+  pc->SelectScreen(ScreenMode::Graphics, 1, 0);
+  EXPECT_EQ(printed(1, 25, 2), kNoText);
+}
+
 // --- Lines ------------------------------------------------------------------
 
 TEST_F(PcTest, DrawLineGoesToTheActivePageInGraphicsOnly) {

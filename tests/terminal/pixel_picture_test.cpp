@@ -91,6 +91,36 @@ TEST(PixelPicture, SixelShowsEveryPixelOfThePicture) {
   }
 }
 
+// A terminal drops a sixel image larger than its limit whole, so the picture
+// is fitted into the limit, 4:3; 1000x1000 where the terminal did not say.
+TEST(PixelPicture, SixelFitsTheTerminalsLargestImage) {
+  struct Case {
+    int rows, cellWidth, cellHeight, maxWidth, maxHeight;
+    std::string_view size;
+  };
+  const Case cases[] = {
+      {45, 10, 20, 0, 0, "\"1;1;1000;750"},  // 1173x880 would not show
+      {45, 10, 20, 800, 600, "\"1;1;800;600"},
+      {45, 10, 20, 2000, 500, "\"1;1;666;499"},
+      {45, 10, 20, 1280, 1024, "\"1;1;1173;879"},
+      {24, 0, 0, 0, 0, "\"1;1;640;480"},  // no cell size: 640x480
+      {24, 0, 0, 400, 400, "\"1;1;400;300"},
+  };
+  const auto page = TestPage();
+  for (const Case& c : cases) {
+    PixelPicture picture;
+    picture.LimitSixelSize(c.maxWidth, c.maxHeight);
+    picture.Configure(PixelProtocol::Sixel, {0, 0, 60, c.rows}, c.cellWidth, c.cellHeight);
+    ByteBuffer out(kMaxPictureBytes);
+    ASSERT_TRUE(picture.Encode(*page, out));
+    const std::string_view text = out.View();
+    const size_t at = text.find('"');
+    ASSERT_NE(at, std::string_view::npos);
+    EXPECT_EQ(text.substr(at, text.find('#', at) - at), c.size)
+        << c.rows << " rows, limit " << c.maxWidth << "x" << c.maxHeight;
+  }
+}
+
 TEST(PixelPicture, SendsNothingWhileThePageStaysTheSame) {
   for (PixelProtocol protocol : {PixelProtocol::Sixel, PixelProtocol::Kitty}) {
     const auto page = TestPage();

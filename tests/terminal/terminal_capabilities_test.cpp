@@ -36,6 +36,12 @@ TEST(Capabilities, TheAnswersSayWhatTheTerminalSpeaks) {
       // Kitty graphics goes before sixel; a refused graphics query is none.
       {"\x1b[?0u\x1b_Gi=31;OK\x1b\\\x1b[?62;4c", false, true, PixelProtocol::Kitty, 0, 0},
       {"\x1b_Gi=31;EINVAL:no\x1b\\\x1b[?62;4c", false, false, PixelProtocol::Sixel, 0, 0},
+      // Sixel needs the palette's 16 colour registers, where the terminal
+      // tells how many it has.
+      {"\x1b[?1;0;1024S\x1b[?63;4c", false, false, PixelProtocol::Sixel, 0, 0},
+      {"\x1b[?1;0;16S\x1b[?63;4c", false, false, PixelProtocol::Sixel, 0, 0},
+      {"\x1b[?1;0;4S\x1b[?63;4c", false, false, std::nullopt, 0, 0},
+      {"\x1b[?1;3S\x1b[?63;4c", false, false, PixelProtocol::Sixel, 0, 0},
       // A cell size of 0 is no answer.
       {"\x1b[6;18;9t\x1b[?1;2c", false, false, std::nullopt, 9, 18},
       {"\x1b[6;0;9t\x1b[?1;2c", false, false, std::nullopt, 0, 0},
@@ -49,6 +55,25 @@ TEST(Capabilities, TheAnswersSayWhatTheTerminalSpeaks) {
     EXPECT_EQ(PixelProtocolOf(got), c.pixels) << shown;
     EXPECT_EQ(got.cellWidth, c.cellWidth) << shown;
     EXPECT_EQ(got.cellHeight, c.cellHeight) << shown;
+  }
+}
+
+TEST(Capabilities, TheLargestSixelImageIsTakenFromASuccessfulAnswer) {
+  struct Case {
+    std::string_view answers;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"\x1b[?2;0;1000;1000S", 1000, 1000},
+      {"\x1b[?2;0;480;312S\x1b[?63;4c", 480, 312},
+      {"\x1b[?2;3S", 0, 0},  // a failure: none told
+      {"\x1b[?2;0;0;0S", 0, 0},
+      {"\x1b[?1;0;256S", 0, 0},  // the colour registers are no size
+  };
+  for (const Case& c : cases) {
+    const Capabilities got = Answered(c.answers);
+    EXPECT_EQ(got.sixelWidth, c.width) << c.answers.substr(1);
+    EXPECT_EQ(got.sixelHeight, c.height) << c.answers.substr(1);
   }
 }
 
@@ -74,6 +99,7 @@ TEST(Capabilities, TheDa1QueryComesLastSinceItsAnswerEndsTheWait) {
     EXPECT_TRUE(queries.ends_with("\x1b[c"));
     EXPECT_EQ(queries.find("\x1b[c"), queries.size() - 3);
     EXPECT_EQ(queries.find("\x1b_G") != std::string::npos, pixels);
+    EXPECT_EQ(queries.find("\x1b[?2;1;0S") != std::string::npos, pixels);
   }
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program in a real terminal: a tmux pane on a private tmux server. Checks
-# the title screen, the picture, keys, and that every way out (q, SIGTERM,
-# Ctrl-C, Ctrl-Z and resume, a resize in flight) leaves "See ya later!",
-# exit status 0 and a terminal with echo and line editing back on.
+# the title screen, the picture, keys, the frame-rate readout as text in
+# every cell kind, and that every way out (q, SIGTERM, Ctrl-C, Ctrl-Z and
+# resume, a resize in flight) leaves "See ya later!", exit status 0 and a
+# terminal with echo and line editing back on.
 # Usage: terminal_end_to_end.sh PATH/TO/orbilux
 set -u
 binary=$1
@@ -42,7 +43,7 @@ start_pane() {
   t new-session -d -s e2e -x 120 -y 45 "env PS1='$ ' bash --norc --noprofile -i"
   t set-option -t e2e window-size manual > /dev/null
   wait_for '\$' || fail "no shell prompt"
-  t send-keys -t e2e "clear; '$binary' --terminal; echo \"EXIT=\$?\"" Enter
+  t send-keys -t e2e "clear; '$binary' --terminal $*; echo \"EXIT=\$?\"" Enter
 }
 
 # Up to the picture: the title rows, then a key, then braille cells.
@@ -129,6 +130,17 @@ done
 [ "$(braille)" -gt 5 ] || fail "no picture after fg"
 t send-keys -t e2e q
 check_ended
+
+# Every cell kind shows the frame-rate readout as text, not as dots.
+for kind in sextant halfblock ascii; do
+  case="readout in $kind cells"
+  start_pane --cells "$kind"
+  wait_for 'Press any key to begin' || fail "no start prompt"
+  t send-keys -t e2e x
+  wait_for '^ *[0-9]{1,3}\.[0-9]{2}( |$)' || fail "no frame-rate readout as text: \"$(screen | head -1)\""
+  t send-keys -t e2e q
+  check_ended
+done
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failure(s)"

@@ -22,6 +22,30 @@ TEST(DefaultScale, IsTheLargestUpToTwoThatFitsTheDesktop) {
   EXPECT_EQ(DefaultScale(Size{0, 0}, false), 1);
 }
 
+// A window larger than the desktop shrinks to fit, keeping its shape, but
+// not below the size at which the font's every column shows.
+TEST(FitWindowToDesktop, KeepsTheShapeWithinTheDesktopAndAboveTheMinimum) {
+  struct Case {
+    Size wanted, desktop;
+    bool squarePixels;
+    Size expected;
+  };
+  const Case cases[] = {
+      {{1920, 1440}, {1920, 1050}, false, {1400, 1050}},  // --scale 3 on 1920x1080
+      {{1920, 1050}, {1920, 1050}, true, {1920, 1050}},   // fits as it is
+      {{1280, 960}, {0, 0}, false, {1280, 960}},          // desktop unknown
+      {{2560, 1400}, {1000, 2000}, true, {1000, 546}},
+      {{1920, 1440}, {600, 400}, false, {640, 480}},  // never below the minimum
+      {{1920, 1050}, {300, 300}, true, {640, 350}},
+  };
+  for (const Case& c : cases) {
+    const Size got = FitWindowToDesktop(c.wanted, c.desktop, c.squarePixels);
+    EXPECT_EQ(got, c.expected) << c.wanted.width << "x" << c.wanted.height << " on "
+                               << c.desktop.width << "x" << c.desktop.height << ": " << got.width
+                               << "x" << got.height;
+  }
+}
+
 TEST(FitPictureToWindow, PlacesThePictureCentredWithBlackBars) {
   struct FitCase {
     const char* name;
@@ -35,7 +59,12 @@ TEST(FitPictureToWindow, PlacesThePictureCentredWithBlackBars) {
       {"tall window: bars above and below", {800, 1000}, {}, {{0, 200, 800, 600}, 1, 1}},
       {"square pixels", {1280, 960}, {true, false}, {{0, 130, 1280, 700}, 2, 2}},
       {"smaller than the picture", {320, 240}, {}, {{0, 0, 320, 240}, 1, 1}},
-      {"integer 1x", {1000, 800}, {false, true}, {{180, 225, 640, 350}, 1, 1}},
+      {"integer 1x1 would be 640:350: smooth 4:3 instead",
+       {1000, 800},
+       {false, true},
+       {{0, 25, 1000, 750}, 1, 2}},
+      {"integer in 1280x960 keeps 4:3", {1280, 960}, {false, true}, {{0, 0, 1280, 960}, 2, 2}},
+      {"integer 5x7", {3300, 2500}, {false, true}, {{50, 25, 3200, 2450}, 5, 7}},
       {"integer 2x keeps about 4:3", {1920, 1080}, {false, true}, {{320, 15, 1280, 1050}, 2, 3}},
       {"integer limited by height", {2560, 1440}, {false, true}, {{320, 20, 1920, 1400}, 3, 4}},
       {"integer square", {1920, 1080}, {true, true}, {{0, 15, 1920, 1050}, 3, 3}},

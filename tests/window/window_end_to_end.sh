@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window under Xvfb, driven by xdotool: the title screen's text, the
-# craft in its colours, the keypad with NumLock on, flight, and the three
-# ways out (q, the close button, SIGTERM), each with exit 0 and the farewell
-# line on stdout. Skips (77) where Xvfb is not installed.
+# craft in its colours, the keypad with NumLock on, flight, a window fitted to
+# the screen, and the ways out (q, the close button, SIGTERM, SIGHUP), each
+# with exit 0 and the farewell line on stdout. Skips (77) where Xvfb is not
+# installed.
 set -uo pipefail
 orbilux=$1
 check=$2
@@ -114,10 +115,24 @@ expect text "$work/exact.ppm" square-integer 7 7 "Q...............Quits"
 "$check" close "$wid" || fail "cannot press the close button"
 ended_well "the close button"
 
-# SIGTERM in flight.
-start 4:3
-xdotool key space
-sleep 0.4
-kill -TERM "$app_pid"
-ended_well "SIGTERM"
+# --scale 3 is taller than this 1280x1024 screen: the window shrinks to fit,
+# keeping 4:3; integer scaling in it keeps the picture 4:3 too.
+start 4:3-integer --scale 3 --integer-scaling
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+[[ $WIDTH -le 1280 && $HEIGHT -le 1024 && $((WIDTH * 3)) -eq $((HEIGHT * 4)) ]] ||
+  fail "--scale 3 gave a ${WIDTH}x${HEIGHT} window on a 1280x1024 screen"
+shot fitted
+expect text "$work/fitted.ppm" 4:3-integer 1 15 "Orbilux v.1b"
+expect text "$work/fitted.ppm" 4:3-integer 14 7 "Arrow keys......Controls the rotation of the craft"
+xdotool key space q
+ended_well "q in a fitted window"
+
+# SIGTERM and SIGHUP in flight: both end the run as q does.
+for signal in TERM HUP; do
+  start 4:3
+  xdotool key space
+  sleep 0.4
+  kill "-$signal" "$app_pid"
+  ended_well "SIG$signal"
+done
 echo "window end-to-end: all checks passed"

@@ -50,6 +50,7 @@ void EmulatedPc::SelectScreen(ScreenMode mode, int16_t activePage, int16_t visib
   const bool flipped = mode == screen_.mode && visiblePage != screen_.visiblePage;
   if (mode != screen_.mode) {
     for (Page& page : screen_.pages) page.fill(0);
+    for (PageText& text : screen_.pageText) text.fill(kNoText);
     screen_.text.fill(TextCell{});
     screen_.cursorRow = 1;
     screen_.cursorColumn = 1;
@@ -75,6 +76,8 @@ void EmulatedPc::ClearScreen() {
   if (screen_.mode == ScreenMode::Graphics) {
     Page& page = ActivePage();
     std::fill_n(page.begin(), kScrollRows * kCellHeight * kPixelWidth, uint8_t{0});
+    std::fill_n(screen_.pageText[static_cast<size_t>(screen_.activePage & 1)].begin(),
+                kScrollRows * kTextColumns, kNoText);
   } else {
     const TextCell blank{' ', screen_.textColour};
     std::fill_n(screen_.text.begin(), kScrollRows * kTextColumns, blank);
@@ -115,6 +118,8 @@ void EmulatedPc::DrawCharacterCell(uint8_t character) {
   Page& page = ActivePage();
   const int top = (screen_.cursorRow - 1) * kCellHeight;
   const int left = (screen_.cursorColumn - 1) * kCellWidth;
+  screen_.pageText[static_cast<size_t>(screen_.activePage & 1)]
+                  [ScreenMemory::CellIndex(screen_.cursorRow, screen_.cursorColumn)] = character;
   for (int line = 0; line < kCellHeight; ++line) {
     const unsigned bits = glyph[static_cast<size_t>(line)];
     uint8_t* pixel = page.data() + (top + line) * kPixelWidth + left;

@@ -53,10 +53,21 @@ struct TextCell {
 
 using Page = std::array<uint8_t, kPixelCount>;  // one colour index 0..15 per pixel
 
+// The characters printed on a graphics page, by text cell (row by row):
+// what a host that draws the page as text cells can show as real text.
+// kNoText where nothing was printed since the page was last cleared.
+inline constexpr int16_t kNoText = -1;
+using PageText = std::array<int16_t, kTextColumns * kTextRows>;
+
 struct ScreenMemory {
   ScreenMode mode = ScreenMode::Text;
   std::array<TextCell, kTextColumns * kTextRows> text{};
   std::array<Page, 2> pages{};
+  std::array<PageText, 2> pageText = [] {
+    std::array<PageText, 2> blank{};
+    for (PageText& printed : blank) printed.fill(kNoText);
+    return blank;
+  }();
   int16_t activePage = 0;
   int16_t visiblePage = 0;
   int16_t cursorRow = 1;     // 1-based
@@ -69,6 +80,7 @@ struct ScreenMemory {
     return static_cast<size_t>((row - 1) * kTextColumns + (column - 1));
   }
   const Page& ShownPage() const { return pages[visiblePage & 1]; }
+  const PageText& ShownPageText() const { return pageText[visiblePage & 1]; }
 };
 
 // What the monitor shows now, as 640x350 colour indices: the visible page in

@@ -1,5 +1,8 @@
 #include "platform/terminal/cell_diff.h"
 
+#include <cstdint>
+#include <string_view>
+
 #include "platform/pc/screen.h"
 
 namespace orbilux {
@@ -12,7 +15,42 @@ uint32_t AnsiColour(uint8_t pc, uint32_t dark, uint32_t bright) {
   return (pc < 8 ? dark : bright) + kAnsiOfPc[pc & 7u];
 }
 
+// Entry n of the 256-colour palette, for n from 16 up.
+Rgb Palette256Entry(int n) {
+  if (n >= 232) {
+    const auto grey = static_cast<uint8_t>(8 + 10 * (n - 232));
+    return Rgb{grey, grey, grey};
+  }
+  static constexpr uint8_t kLevels[6] = {0, 95, 135, 175, 215, 255};
+  const int cube = n - 16;
+  return Rgb{kLevels[cube / 36], kLevels[cube / 6 % 6], kLevels[cube % 6]};
+}
+
 }  // namespace
+
+ColourDepth ColourDepthOf(const char* colourTerm, const char* term) {
+  const std::string_view colours = colourTerm != nullptr ? colourTerm : "";
+  if (colours == "truecolor" || colours == "24bit") return ColourDepth::TrueColour;
+  const std::string_view name = term != nullptr ? term : "";
+  if (name.find("256col") != std::string_view::npos) return ColourDepth::Palette256;
+  return ColourDepth::Sixteen;
+}
+
+uint8_t Nearest256(uint8_t pc) {
+  const Rgb& want = kPalette[pc & 15u];
+  int best = 16;
+  int bestDistance = INT32_MAX;
+  for (int n = 16; n < 256; ++n) {
+    const Rgb have = Palette256Entry(n);
+    const int dr = have.r - want.r, dg = have.g - want.g, db = have.b - want.b;
+    const int distance = dr * dr + dg * dg + db * db;
+    if (distance < bestDistance) {
+      best = n;
+      bestDistance = distance;
+    }
+  }
+  return static_cast<uint8_t>(best);
+}
 
 void CellDiff::SetColours(uint8_t foreground, uint8_t background, ByteBuffer& out) {
   const bool foregroundChanges = !coloursKnown_ || foreground != foreground_;
@@ -32,26 +70,24 @@ void CellDiff::SetColours(uint8_t foreground, uint8_t background, ByteBuffer& ou
     out.AppendChar(';');
     out.AppendNumber(c.b);
   };
-  if (foregroundChanges) {
+  const auto colour = [&](uint8_t pc, bool isForeground) {
     separate();
-    if (depth_ == ColourDepth::TrueColour) {
-      out.Append("38;2;");
-      rgb(foreground);
-    } else {
-      out.AppendNumber(AnsiColour(foreground, 30, 90));
+    switch (depth_) {
+      case ColourDepth::Sixteen:
+        out.AppendNumber(isForeground ? AnsiColour(pc, 30, 90) : AnsiColour(pc, 40, 100));
+        return;
+      case ColourDepth::Palette256:
+        out.Append(isForeground ? "38;5;" : "48;5;");
+        out.AppendNumber(nearest256_[pc & 15u]);
+        return;
+      case ColourDepth::TrueColour:
+        out.Append(isForeground ? "38;2;" : "48;2;");
+        rgb(pc);
+        return;
     }
-  }
-  if (backgroundChanges) {
-    separate();
-    if (background == 0) {
-      out.Append("49");
-    } else if (depth_ == ColourDepth::TrueColour) {
-      out.Append("48;2;");
-      rgb(background);
-    } else {
-      out.AppendNumber(AnsiColour(background, 40, 100));
-    }
-  }
+  };
+  if (foregroundChanges) colour(foreground, true);
+  if (backgroundChanges) colour(background, false);
   out.AppendChar('m');
   coloursKnown_ = true;
   foreground_ = foreground;

@@ -3,6 +3,7 @@
 // and colour changes as it takes. No change, no bytes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -11,17 +12,31 @@
 
 namespace orbilux {
 
+// Every colour is set explicitly, the background too: black is the palette's
+// black, never the terminal's own background, which may be white.
 enum class ColourDepth : uint8_t {
-  Sixteen,    // the terminal's 16 colours (SGR 30..37, 90..97)
-  TrueColour  // the palette's exact RGB (SGR 38;2;r;g;b)
+  Sixteen,     // the terminal's 16 colours (SGR 30..37, 90..97)
+  Palette256,  // the nearest of the 256-colour cube and grey ramp (SGR 38;5;n),
+               // which themes leave alone
+  TrueColour   // the palette's exact RGB (SGR 38;2;r;g;b)
 };
+
+// The depth a terminal is told to have by COLORTERM ("truecolor", "24bit")
+// and TERM ("...-256color"); either may be null.
+ColourDepth ColourDepthOf(const char* colourTerm, const char* term);
+
+// The entry of the 256-colour palette's cube (16..231) or grey ramp
+// (232..255) nearest to PC colour `pc`.
+uint8_t Nearest256(uint8_t pc);
 
 // The bytes one cell takes at most: a cursor move, both colours, the glyph.
 inline constexpr size_t kMaxBytesPerCell = 64;
 
 class CellDiff {
  public:
-  explicit CellDiff(ColourDepth depth) : depth_(depth) {}
+  explicit CellDiff(ColourDepth depth) : depth_(depth) {
+    for (uint8_t pc = 0; pc < 16; ++pc) nearest256_[pc] = Nearest256(pc);
+  }
 
   // The terminal's colours are unknown (after a clear or a resume): the next
   // colour change is written out in full.
@@ -37,6 +52,7 @@ class CellDiff {
   void SetColours(uint8_t foreground, uint8_t background, ByteBuffer& out);
 
   ColourDepth depth_;
+  std::array<uint8_t, 16> nearest256_{};
   bool coloursKnown_ = false;
   uint8_t foreground_ = 7;
   uint8_t background_ = 0;

@@ -13,7 +13,7 @@ inline constexpr int kMaxCells = kMaxTerminalColumns * kMaxTerminalRows;
 struct Cell {
   char32_t glyph = U' ';
   uint8_t foreground = 7;  // palette index 0..15
-  uint8_t background = 0;  // palette index 0..15; 0 is the terminal's own background
+  uint8_t background = 0;  // palette index 0..15; 0 is black, never the terminal's own
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 

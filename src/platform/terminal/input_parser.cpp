@@ -308,6 +308,9 @@ void TerminalInputParser::DispatchCsi(uint8_t final, TerminalEventSink& sink) {
     } else if (final == 'y' && p.intermediate == '$') {
       event.kind = TerminalEvent::Kind::ModeReport;
       event.mode = {p.Get(0), p.Get(1)};
+    } else if (final == 'S' && p.intermediate == 0) {
+      event.kind = TerminalEvent::Kind::GraphicsAttribute;
+      event.graphics = {p.Get(0), p.Get(1), p.Get(2), p.Get(3)};
     } else {
       return;
     }

@@ -20,6 +20,7 @@ struct TerminalEvent {
     KittyGraphics,      // a graphics protocol answer: `graphicsOk`
     ModeReport,         // a DECRQM answer: `mode`
     CellSize,           // one cell in pixels: `cell`
+    GraphicsAttribute,  // an XTSMGRAPHICS answer: `graphics`
   };
   struct ModeState {
     int32_t mode = 0;   // the mode asked about
@@ -29,6 +30,12 @@ struct TerminalEvent {
     int32_t height = 0;
     int32_t width = 0;
   };
+  struct GraphicsValue {
+    int32_t item = 0;    // 1 colour registers, 2 sixel image size
+    int32_t status = 0;  // 0 the values follow; else none
+    int32_t first = 0;   // the registers, or the width in pixels
+    int32_t second = 0;  // the height in pixels
+  };
   Kind kind = Kind::Key;
   KeyText key;              // the DOS key text
   bool sixel = false;       // the DA1 answer lists sixel graphics
@@ -36,6 +43,7 @@ struct TerminalEvent {
   bool graphicsOk = false;  // the graphics query was answered OK
   ModeState mode;           // which mode, and its state
   CellPixels cell;          // the cell's size in pixels
+  GraphicsValue graphics;   // a graphics attribute
 };
 
 class TerminalEventSink {

@@ -23,6 +23,8 @@ class OutputPacer {
   void Drop() { pending_ = written_ = 0; }
   // Part of the last frame is still to go.
   bool Busy() const { return pending_ > 0; }
+  // Part of the last frame went out, and part of it is still to go.
+  bool Cut() const { return written_ > 0 && written_ < pending_; }
   // Writing failed: the terminal has gone.
   bool Gone() const { return gone_; }
 

@@ -75,16 +75,21 @@ void PixelPicture::Configure(PixelProtocol protocol, PictureRect rect, int cellW
   protocol_ = protocol;
   rect_ = rect;
   valid_ = false;
-  if (cellWidth <= 0 || cellHeight <= 0) {
-    width_ = kPixelWidth;
-    height_ = kPixelWidth * 3 / 4;
-    return;
+  // Without a cell size, 640x480; with one, one cell row less than the
+  // rectangle, so that drawing at the bottom never scrolls the screen.
+  int height = kPixelWidth * 3 / 4;
+  if (cellWidth > 0 && cellHeight > 0) {
+    height = std::clamp((rect.rows - 1) * cellHeight, 6, kMaxSixelHeight);
   }
-  // One cell row less than the rectangle, so that drawing at the bottom
-  // never scrolls the screen.
-  height_ = std::clamp((rect.rows - 1) * cellHeight, 6, kMaxSixelHeight);
-  width_ = std::clamp(height_ * 4 / 3, 8, kMaxSixelWidth);
+  height = std::min({height, maxHeight_, maxWidth_ * 3 / 4});
+  width_ = std::clamp(height * 4 / 3, 8, kMaxSixelWidth);
   height_ = width_ * 3 / 4;
+}
+
+void PixelPicture::LimitSixelSize(int maxWidth, int maxHeight) {
+  if (maxWidth <= 0 || maxHeight <= 0) return;
+  maxWidth_ = maxWidth;
+  maxHeight_ = maxHeight;
 }
 
 bool PixelPicture::Encode(const Page& page, ByteBuffer& out) {

@@ -16,6 +16,9 @@ enum class PixelProtocol : uint8_t { Sixel, Kitty };
 
 // The bytes a picture may take at most.
 inline constexpr size_t kMaxPictureBytes = 4u << 20;
+// The largest sixel image assumed where the terminal does not say: xterm's
+// default of 1000x1000.
+inline constexpr int kAssumedSixelLimit = 1000;
 
 class PixelPicture {
  public:
@@ -27,6 +30,9 @@ class PixelPicture {
   // Where the picture goes (in cells) and how large a cell is in pixels
   // (0 when unknown).
   void Configure(PixelProtocol protocol, PictureRect rect, int cellWidth, int cellHeight);
+  // The largest sixel image the terminal shows (it drops larger ones whole);
+  // the picture is fitted into it, 4:3, at the next Configure.
+  void LimitSixelSize(int maxWidth, int maxHeight);
   // The next Encode sends the picture even if it did not change.
   void Invalidate() { valid_ = false; }
   // Appends the picture when it differs from the one sent last. Returns
@@ -41,6 +47,7 @@ class PixelPicture {
   PixelProtocol protocol_ = PixelProtocol::Sixel;
   PictureRect rect_;
   int width_ = kPixelWidth, height_ = kPixelHeight;  // sixel: the size drawn
+  int maxWidth_ = kAssumedSixelLimit, maxHeight_ = kAssumedSixelLimit;
   bool valid_ = false;
   std::unique_ptr<Page> sent_;
   std::unique_ptr<uint8_t[]> scaled_;  // sixel: the picture at its drawn size

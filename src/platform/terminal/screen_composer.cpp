@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/pc/cp437.h"
+#include "platform/terminal/page_text.h"
 
 namespace orbilux {
 
@@ -11,6 +12,9 @@ namespace {
 constexpr std::string_view kSyncBegin = "\x1b[?2026h";
 constexpr std::string_view kSyncEnd = "\x1b[?2026l";
 constexpr std::string_view kNotice = "Enlarge the terminal to 80x25 to see the whole screen";
+// What a cell holds after a clear: the terminal's own background, which may
+// be any colour; every cell drawn is written over it.
+constexpr Cell kClearedCell{U'\0', 0xFF, 0xFF};
 }  // namespace
 
 ScreenComposer::ScreenComposer(CellKind kind, ColourDepth depth)
@@ -41,6 +45,7 @@ void ScreenComposer::Layout(ScreenMode mode, const tty::Size& size,
   picture_ = FitCellPicture(columns_, rows_, aspect);
   downscaler_->Configure(kind_, picture_.columns, picture_.rows);
   if (pixelPicture_) {
+    pixelPicture_->LimitSixelSize(capabilities.sixelWidth, capabilities.sixelHeight);
     pixelPicture_->Configure(protocol_, picture_, capabilities.cellWidth, capabilities.cellHeight);
   }
 }
@@ -51,7 +56,7 @@ bool ScreenComposer::Compose(const ScreenMemory& screen, bool synchronized, Byte
   const size_t head = out.Size();
   if (fullRepaint_) {
     out.Append("\x1b[0m\x1b[H\x1b[2J");
-    std::fill_n(shown_.get(), kMaxCells, kBlankCell);
+    std::fill_n(shown_.get(), kMaxCells, kClearedCell);
     diff_.ForgetColours();
     if (pixelPicture_) pixelPicture_->Invalidate();
     cursorKnown_ = false;
@@ -77,8 +82,9 @@ void ScreenComposer::ComposeCells(const ScreenMemory& screen) {
   std::fill_n(next_.get(), columns_ * rows_, kBlankCell);
   if (screen.mode == ScreenMode::Graphics) {
     if (!pixelPicture_) {
-      downscaler_->Draw(screen.ShownPage(), next_.get() + picture_.top * columns_ + picture_.left,
-                        columns_);
+      Cell* picture = next_.get() + picture_.top * columns_ + picture_.left;
+      downscaler_->Draw(screen.ShownPage(), picture, columns_);
+      DrawPageText(screen.ShownPageText(), picture_.columns, picture_.rows, picture, columns_);
     }
     return;
   }

@@ -5,6 +5,10 @@ namespace orbilux {
 namespace {
 // The DECRQM mode number of synchronized output.
 constexpr int32_t kSynchronizedOutputMode = 2026;
+// XTSMGRAPHICS items.
+constexpr int32_t kColourRegisters = 1;
+constexpr int32_t kSixelSize = 2;
+constexpr int kPaletteColours = 16;
 }  // namespace
 
 bool Capabilities::Take(const TerminalEvent& event) {
@@ -22,6 +26,17 @@ bool Capabilities::Take(const TerminalEvent& event) {
         synchronizedOutput = event.mode.state == 1 || event.mode.state == 2;
       }
       return true;
+    case TerminalEvent::Kind::GraphicsAttribute: {
+      const TerminalEvent::GraphicsValue& g = event.graphics;
+      if (g.status != 0) return true;
+      if (g.item == kSixelSize && g.first > 0 && g.second > 0) {
+        sixelWidth = g.first;
+        sixelHeight = g.second;
+      } else if (g.item == kColourRegisters && g.first > 0) {
+        colourRegisters = g.first;
+      }
+      return true;
+    }
     case TerminalEvent::Kind::CellSize:
       if (event.cell.height > 0 && event.cell.width > 0) {
         cellHeight = event.cell.height;
@@ -41,14 +56,22 @@ void Capabilities::FillCellSize(const tty::Size& size) {
 
 std::string CapabilityQueries(bool pixels) {
   std::string query = "\x1b[?u\x1b[?2026$p\x1b[16t";
-  if (pixels) query += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+  if (pixels) {
+    query += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+    // Read the sixel image size and the colour registers in force (xterm
+    // answers only with the third parameter present).
+    query += "\x1b[?2;1;0S\x1b[?1;1;0S";
+  }
   query += "\x1b[c";
   return query;
 }
 
 std::optional<PixelProtocol> PixelProtocolOf(const Capabilities& capabilities) {
   if (capabilities.kittyGraphics) return PixelProtocol::Kitty;
-  if (capabilities.sixel) return PixelProtocol::Sixel;
+  if (capabilities.sixel &&
+      (capabilities.colourRegisters == 0 || capabilities.colourRegisters >= kPaletteColours)) {
+    return PixelProtocol::Sixel;
+  }
   return std::nullopt;
 }
 

@@ -23,6 +23,10 @@ struct Capabilities {
   bool kittyGraphics = false;
   bool synchronizedOutput = false;
   int cellWidth = 0, cellHeight = 0;  // pixels, 0 when not told
+  // The largest sixel image shown, and the sixel colour registers; 0 when
+  // not told.
+  int sixelWidth = 0, sixelHeight = 0;
+  int colourRegisters = 0;
 
   // Takes in an answer; false when `event` is no answer (a key).
   bool Take(const TerminalEvent& event);
@@ -32,12 +36,14 @@ struct Capabilities {
 };
 
 // The queries: the keyboard protocol, synchronized output and the cell size;
-// with `pixels` also the kitty graphics protocol. The DA1 query goes last,
+// with `pixels` also the kitty graphics protocol and the sixel image size and
+// colour registers (XTSMGRAPHICS). The DA1 query goes last,
 // since every terminal answers it: its answer ends the wait.
 std::string CapabilityQueries(bool pixels);
 
 // The protocol pixels are drawn with, or nothing where the terminal speaks
-// none: kitty graphics before sixel.
+// none: kitty graphics before sixel, and sixel only with the 16 colour
+// registers the palette takes (where the terminal tells how many it has).
 std::optional<PixelProtocol> PixelProtocolOf(const Capabilities& capabilities);
 
 }  // namespace orbilux

@@ -29,6 +29,11 @@
 namespace orbilux {
 namespace {
 
+// The text screen as UTF-8 takes at most 4 bytes a cell and a line end a row.
+constexpr size_t kFarewellCapacity = kTextColumns * kTextRows * 4 + kTextRows;
+// How long the farewell may wait for a terminal that has taken the restore.
+constexpr int kFarewellTimeoutMillis = 300;
+
 struct Settings {
   bool pixels = false;  // --cells pixels: real pixels where the terminal has them
   CellKind kind = CellKind::Braille;
@@ -71,7 +76,7 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
   [[nodiscard]] std::string Start() {
     std::string why = tty::Open();
     if (!why.empty()) return why;
-    SetTerminalSequences(false, false);
+    SetTerminalSequences(false, false, false);
     if (!tty::Enter()) {
       tty::Close();
       return "cannot put the terminal into raw mode";
@@ -101,15 +106,28 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
         pixelsRefused_ = true;
       }
     }
-    SetTerminalSequences(capabilities_.kittyKeyboard, kittyGraphics_);
+    SetTerminalSequences(capabilities_.kittyKeyboard, kittyGraphics_,
+                         capabilities_.synchronizedOutput);
     if (capabilities_.kittyKeyboard) tty::WriteAll("\x1b[>1u", 5, 100);
     composer_.RequestRepaint();
   }
 
-  // Leaves the terminal as it was found.
-  void Finish() {
-    output_.Flush(tty::OutputFd(), 200);
+  // Leaves the terminal as it was found, then writes `farewell` (if any),
+  // and within a bound even where the terminal stopped reading: the frame
+  // still going out is dropped (the leave sequence ends one cut off), the
+  // restore and then the farewell wait a little for the terminal, never for
+  // good. False when the farewell did not all go.
+  [[nodiscard]] bool Finish(const ScreenMemory* farewell) {
+    output_.Drop();
+    tty::Leave();
+    bool written = true;
+    if (farewell != nullptr) {
+      std::array<char, kFarewellCapacity> text{};
+      const size_t length = TextScreenAsUtf8(*farewell, text.data(), text.size());
+      written = !tty::Stalled() && tty::WriteAll(text.data(), length, kFarewellTimeoutMillis);
+    }
     tty::Close();
+    return written;
   }
 
   TerminalStats& Stats() { return stats_; }
@@ -157,6 +175,7 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
     if (output_.Gone() || !tty::Entered()) return;
     if (output_.Busy()) {
       output_.Flush(tty::OutputFd(), 0);
+      FrameWritten();
       if (output_.Busy()) {
         // The terminal has not taken the last frame: skip this one; the
         // next shows everything that changed meanwhile.
@@ -172,6 +191,7 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
     if (!composer_.Compose(screen, capabilities_.synchronizedOutput, frame)) return;
     if (graphics) stats_.Written(frame.Size());
     output_.Send(tty::OutputFd());
+    FrameWritten();
   }
 
   bool StopRequested() const override { return Stopping(); }
@@ -201,7 +221,10 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
       for (nfds_t i = 0; i < count; ++i) {
         if (fds[i].revents == 0) continue;
         if (fds[i].fd == tty::InputFd()) input_.Read(tty::InputFd(), *this);
-        if (fds[i].fd == tty::OutputFd()) output_.Flush(tty::OutputFd(), 0);
+        if (fds[i].fd == tty::OutputFd()) {
+          output_.Flush(tty::OutputFd(), 0);
+          FrameWritten();
+        }
       }
     }
     input_.Expire(NowNanos(), *this);
@@ -229,6 +252,7 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
     if (suspendWanted_) {
       suspendWanted_ = false;
       output_.Flush(tty::OutputFd(), 200);
+      FrameWritten();
       output_.Drop();
       EnteredAgain(signals_.Suspend());
     }
@@ -242,6 +266,9 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
     }
     Repaint();
   }
+
+  // Tells tty whether a frame is cut off, for the leave sequence to end it.
+  void FrameWritten() { tty::SetFrameOpen(output_.Cut()); }
 
   void Repaint() {
     composer_.RequestRepaint();
@@ -297,11 +324,7 @@ int RunTerminal(const Options& options) {
     std::fprintf(stderr, "orbilux: --terminal needs a terminal on standard input and output\n");
     return 2;
   }
-  const char* colourTerm = std::getenv("COLORTERM");
-  if (colourTerm != nullptr &&
-      (std::strcmp(colourTerm, "truecolor") == 0 || std::strcmp(colourTerm, "24bit") == 0)) {
-    settings.depth = ColourDepth::TrueColour;
-  }
+  settings.depth = ColourDepthOf(std::getenv("COLORTERM"), std::getenv("TERM"));
   settings.escapeTimeout = EscapeTimeoutNanos();
 
   auto host = std::make_unique<TerminalHost>(settings);
@@ -315,9 +338,17 @@ int RunTerminal(const Options& options) {
   auto program = std::make_unique<DemoState>();
   FlightWatch watch(*host);
   const DemoEnd end = RunDemo(*program, *pc, watch);
-  host->Finish();
+  const bool farewellWritten = host->Finish(end == DemoEnd::Quit ? &pc->Screen() : nullptr);
 
-  if (end == DemoEnd::Quit) WriteTextScreen(stdout, pc->Screen());
+  if (tty::Stalled() || !farewellWritten) {
+    // A terminal that does not read would hold a message on stderr for good.
+    if (isatty(STDERR_FILENO) != 1) {
+      std::fprintf(stderr,
+                   "orbilux: the terminal stopped reading; it was left as found, "
+                   "as far as it took it\n");
+    }
+    return 1;
+  }
   if (host->PixelsRefused()) {
     std::fprintf(stderr,
                  "orbilux: this terminal answered neither sixel nor the kitty graphics "

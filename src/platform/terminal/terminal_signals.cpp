@@ -44,15 +44,17 @@ bool TerminalSignals::Suspend() {
   return tty::Enter();
 }
 
-void SetTerminalSequences(bool kittyKeyboard, bool kittyGraphics) {
+void SetTerminalSequences(bool kittyKeyboard, bool kittyGraphics, bool synchronized) {
   std::string enter = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[H\x1b[2J";
   if (kittyKeyboard) enter += "\x1b[>1u";
-  // CAN first ends any sequence a cut-off frame left open.
-  std::string leave = "\x18\x1b[?2026l";
+  std::string leave;
   if (kittyGraphics) leave += "\x1b_Ga=d,q=2\x1b\\";
   if (kittyKeyboard) leave += "\x1b[<u";
   leave += "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
-  tty::SetSequences(enter, leave);
+  // CAN ends any sequence the cut-off frame left open; a synchronized update
+  // is ended only where it was begun.
+  const std::string frameEnd = synchronized ? "\x18\x1b[?2026l" : "\x18";
+  tty::SetSequences(enter, leave, frameEnd);
 }
 
 }  // namespace orbilux

@@ -25,7 +25,8 @@ class TerminalSignals {
 };
 
 // The sequences tty writes on entering and leaving, for what the terminal was
-// found to speak.
-void SetTerminalSequences(bool kittyKeyboard, bool kittyGraphics);
+// found to speak, and what ends a frame cut off: CAN, and the end of the
+// synchronized update it began, if it began one.
+void SetTerminalSequences(bool kittyKeyboard, bool kittyGraphics, bool synchronized);
 
 }  // namespace orbilux

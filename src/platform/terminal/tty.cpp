@@ -17,9 +17,15 @@ namespace {
 
 // Signals that end the run the ordinary way, through the self-pipe.
 constexpr std::array<int, 6> kPipedSignals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
-// Signals after which the terminal is restored and the signal goes on.
-constexpr std::array<int, 8> kFatalSignals = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,
-                                              SIGABRT, SIGQUIT, SIGTRAP, SIGSYS};
+// Signals after which the terminal is restored and the signal goes on: every
+// other one whose default action ends the process. One that was ignored when
+// the program started stays ignored.
+constexpr std::array<int, 16> kFatalSignals = {
+    SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGQUIT, SIGTRAP,   SIGSYS,
+    SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+// How long the restore may wait for the terminal to take it: a terminal that
+// stopped reading must not hold the program.
+constexpr int kLeaveTimeoutMillis = 300;
 
 struct Sequence {
   std::array<char, 256> bytes{};
@@ -30,8 +36,10 @@ struct State {
   termios saved{};
   int input = -1, output = -1;
   int pipeRead = -1, pipeWrite = -1;
-  Sequence enter, leave;
+  Sequence enter, leave, frameEnd;
   volatile sig_atomic_t entered = 0;
+  volatile sig_atomic_t frameOpen = 0;
+  volatile sig_atomic_t stalled = 0;
   std::array<struct sigaction, kPipedSignals.size()> oldPiped{};
   std::array<struct sigaction, kFatalSignals.size()> oldFatal{};
   bool open = false;
@@ -101,7 +109,8 @@ std::string Open() {
   sigemptyset(&fatal.sa_mask);
   fatal.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
   for (size_t i = 0; i < kFatalSignals.size(); ++i) {
-    sigaction(kFatalSignals[i], &fatal, &state.oldFatal[i]);
+    sigaction(kFatalSignals[i], nullptr, &state.oldFatal[i]);
+    if (state.oldFatal[i].sa_handler != SIG_IGN) sigaction(kFatalSignals[i], &fatal, nullptr);
   }
   state.open = true;
   return {};
@@ -123,10 +132,13 @@ void Close() {
   state.open = false;
 }
 
-void SetSequences(std::string_view enter, std::string_view leave) {
+void SetSequences(std::string_view enter, std::string_view leave, std::string_view frameEnd) {
   Store(state.enter, enter);
   Store(state.leave, leave);
+  Store(state.frameEnd, frameEnd);
 }
+
+void SetFrameOpen(bool open) { state.frameOpen = open ? 1 : 0; }
 
 bool Enter() {
   termios raw = state.saved;
@@ -139,16 +151,32 @@ bool Enter() {
   raw.c_cc[VTIME] = 0;
   if (tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) != 0) return false;
   state.entered = 1;
-  WriteAll(state.enter.bytes.data(), state.enter.length, 500);
+  // A terminal that takes the enter sequence reads again.
+  if (WriteAll(state.enter.bytes.data(), state.enter.length, 500)) state.stalled = 0;
   return true;
 }
 
 void Leave() {
   if (state.entered == 0) return;
   state.entered = 0;
-  WriteAll(state.leave.bytes.data(), state.leave.length, 500);
-  tcsetattr(STDIN_FILENO, TCSADRAIN, &state.saved);
+  // One write, under one bound: the end of a cut-off frame, then the leave
+  // sequence.
+  std::array<char, sizeof(Sequence::bytes) * 2> bytes{};
+  size_t length = 0;
+  if (state.frameOpen != 0) {
+    std::copy_n(state.frameEnd.bytes.begin(), state.frameEnd.length, bytes.begin());
+    length = state.frameEnd.length;
+    state.frameOpen = 0;
+  }
+  std::copy_n(state.leave.bytes.begin(), state.leave.length, bytes.begin() + length);
+  length += state.leave.length;
+  if (!WriteAll(bytes.data(), length, kLeaveTimeoutMillis)) state.stalled = 1;
+  // At once, not after the output drained: a terminal that stopped reading
+  // would never let it drain.
+  tcsetattr(STDIN_FILENO, TCSANOW, &state.saved);
 }
+
+bool Stalled() { return state.stalled != 0; }
 
 bool Entered() { return state.entered != 0; }
 

@@ -16,16 +16,25 @@ namespace orbilux::tty {
 // Closes what Open opened and puts the signal handlers back (after Leave).
 void Close();
 
-// What is written on entering and leaving (alternate screen, cursor, ...).
-// Kept in fixed buffers so that a signal handler can write them.
-void SetSequences(std::string_view enter, std::string_view leave);
+// What is written on entering and leaving (alternate screen, cursor, ...),
+// and what ends a frame that was cut off, written before the leave sequence
+// while a frame is open. Kept in fixed buffers so that a signal handler can
+// write them.
+void SetSequences(std::string_view enter, std::string_view leave, std::string_view frameEnd);
+// Whether part of a frame went out and the rest did not (yet).
+void SetFrameOpen(bool open);
 // Raw mode (no echo, no line editing; Ctrl-C and Ctrl-Z still signal) and the
 // enter sequence. False when the terminal refused the settings.
 bool Enter();
-// The leave sequence and the saved settings; does nothing when not entered.
-// Safe in a signal handler.
+// The leave sequence, waiting a bounded time for the terminal to take it,
+// and the saved settings; does nothing when not entered. Safe in a signal
+// handler.
 void Leave();
 bool Entered();
+// True when the terminal did not take the last leave sequence in time (and
+// no enter sequence since): it stopped reading, and anything more written to
+// it could wait for good.
+bool Stalled();
 
 int InputFd();
 int OutputFd();

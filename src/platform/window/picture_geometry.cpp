@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace orbilux {
 namespace {
 
 constexpr int kMaxDefaultScale = 2;
+// How far from 4:3 a picture of whole-number factors may be, in percent.
+constexpr int64_t kShapeTolerancePercent = 10;
 
 // The shape as a ratio of width to height.
 struct Ratio {
@@ -31,6 +34,13 @@ int VerticalMultiple(int multipleX, bool squarePixels) {
   return std::max(1, RoundedQuotient(multipleX * num, den));
 }
 
+// Whether width:height lies within the tolerance of 4:3, that is whether
+// |3 width - 4 height| is at most that share of 4 height.
+bool NearFourByThree(int64_t width, int64_t height) {
+  const int64_t difference = std::abs(width * kAspectHeight - height * kAspectWidth);
+  return difference * 100 <= height * kAspectWidth * kShapeTolerancePercent;
+}
+
 Rect Centred(Size window, int width, int height) {
   return Rect{(window.width - width) / 2, (window.height - height) / 2, width, height};
 }
@@ -53,6 +63,23 @@ int DefaultScale(Size usableDesktop, bool squarePixels) {
   return 1;
 }
 
+Size MinimumWindowSize(bool squarePixels) { return WindowSizeForScale(1, squarePixels); }
+
+Size FitWindowToDesktop(Size wanted, Size usableDesktop, bool squarePixels) {
+  if (usableDesktop.width <= 0 || usableDesktop.height <= 0) return wanted;
+  if (wanted.width <= usableDesktop.width && wanted.height <= usableDesktop.height) return wanted;
+  const Size least = MinimumWindowSize(squarePixels);
+  // The wanted window's own shape, shrunk until both sides fit.
+  int width = std::min(wanted.width, usableDesktop.width);
+  int height = static_cast<int>(int64_t{width} * wanted.height / wanted.width);
+  if (height > usableDesktop.height) {
+    height = usableDesktop.height;
+    width = static_cast<int>(int64_t{height} * wanted.width / wanted.height);
+  }
+  if (width < least.width || height < least.height) return least;
+  return Size{width, height};
+}
+
 PictureLayout FitPictureToWindow(Size window, PictureShape shape) {
   PictureLayout layout;
   if (window.width <= 0 || window.height <= 0) return layout;
@@ -60,6 +87,10 @@ PictureLayout FitPictureToWindow(Size window, PictureShape shape) {
     for (int mx = window.width / kPictureWidth; mx >= 1; --mx) {
       const int my = VerticalMultiple(mx, shape.squarePixels);
       if (my * kPictureHeight > window.height) continue;
+      if (!shape.squarePixels &&
+          !NearFourByThree(int64_t{mx} * kPictureWidth, int64_t{my} * kPictureHeight)) {
+        continue;
+      }
       layout.place = Centred(window, mx * kPictureWidth, my * kPictureHeight);
       layout.multipleX = mx;
       layout.multipleY = my;

@@ -51,9 +51,25 @@ Size WindowSizeForScale(int scale, bool squarePixels);
 // least 1. A size of 0 means the desktop is not known.
 int DefaultScale(Size usableDesktop, bool squarePixels);
 
-// The largest picture of the right shape that fits the window, centred. With
-// integer scaling both axes are whole multiples, the vertical one the nearest
-// to the 4:3 shape; a window too small for 1x falls back to the smooth fit.
+// The smallest window: the picture at 1x, where every pixel column of the
+// 8-pixel-wide font still shows, so the text stays legible.
+Size MinimumWindowSize(bool squarePixels);
+
+// The window `wanted` (of the picture's shape) made to fit the usable desktop
+// less the window's frame: shrunk to the largest window of the same shape
+// that fits, never below MinimumWindowSize. An unknown desktop (size 0)
+// changes nothing.
+Size FitWindowToDesktop(Size wanted, Size usableDesktop, bool squarePixels);
+
+// The largest picture of the right shape that fits the window, centred.
+//
+// With integer scaling every picture pixel is a block of whole window pixels:
+// mx wide and my tall. For each horizontal factor mx the vertical one is the
+// whole number nearest mx x 48/35 (mx with square pixels); the largest pair
+// that fits the window and keeps the picture within 10% of 4:3 is taken
+// (2x3, 3x4, 4x5, 5x7, ...). 1x1 is 640:350, far from 4:3, so a window with
+// no such pair (below 1280x1050) gets the smooth 4:3 fit instead, as does a
+// square-pixel window too small for 1x.
 PictureLayout FitPictureToWindow(Size window, PictureShape shape);
 
 // One output pixel along an axis: it blends source pixels `first` and

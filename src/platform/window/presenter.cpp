@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/window/gpu_probe.h"
 #include "platform/window/sdl_failure.h"
 
 namespace orbilux {
@@ -18,7 +19,9 @@ std::string Presenter::Open(SDL_Window* window, PictureShape shape) {
   window_ = window;
   shape_ = shape;
   SDL_Renderer* renderer = nullptr;
-  if (!SoftwareAskedFor()) {
+  // Without a GPU to be seen, OpenGL is not even loaded: finding that it
+  // draws in software would cost more than the whole start-up.
+  if (!SoftwareAskedFor() && WorthTryingGpu(ReadGpuClues())) {
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (renderer != nullptr && !TextureRenderer::DrawsOnGpu(renderer)) {
       SDL_DestroyRenderer(renderer);

@@ -9,8 +9,11 @@
 
 namespace orbilux {
 
-SdlSession::~SdlSession() {
+SdlSession::~SdlSession() { Stop(); }
+
+void SdlSession::Stop() {
   if (started_) SDL_Quit();
+  started_ = false;
 }
 
 std::string SdlSession::Start() {

@@ -15,6 +15,8 @@ class SdlSession {
 
   // Starts SDL's video; empty on success, else the reason.
   [[nodiscard]] std::string Start();
+  // Shuts SDL's video down (also done when the session goes).
+  void Stop();
   // True when the started video driver draws on a display: SDL falls back to
   // drivers that draw nowhere when there is none, and they count only when
   // asked for by name (SDL_VIDEODRIVER).

@@ -11,9 +11,11 @@
 #include <string>
 
 #include "platform/host/host_clock.h"
+#include "platform/host/quiet_stderr.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/window/cursor_blink.h"
 #include "platform/window/latency_meter.h"
+#include "platform/window/picture_geometry.h"
 #include "platform/window/presenter.h"
 #include "platform/window/retrace_rate.h"
 #include "platform/window/sdl_failure.h"
@@ -157,10 +159,25 @@ class WindowObserver final : public FrameObserver {
   EmulatedPc& pc_;
 };
 
+// Where the window manager's frame around the window is known, the window
+// with its frame fits the usable desktop: its title bar stays on screen.
+void FitFrameToDesktop(SDL_Window* window, Size size, Size desktop, bool squarePixels) {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) return;
+  if (top + left + bottom + right == 0 || desktop.width <= 0 || desktop.height <= 0) return;
+  const Size inside{desktop.width - left - right, desktop.height - top - bottom};
+  const Size fitted = FitWindowToDesktop(size, inside, squarePixels);
+  if (fitted == size) return;
+  SDL_SetWindowSize(window, fitted.width, fitted.height);
+  const auto centred = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  SDL_SetWindowPosition(window, centred, centred);
+}
+
 }  // namespace
 
-bool WindowDisplayAvailable() {
+bool WindowDisplayAvailable(bool verbose) {
   if (!DisplayNamed()) return false;
+  const QuietStderr quiet(verbose);
   SdlSession sdl;
   return sdl.Start().empty() && sdl.ShowsAWindow();
 }
@@ -174,12 +191,17 @@ int RunWindow(const Options& options) {
     std::fputs(kNoDisplay, stderr);
     return 2;
   }
+  // Declared first, gone last: quiet until SDL has shut down, speaking only
+  // for the program's own messages.
+  QuietStderr quiet(options.verbose);
   SdlSession sdl;
   if (const std::string failure = sdl.Start(); !failure.empty()) {
+    quiet.Speak();
     std::fprintf(stderr, "orbilux: cannot open a window: %s\n", failure.c_str());
     return 2;
   }
   if (!sdl.ShowsAWindow()) {
+    quiet.Speak();
     std::fputs(kNoDisplay, stderr);
     return 2;
   }
@@ -187,27 +209,35 @@ int RunWindow(const Options& options) {
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
   // By default the window opens at 1x; where a GPU does the scaling it then
   // grows to the largest scale up to 2 that fits the desktop. Without one the
-  // CPU scales, and its cost grows with the window's area.
+  // CPU scales, and its cost grows with the window's area. Never larger than
+  // the usable desktop, never smaller than 1x.
   const int scale = options.scale > 0 ? options.scale : 1;
-  const Size size = WindowSizeForScale(scale, options.squarePixels);
+  const Size desktop{usable.w, usable.h};
+  const Size size = FitWindowToDesktop(WindowSizeForScale(scale, options.squarePixels), desktop,
+                                       options.squarePixels);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const auto centred = static_cast<int>(SDL_WINDOWPOS_CENTERED);
   SDL_Window* window = SDL_CreateWindow(kTitle, centred, centred, size.width, size.height, flags);
   if (window == nullptr) {
+    quiet.Speak();
     std::fprintf(stderr, "orbilux: cannot open a window: %s\n", SdlFailure().c_str());
     return 2;
   }
+  const Size least = MinimumWindowSize(options.squarePixels);
+  SDL_SetWindowMinimumSize(window, least.width, least.height);
+  if (!options.fullscreen) FitFrameToDesktop(window, size, desktop, options.squarePixels);
   auto presenter = std::make_unique<Presenter>();
   const PictureShape shape{options.squarePixels, options.integerScaling};
   if (const std::string failure = presenter->Open(window, shape); !failure.empty()) {
-    std::fprintf(stderr, "orbilux: cannot draw in the window: %s\n", failure.c_str());
     presenter.reset();
     SDL_DestroyWindow(window);
+    quiet.Speak();
+    std::fprintf(stderr, "orbilux: cannot draw in the window: %s\n", failure.c_str());
     return 2;
   }
   if (options.scale <= 0 && !options.fullscreen && presenter->OnGpu()) {
-    const int larger = DefaultScale(Size{usable.w, usable.h}, options.squarePixels);
+    const int larger = DefaultScale(desktop, options.squarePixels);
     if (larger > 1) {
       const Size grown = WindowSizeForScale(larger, options.squarePixels);
       SDL_SetWindowSize(window, grown.width, grown.height);
@@ -233,9 +263,15 @@ int RunWindow(const Options& options) {
     const DemoEnd end = RunDemo(*program, *pc, observer);
 
     // The figures name the presenter's path, so they come before it goes.
-    if (options.stats) host->WriteStats(stderr, program->frame, pc->Counters(), hz);
+    if (options.stats) {
+      quiet.Speak();
+      host->WriteStats(stderr, program->frame, pc->Counters(), hz);
+      quiet.Hush();
+    }
     presenter.reset();
     SDL_DestroyWindow(window);
+    sdl.Stop();
+    quiet.Speak();
     if (host->Failed()) {
       if (host->FailedInGraphics()) {
         std::fprintf(stderr,

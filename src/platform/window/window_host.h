@@ -5,13 +5,16 @@
 
 namespace orbilux {
 
-// True when there is a display to open a window on. Leaves nothing open.
-bool WindowDisplayAvailable();
+// True when there is a display to open a window on. Leaves nothing open;
+// what libraries print meanwhile reaches stderr only when `verbose`.
+bool WindowDisplayAvailable(bool verbose);
 
 // Runs the demo in a window titled "Orbilux v.1b" and gives the exit status:
-// 0 when it ended by the quit command, the close button, SIGINT or SIGTERM
+// 0 when it ended by the quit command, the close button, SIGINT, SIGTERM or
+// SIGHUP
 // (the final text screen then goes to stdout), 2 when no window could be
 // made or drawn in, 1 when the display could not show the graphics screen.
+// What libraries print on their own reaches stderr only with --verbose.
 int RunWindow(const Options& options);
 
 }  // namespace orbilux

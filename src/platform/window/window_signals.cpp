@@ -18,11 +18,13 @@ StopSignals::StopSignals() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, &oldInterrupt_);
   sigaction(SIGTERM, &action, &oldTerminate_);
+  sigaction(SIGHUP, &action, &oldHangUp_);
 }
 
 StopSignals::~StopSignals() {
   sigaction(SIGINT, &oldInterrupt_, nullptr);
   sigaction(SIGTERM, &oldTerminate_, nullptr);
+  sigaction(SIGHUP, &oldHangUp_, nullptr);
 }
 
 bool StopSignalled() { return gStopSignal != 0; }

@@ -1,11 +1,12 @@
-// SIGINT and SIGTERM end the window's run like the quit command.
+// SIGINT, SIGTERM and SIGHUP end the window's run like the quit command, as
+// they end the terminal's.
 #pragma once
 
 #include <csignal>
 
 namespace orbilux {
 
-// While one lives, SIGINT and SIGTERM only note that they came; the old
+// While one lives, SIGINT, SIGTERM and SIGHUP only note that they came; the old
 // handlers come back when it goes.
 class StopSignals {
  public:
@@ -17,9 +18,10 @@ class StopSignals {
  private:
   struct sigaction oldInterrupt_ {};
   struct sigaction oldTerminate_ {};
+  struct sigaction oldHangUp_ {};
 };
 
-// True once SIGINT or SIGTERM came while StopSignals lived.
+// True once SIGINT, SIGTERM or SIGHUP came while StopSignals lived.
 bool StopSignalled();
 
 }  // namespace orbilux

@@ -1,0 +1,33 @@
+#include "platform/host/quiet_stderr.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace orbilux {
+
+QuietStderr::QuietStderr(bool letThrough) : letThrough_(letThrough) { Hush(); }
+
+void QuietStderr::Hush() {
+  if (letThrough_ || saved_ >= 0) return;
+  std::fflush(stderr);
+  const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (nowhere < 0) return;
+  saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (saved_ >= 0 && dup2(nowhere, STDERR_FILENO) < 0) {
+    close(saved_);
+    saved_ = -1;
+  }
+  close(nowhere);
+}
+
+void QuietStderr::Speak() {
+  if (saved_ < 0) return;
+  std::fflush(stderr);
+  dup2(saved_, STDERR_FILENO);
+  close(saved_);
+  saved_ = -1;
+}
+
+}  // namespace orbilux

@@ -1,0 +1,59 @@
+#include "platform/window/gpu_probe.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace orbilux {
+namespace {
+
+constexpr const char* kDriDirectory = "/dev/dri";
+
+bool AnyRenderNode() {
+  DIR* directory = opendir(kDriDirectory);
+  if (directory == nullptr) return false;
+  bool found = false;
+  while (const dirent* entry = readdir(directory)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with("renderD") && !name.starts_with("card")) continue;
+    const std::string path = std::string(kDriDirectory) + "/" + entry->d_name;
+    if (access(path.c_str(), R_OK | W_OK) == 0) {
+      found = true;
+      break;
+    }
+  }
+  closedir(directory);
+  return found;
+}
+
+bool Set(const char* value) {
+  return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
+}  // namespace
+
+GpuClues ReadGpuClues() {
+  GpuClues clues;
+  clues.renderNode = AnyRenderNode();
+  clues.softwareForced = Set(std::getenv("LIBGL_ALWAYS_SOFTWARE"));
+  const char* driver = std::getenv("SDL_RENDER_DRIVER");
+  clues.rendererAskedFor = Set(driver) && std::strcmp(driver, "software") != 0;
+  const char* display = std::getenv("DISPLAY");
+  clues.display = display != nullptr ? display : "";
+  return clues;
+}
+
+bool WorthTryingGpu(const GpuClues& clues) {
+  if (clues.rendererAskedFor) return true;
+  if (!clues.renderNode || clues.softwareForced) return false;
+  // "host:0" names a display elsewhere; ":0", "unix:0" and a socket path are local.
+  const size_t colon = clues.display.rfind(':');
+  const std::string_view host =
+      colon == std::string_view::npos ? std::string_view{} : clues.display.substr(0, colon);
+  return host.empty() || host == "unix" || host.starts_with("/") || host == "localhost";
+}
+
+}  // namespace orbilux

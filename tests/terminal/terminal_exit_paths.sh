@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# The ways the program ends in a terminal other than q, in a tmux pane on a
+# private tmux server:
+#  - each signal whose default action ends a process: the alternate screen
+#    left, the cursor shown, echo and line editing back on, then the death by
+#    that signal (exit status 128 + its number);
+#  - SIGTERM while the terminal has stopped reading (the tmux server
+#    stopped): the program is gone within a second, and when the terminal
+#    reads again soon enough, the restore and the farewell reach it.
+# Usage: terminal_exit_paths.sh PATH/TO/orbilux
+set -u
+binary=$1
+command -v tmux > /dev/null || { echo "tmux is not installed: skipped"; exit 77; }
+
+export LC_ALL=C.UTF-8
+server="orbilux-exit-$$"
+t() { tmux -L "$server" "$@"; }
+server_pid=""
+cleanup() {
+  [[ -n $server_pid ]] && kill -CONT "$server_pid" 2> /dev/null
+  t kill-server 2> /dev/null
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+  echo "FAIL ($case): $*"
+  echo "--- pane:"
+  t capture-pane -p -t e2e
+  echo "---"
+  failures=$((failures + 1))
+}
+screen() { t capture-pane -p -t e2e; }
+wait_for() {
+  for _ in $(seq 50); do
+    screen | grep -Eq -- "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+braille() { screen | LC_ALL=C grep -c $'\xe2[\xa0-\xa3]'; }
+pane() { t display-message -p -t e2e "$1"; }
+
+start_flight() {
+  t kill-session -t e2e 2> /dev/null
+  t new-session -d -s e2e -x 120 -y 45 "env PS1='$ ' bash --norc --noprofile -i"
+  wait_for '\$' || fail "no shell prompt"
+  t send-keys -t e2e "clear; '$binary' --terminal; echo \"EXIT=\$?\"" Enter
+  wait_for 'Press any key to begin' || fail "no start prompt"
+  t send-keys -t e2e x
+  for _ in $(seq 50); do
+    [[ $(braille) -gt 5 ]] && return 0
+    sleep 0.1
+  done
+  fail "no braille picture after a key"
+}
+
+program_pid() {
+  local shell child
+  shell=$(pane '#{pane_pid}')
+  for child in /proc/[0-9]*; do
+    if [[ $(awk '{print $4}' "$child/stat" 2> /dev/null) == "$shell" ]]; then
+      basename "$child"
+      return
+    fi
+  done
+}
+
+# The terminal as the program found it, and the exit status $1.
+expect_restored() {
+  wait_for "EXIT=[0-9]+" || { fail "the program did not end"; return; }
+  screen | grep -q "EXIT=$1\$" || fail "exit status not $1: $(screen | grep -o 'EXIT=[0-9]*')"
+  [[ $(pane '#{alternate_on}') == 0 ]] || fail "the alternate screen is still on"
+  [[ $(pane '#{cursor_flag}') == 1 ]] || fail "the cursor is still hidden"
+  t send-keys -t e2e "clear; stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(echo|icanon)' | sort | tr '\n' ' '; echo MODES" Enter
+  wait_for 'MODES$' || { fail "no stty answer"; return; }
+  screen | grep -q '^echo icanon MODES$' || fail "echo and icanon not back on: $(screen | grep MODES)"
+}
+
+for signal in USR1 USR2 PIPE ALRM XCPU XFSZ VTALRM PROF; do
+  case="SIG$signal in flight"
+  start_flight
+  pid=$(program_pid)
+  kill "-$signal" "$pid"
+  expect_restored $((128 + $(kill -l "$signal")))
+done
+
+# Milliseconds from $2 (date +%s%N) until process $1 is gone, up to 3000.
+time_to_exit() {
+  local start=$2 now
+  while kill -0 "$1" 2> /dev/null; do
+    now=$(date +%s%N)
+    [[ $(((now - start) / 1000000)) -ge 3000 ]] && break
+    sleep 0.01
+  done
+  now=$(date +%s%N)
+  echo $(((now - start) / 1000000))
+}
+
+# $1: how long the terminal stays stopped after SIGTERM, in seconds.
+stalled_case() {
+  start_flight
+  pid=$(program_pid)
+  server_pid=$(t display-message -p '#{pid}')
+  # The craft turning keeps every frame writing until the terminal's
+  # buffer is full.
+  t send-keys -t e2e Right Right Up
+  sleep 0.3
+  kill -STOP "$server_pid"
+  # Long enough for the frames to fill what the terminal's device buffers.
+  sleep 1.5
+  local start
+  start=$(date +%s%N)
+  kill -TERM "$pid"
+  if [[ $1 == never ]]; then
+    took=$(time_to_exit "$pid" "$start")
+    kill -CONT "$server_pid"
+  else
+    sleep "$1"
+    kill -CONT "$server_pid"
+    took=$(time_to_exit "$pid" "$start")
+  fi
+  server_pid=""
+  echo "$case: ended $took ms after SIGTERM"
+  [[ $took -lt 1000 ]] || fail "the program took $took ms to end"
+}
+
+# What the terminal did not take is lost: exit status 1 says so.
+case="SIGTERM while the terminal does not read"
+stalled_case never
+wait_for "EXIT=[0-9]+" || fail "the shell did not go on"
+screen | grep -q "EXIT=1" || fail "exit status not 1: $(screen | grep -o 'EXIT=[0-9]*')"
+
+case="SIGTERM while the terminal does not read for a moment"
+stalled_case 0.1
+wait_for "EXIT=[0-9]+" && { screen | grep -q "See ya later!" || fail "no farewell"; }
+expect_restored 0
+
+if [[ $failures -gt 0 ]]; then
+  echo "$failures failure(s)"
+  exit 1
+fi
+echo "all cases passed"

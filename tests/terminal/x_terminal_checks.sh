@@ -1,0 +1,105 @@
+# Shared by the end-to-end tests that run the program in a terminal emulator
+# on a private X server: the server, screenshots and what they must show.
+# Source it; it sets `work` (a temporary folder) and DISPLAY, and cleans up
+# on exit. The caller puts the pid of the emulator it starts in emulator_pid.
+
+work=$(mktemp -d)
+xvfb_pid=""
+emulator_pid=""
+failures=0
+
+stop_emulator() {
+  if [[ -n $emulator_pid ]]; then
+    kill "$emulator_pid" 2> /dev/null
+    wait "$emulator_pid" 2> /dev/null
+  fi
+  emulator_pid=""
+}
+
+cleanup() {
+  stop_emulator
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null
+  wait 2> /dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($case): $*"
+  for f in "$work"/program.err "$work"/emulator.err; do
+    [[ -s $f ]] && { echo "--- $(basename "$f")"; tail -20 "$f"; }
+  done
+  failures=$((failures + 1))
+}
+
+# Xvfb picks a free display and writes its number to fd 3.
+start_x() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
+  [[ -s $work/display ]] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
+  export DISPLAY=":$(head -1 "$work/display")"
+}
+
+# A screenshot of window $1 into $work/$2.png.
+shot() { import -window "$1" -depth 8 "$work/$2.png" 2> /dev/null; }
+
+# The share of pixels brighter than mid-grey, 0 to 1.
+bright_share() {
+  convert "$work/$1.png" -colorspace Gray -threshold 50% -format '%[fx:mean]' info:
+}
+
+# How many pixels are clearly coloured (HSL saturation above one half and
+# neither black nor white).
+coloured_pixels() {
+  convert "$work/$1.png" -colorspace HSL -channel G -separate +channel -threshold 50% \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+
+# The title screen is light text on black, whatever the terminal's own
+# colours: some bright pixels, most of them dark.
+expect_title_in_contrast() {
+  local share
+  share=$(bright_share "$1")
+  awk -v s="$share" 'BEGIN { exit !(s > 0.003 && s < 0.3) }' ||
+    fail "the title screen is not light text on black (bright share $share)"
+}
+
+# The craft's coloured lines show.
+expect_craft_in_colour() {
+  local count
+  count=$(coloured_pixels "$1")
+  [[ $count -ge 40 ]] || fail "the craft's lines are not in colour ($count coloured pixels)"
+}
+
+# After the program ended, the terminal shows its own background again:
+# at least the share $2 of it bright (a white terminal) or dark (a black one).
+expect_own_background() {
+  local share=$1 want=$2 kind=$3
+  awk -v s="$share" -v w="$want" -v k="$kind" \
+    'BEGIN { exit !((k == "light" && s >= w) || (k == "dark" && 1 - s >= w)) }' ||
+    fail "the terminal's own $kind background did not come back (bright share $share)"
+}
+
+# Waits up to 5 s for file $1 to exist and not be empty.
+wait_for_file() {
+  for _ in $(seq 50); do [[ -s $1 ]] && return 0; sleep 0.1; done
+  return 1
+}
+
+# The program's exit status, written by the shell in the terminal, and the
+# modes of that shell's terminal afterwards.
+expect_clean_exit() {
+  wait_for_file "$work/exit" || { fail "the program did not end"; return; }
+  [[ $(cat "$work/exit") == 0 ]] || fail "exit status $(cat "$work/exit")"
+  wait_for_file "$work/modes" || { fail "no terminal modes written"; return; }
+  [[ $(cat "$work/modes") == "echo icanon " ]] ||
+    fail "echo and icanon are not back on: $(cat "$work/modes")"
+}
+
+# The line the shell in the terminal runs: the program, then its exit status
+# and the terminal's modes, each into a file.
+program_line() {
+  printf '%s' "clear; '$binary' --terminal $* 2> '$work/program.err'; echo \$? > '$work/exit'; "
+  printf '%s' "stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(echo|icanon)' | sort | tr '\n' ' ' > '$work/modes'"
+}
