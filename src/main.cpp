@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
           ->type_name("N"));
   notHeadlessOrTerminal(app.add_flag("--integer-scaling", options.integerScaling,
                                      "Window: scale the picture by whole multiples only"));
-  notHeadlessOrTerminal(app.add_flag("--square-pixels", options.squarePixels,
-                                     "Window: show the pixels square instead of at 4:3"));
+  app.add_flag("--square-pixels", options.squarePixels,
+               "Show and save the pixels square (640x350) instead of at 4:3 (640x480)");
   notHeadlessOrTerminal(app.add_flag("--fullscreen", options.fullscreen,
                                      "Window: start in desktop fullscreen (Alt+Enter toggles)"));
   app.add_flag("--stats", options.stats,

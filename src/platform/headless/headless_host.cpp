@@ -21,7 +21,6 @@ namespace orbilux {
 
 namespace {
 
-
 // Time stands still except while the PC waits for a retrace, which jumps the
 // clock to the deadline: no run depends on how fast this machine is.
 class HeadlessHost final : public PcHost {
@@ -106,11 +105,12 @@ std::string ReadWholeFile(const std::string& path, std::string& text) {
 
 void Complain(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-std::string WriteScreenshot(FILE* file, const std::string& path, const ScreenMemory& screen) {
+std::string WriteScreenshot(FILE* file, const std::string& path, const ScreenMemory& screen,
+                            PictureAspect aspect) {
   std::vector<uint8_t> pixels(kPixelCount);
   RenderShown(screen, std::span<uint8_t, kPixelCount>(pixels.data(), kPixelCount));
-  std::string why =
-      WritePalettePng(file, std::span<const uint8_t, kPixelCount>(pixels.data(), kPixelCount));
+  std::string why = WritePalettePng(
+      file, std::span<const uint8_t, kPixelCount>(pixels.data(), kPixelCount), aspect);
   const bool flushFailed = std::fflush(file) != 0 || std::ferror(file) != 0;
   const int flushErrno = errno;
   const bool closeFailed = std::fclose(file) != 0;
@@ -163,9 +163,11 @@ int RunHeadless(const Options& options) {
       return 1;
     }
   }
+  const PictureAspect aspect =
+      options.squarePixels ? PictureAspect::SquarePixels : PictureAspect::FourByThree;
   std::unique_ptr<GifRecorder> recorder;
   if (!options.recordFile.empty()) {
-    recorder = std::make_unique<GifRecorder>();
+    recorder = std::make_unique<GifRecorder>(aspect);
     const std::string why = recorder->Open(options.recordFile);
     if (!why.empty()) {
       if (screenshot != nullptr) std::fclose(screenshot);
@@ -191,7 +193,7 @@ int RunHeadless(const Options& options) {
     status = 1;
   };
   if (screenshot != nullptr)
-    report(WriteScreenshot(screenshot, options.screenshotFile, pc->Screen()));
+    report(WriteScreenshot(screenshot, options.screenshotFile, pc->Screen(), aspect));
   if (recorder) report(recorder->Finish(host.Clock()));
   report(trace.Close());
   return status;

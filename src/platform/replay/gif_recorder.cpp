@@ -46,8 +46,9 @@ int GifOutput(GifFileType* gif, const GifByteType* bytes, int length) {
 
 }  // namespace
 
-GifRecorder::GifRecorder()
-    : held_(std::make_unique<Pixels>()),
+GifRecorder::GifRecorder(PictureAspect aspect)
+    : aspect_(aspect),
+      held_(std::make_unique<Pixels>()),
       canvas_(std::make_unique<Pixels>()),
       incoming_(std::make_unique<Pixels>()),
       fileBuffer_(std::make_unique<std::array<char, 1 << 16>>()) {}
@@ -82,7 +83,7 @@ std::string GifRecorder::Open(const std::string& path) {
   }
   ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
   if (map == nullptr) return WriteFailure("out of memory");
-  const int described = EGifPutScreenDesc(gif_, kPixelWidth, kPixelHeight, 4, 0, map);
+  const int described = EGifPutScreenDesc(gif_, kPixelWidth, PictureHeight(aspect_), 4, 0, map);
   GifFreeMapObject(map);
   if (described == GIF_ERROR) return WriteFailure(GifReason(gif_->Error));
 
@@ -100,6 +101,16 @@ std::string GifRecorder::Open(const std::string& path) {
 void GifRecorder::Present(const ScreenMemory& screen, int64_t nanos) {
   if (gif_ == nullptr) return;
   RenderShown(screen, *incoming_);
+  TakeIncoming(nanos);
+}
+
+void GifRecorder::PresentPage(const Page& shown, int64_t nanos) {
+  if (gif_ == nullptr) return;
+  *incoming_ = shown;
+  TakeIncoming(nanos);
+}
+
+void GifRecorder::TakeIncoming(int64_t nanos) {
   const int64_t delay = timeline_.Present(HundredthOf(nanos));
   if (delay > 0) Emit(delay);
   std::swap(held_, incoming_);
@@ -107,24 +118,23 @@ void GifRecorder::Present(const ScreenMemory& screen, int64_t nanos) {
 
 // Writes the held image as the part that differs from what the GIF shows so
 // far (all of it the first time); later frames are drawn over earlier ones.
+// The rectangle is found on the page and widened to the picture rows that
+// show its rows.
 void GifRecorder::Emit(int64_t delay) {
   int left = 0, top = 0, right = kPixelWidth - 1, bottom = kPixelHeight - 1;
   if (emittedAny_) {
-    const Pixels& held = *held_;
-    const Pixels& canvas = *canvas_;
+    const uint8_t* held = held_->data();
+    const uint8_t* canvas = canvas_->data();
     left = kPixelWidth;
     right = -1;
     top = -1;
     for (int y = 0; y < kPixelHeight; ++y) {
-      const size_t row = static_cast<size_t>(y) * kPixelWidth;
-      int first = -1, last = -1;
-      for (int x = 0; x < kPixelWidth; ++x) {
-        if (held[row + static_cast<size_t>(x)] != canvas[row + static_cast<size_t>(x)]) {
-          if (first < 0) first = x;
-          last = x;
-        }
-      }
-      if (first < 0) continue;
+      const uint8_t* h = held + static_cast<ptrdiff_t>(y) * kPixelWidth;
+      const uint8_t* c = canvas + static_cast<ptrdiff_t>(y) * kPixelWidth;
+      if (std::memcmp(h, c, kPixelWidth) == 0) continue;
+      int first = 0, last = kPixelWidth - 1;
+      while (h[first] == c[first]) ++first;
+      while (h[last] == c[last]) --last;
       if (top < 0) top = y;
       bottom = y;
       left = std::min(left, first);
@@ -134,15 +144,25 @@ void GifRecorder::Emit(int64_t delay) {
   }
   emittedAny_ = true;
 
+  // The canvas follows the page; the GIF's lines are drawn from it.
+  for (int y = top; y <= bottom; ++y) {
+    const ptrdiff_t at = static_cast<ptrdiff_t>(y) * kPixelWidth + left;
+    std::copy(held_->begin() + at, held_->begin() + at + (right - left + 1), canvas_->begin() + at);
+  }
+  const int pictureTop = FirstPictureRowOf(top, aspect_);
+  const int pictureBottom = LastPictureRowOf(bottom, aspect_);
+
   // A delay is 16 bits; longer ones go on in unchanged one-pixel frames.
   constexpr int64_t kMaxDelay = 65535;
-  PutFrame(left, top, right - left + 1, bottom - top + 1,
+  PutFrame(left, pictureTop, right - left + 1, pictureBottom - pictureTop + 1,
            static_cast<int>(std::min(delay, kMaxDelay)));
   for (delay -= kMaxDelay; delay > 0; delay -= kMaxDelay) {
     PutFrame(0, 0, 1, 1, static_cast<int>(std::min(delay, kMaxDelay)));
   }
 }
 
+// One frame of the picture rows top .. top + height - 1, columns left ..
+// left + width - 1, drawn from the canvas.
 void GifRecorder::PutFrame(int left, int top, int width, int height, int delay) {
   if (!failure_.empty()) return;
   GraphicsControlBlock control{};
@@ -157,11 +177,9 @@ void GifRecorder::PutFrame(int left, int top, int width, int height, int delay) 
     WriteFailure(GifReason(gif_->Error));
     return;
   }
-  Pixels& held = *held_;
-  Pixels& canvas = *canvas_;
   for (int y = top; y < top + height; ++y) {
-    uint8_t* line = held.data() + static_cast<size_t>(y) * kPixelWidth + static_cast<size_t>(left);
-    std::copy(line, line + width, canvas.data() + (line - held.data()));
+    uint8_t* line =
+        canvas_->data() + static_cast<ptrdiff_t>(PageRowOf(y, aspect_)) * kPixelWidth + left;
     if (EGifPutLine(gif_, line, width) == GIF_ERROR) {
       WriteFailure(GifReason(gif_->Error));
       return;

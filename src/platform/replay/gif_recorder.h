@@ -1,5 +1,6 @@
 // The recording: an animated, looping GIF of what is shown at every retrace,
-// timed by the virtual clock in hundredths of a second.
+// timed by the host's clock in hundredths of a second, at 4:3 (640x480) or
+// with square pixels (640x350).
 #pragma once
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/pc/screen.h"
+#include "platform/replay/picture_aspect.h"
 
 struct GifFileType;
 
@@ -40,7 +42,7 @@ int64_t HundredthOf(int64_t nanos);
 
 class GifRecorder {
  public:
-  GifRecorder();
+  explicit GifRecorder(PictureAspect aspect = PictureAspect::FourByThree);
   GifRecorder(const GifRecorder&) = delete;
   GifRecorder& operator=(const GifRecorder&) = delete;
   ~GifRecorder();
@@ -50,6 +52,8 @@ class GifRecorder {
   std::string Open(const std::string& path);
   // What the screen shows at clock time `nanos`. Allocates nothing.
   void Present(const ScreenMemory& screen, int64_t nanos);
+  // A page already rendered as RenderShown gives it. Allocates nothing.
+  void PresentPage(const Page& shown, int64_t nanos);
   // Emits the held image, ends and closes the file. Returns an empty text or
   // why the file is incomplete.
   std::string Finish(int64_t nanos);
@@ -57,10 +61,12 @@ class GifRecorder {
  private:
   using Pixels = std::array<uint8_t, kPixelCount>;
 
+  void TakeIncoming(int64_t nanos);
   void Emit(int64_t delay);
   void PutFrame(int left, int top, int width, int height, int delay);
   std::string WriteFailure(const char* what);
 
+  PictureAspect aspect_;
   std::string path_;
   FILE* file_ = nullptr;
   GifFileType* gif_ = nullptr;

@@ -3,10 +3,14 @@
 #include <png.h>
 
 #include <array>
+#include <vector>
 
 namespace orbilux {
 
-std::string WritePalettePng(FILE* file, std::span<const uint8_t, kPixelCount> indices) {
+std::string WritePalettePng(FILE* file, std::span<const uint8_t, kPixelCount> page,
+                            PictureAspect aspect) {
+  std::vector<uint8_t> picture(kLargestPictureCount);
+  ShapePicture(page, aspect, picture);
   std::array<uint8_t, 16 * 3> colormap{};
   for (size_t i = 0; i < kPalette.size(); ++i) {
     colormap[3 * i] = kPalette[i].r;
@@ -16,11 +20,11 @@ std::string WritePalettePng(FILE* file, std::span<const uint8_t, kPixelCount> in
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = kPixelWidth;
-  image.height = kPixelHeight;
+  image.height = static_cast<png_uint_32>(PictureHeight(aspect));
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = static_cast<png_uint_32>(kPalette.size());
   const int ok =
-      png_image_write_to_stdio(&image, file, 0, indices.data(), kPixelWidth, colormap.data());
+      png_image_write_to_stdio(&image, file, 0, picture.data(), kPixelWidth, colormap.data());
   const std::string message = ok ? std::string() : std::string(image.message);
   png_image_free(&image);
   return message;

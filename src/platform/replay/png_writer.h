@@ -1,4 +1,5 @@
-// The screenshot: 640x350 colour indices as a palette PNG in the 16 colours.
+// The screenshot: a page as a palette PNG in the 16 colours, at 4:3 (640x480)
+// or with square pixels (640x350).
 #pragma once
 
 #include <cstdint>
@@ -7,11 +8,13 @@
 #include <string>
 
 #include "platform/pc/screen.h"
+#include "platform/replay/picture_aspect.h"
 
 namespace orbilux {
 
 // Writes the PNG to `file` (left open). Returns an empty text or libpng's
 // reason.
-std::string WritePalettePng(FILE* file, std::span<const uint8_t, kPixelCount> indices);
+std::string WritePalettePng(FILE* file, std::span<const uint8_t, kPixelCount> page,
+                            PictureAspect aspect);
 
 }  // namespace orbilux
