@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "config/config_file.h"
 #include "options.h"
 #include "platform/headless/headless_host.h"
 #include "platform/terminal/terminal_host.h"
@@ -150,11 +151,31 @@ int main(int argc, char** argv) {
       ->excludes(headlessFlag)
       ->excludes(windowFlag);
 
+  // The settings file.
+  std::string configFile;
+  bool writeConfig = false;
+  app.add_option("--config", configFile,
+                 "Read the settings from FILE instead of ~/.config/orbilux/orbilux.conf "
+                 "(lines of name = value; the command line wins)")
+      ->type_name("FILE")
+      ->configurable(false);
+  app.add_flag("--write-config", writeConfig,
+               "Print the settings in effect as a commented configuration file")
+      ->configurable(false);
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     const int code = app.exit(e);
     return code == 0 ? 0 : 2;
+  }
+  if (const std::string why = orbilux::LoadConfigFile(app, configFile); !why.empty()) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return 2;
+  }
+  if (writeConfig) {
+    std::fputs(orbilux::WriteConfigText(app).c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
   }
   if (!refresh.empty()) {
     const std::string error = orbilux::ParseRefresh(refresh, options);
