@@ -34,6 +34,14 @@ struct Options {
 
   // Terminal.
   std::string cells = "braille";
+
+  // Keeping and sharing a flight (every host).
+  std::string recordKeysFile;  // the keys the demo read, as a key script
+  bool loop = false;           // a replay starts again from the title screen
+  // Window: where F12 and Shift+F12 save; empty: the pictures folder.
+  std::string screenshotDir;
+  bool pauseUnfocused = false;
+  bool rememberWindow = false;
 };
 
 }  // namespace orbilux
