@@ -43,6 +43,18 @@ class HelpFormatter : public CLI::Formatter {
   }
 };
 
+// Refuses a file name that does not end in `ending`.
+CLI::Validator FileEnding(const std::string& ending) {
+  return CLI::Validator(
+      [ending](std::string& name) {
+        const bool ends = name.size() > ending.size() &&
+                          name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
+        return ends ? std::string()
+                    : "the file name must end in " + ending + ", not \"" + name + "\"";
+      },
+      "", "FILE" + ending);
+}
+
 bool WindowAvailable() {
 #ifdef ORBILUX_HAVE_WINDOW
   return WindowDisplayAvailable();
@@ -111,22 +123,26 @@ int main(int argc, char** argv) {
   app.add_flag("--uncapped", options.uncapped, "Never wait for the retrace (benchmarks)");
 
   const auto headlessOnly = [&](CLI::Option* option) { option->needs(headlessFlag); };
-  headlessOnly(app.add_option("--keys", options.keysFile,
-                              "Headless: the key script, lines of FRAME KEY (- for standard input)")
-                   ->type_name("FILE"));
+  auto* keysOption =
+      app.add_option("--keys", options.keysFile,
+                     "The key script, lines of FRAME KEY, typed at its frames (- for standard "
+                     "input, headless only)")
+          ->type_name("FILE");
   headlessOnly(app.add_option("--frames", options.frames,
                               "Headless: end after frame N (0: right after start-up)")
                    ->check(CLI::NonNegativeNumber)
                    ->type_name("N"));
-  headlessOnly(
-      app.add_option("--trace", options.traceFile, "Headless: write a JSON line for every frame")
-          ->type_name("FILE"));
-  headlessOnly(app.add_option("--screenshot", options.screenshotFile,
-                              "Headless: write what the screen shows at the end (PNG)")
-                   ->type_name("FILE.png"));
-  headlessOnly(app.add_option("--record", options.recordFile,
-                              "Headless: record what is shown at every retrace (animated GIF)")
-                   ->type_name("FILE.gif"));
+  auto* traceOption =
+      app.add_option("--trace", options.traceFile, "Write a JSON line for every frame")
+          ->type_name("FILE");
+  app.add_option("--screenshot", options.screenshotFile,
+                 "Write what the screen shows at the end (PNG)")
+      ->check(orbilux::FileEnding(".png"))
+      ->type_name("FILE.png");
+  app.add_option("--record", options.recordFile,
+                 "Record what is shown at every retrace, at the real pace (animated GIF)")
+      ->check(orbilux::FileEnding(".gif"))
+      ->type_name("FILE.gif");
 
   const auto notHeadlessOrTerminal = [&](CLI::Option* option) {
     option->excludes(headlessFlag)->excludes(terminalFlag);
@@ -150,6 +166,28 @@ int main(int argc, char** argv) {
       ->type_name("KIND")
       ->excludes(headlessFlag)
       ->excludes(windowFlag);
+
+  // Keeping and sharing a flight.
+  auto* recordKeysOption =
+      app.add_option("--record-keys", options.recordKeysFile,
+                     "Write the keys the demo read, at their frames, as a key script")
+          ->type_name("FILE");
+  app.add_flag("--loop", options.loop,
+               "Window, terminal: start the --keys replay again from the title screen when it "
+               "quits")
+      ->needs(keysOption)
+      ->excludes(headlessFlag)
+      ->excludes(recordKeysOption)
+      ->excludes(traceOption);
+  notHeadlessOrTerminal(
+      app.add_option("--screenshot-dir", options.screenshotDir,
+                     "Window: where F12 (screenshot) and Shift+F12 (recording) save, instead "
+                     "of the pictures folder")
+          ->type_name("DIR"));
+  notHeadlessOrTerminal(app.add_flag("--pause-unfocused", options.pauseUnfocused,
+                                     "Window: pause while the window has no focus"));
+  notHeadlessOrTerminal(app.add_flag("--remember-window", options.rememberWindow,
+                                     "Window: keep its size and fullscreen state for next time"));
 
   // The settings file.
   std::string configFile;

@@ -12,6 +12,7 @@
 
 #include "platform/pc/emulated_pc.h"
 #include "platform/replay/gif_recorder.h"
+#include "platform/replay/key_recorder.h"
 #include "platform/replay/key_script.h"
 #include "platform/replay/png_writer.h"
 #include "platform/replay/trace_writer.h"
@@ -180,6 +181,8 @@ int RunHeadless(const Options& options) {
   const PcSettings settings{options.refreshHz.value_or(kDefaultRefreshHz), options.uncapped};
   auto pc = std::make_unique<EmulatedPc>(host, settings);
   auto program = std::make_unique<DemoState>();
+  std::unique_ptr<KeyRecorder> keyRecorder;
+  if (!options.recordKeysFile.empty()) keyRecorder = std::make_unique<KeyRecorder>(*pc);
   ScriptObserver observer(events, *pc, host, options.traceFile.empty() ? nullptr : &trace,
                           options.frames);
   observer.TypeKeysUpTo(0);
@@ -195,6 +198,9 @@ int RunHeadless(const Options& options) {
   if (screenshot != nullptr)
     report(WriteScreenshot(screenshot, options.screenshotFile, pc->Screen(), aspect));
   if (recorder) report(recorder->Finish(host.Clock()));
+  if (keyRecorder) {
+    report(keyRecorder->WriteScript(options.recordKeysFile, ORBILUX_VERSION, settings.refreshHz));
+  }
   report(trace.Close());
   return status;
 }

@@ -27,18 +27,6 @@ std::string ReadWholeFile(const std::string& path, std::string& text) {
   return failed ? std::strerror(error) : std::string();
 }
 
-std::string WriteWholeFile(const std::string& path, const std::string& text) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return std::strerror(errno);
-  const bool wrote = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const bool flushed = std::fflush(file) == 0;
-  const int error = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!wrote || !flushed) return std::strerror(error);
-  if (!closed) return std::strerror(errno);
-  return {};
-}
-
 }  // namespace
 
 LiveSession::LiveSession(PcHost& host, const Options& options, double refreshHz)
@@ -167,13 +155,10 @@ std::vector<std::string> LiveSession::Finish(const ScreenMemory& screen) {
     if (notice.failed) failures.push_back("orbilux: " + notice.text);
   }
   if (keyRecorder_) {
-    const std::string text = keyRecorder_->ScriptText(ORBILUX_VERSION, refreshHz_);
+    const std::string why =
+        keyRecorder_->WriteScript(options_.recordKeysFile, ORBILUX_VERSION, refreshHz_);
     keyRecorder_.reset();
-    const std::string why = WriteWholeFile(options_.recordKeysFile, text);
-    if (!why.empty()) {
-      failures.push_back("orbilux: cannot write the key script " + options_.recordKeysFile + ": " +
-                         why);
-    }
+    if (!why.empty()) failures.push_back("orbilux: " + why);
   }
   if (tracing_) {
     const std::string why = trace_.Close();

@@ -1,7 +1,9 @@
 #include "platform/replay/key_recorder.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace orbilux {
 
@@ -70,6 +72,27 @@ std::string KeyRecorder::ScriptText(std::string_view version, double refreshHz) 
     text += '\n';
   }
   return text;
+}
+
+}  // namespace orbilux
+
+namespace orbilux {
+
+std::string KeyRecorder::WriteScript(const std::string& path, std::string_view version,
+                                     double refreshHz) const {
+  const std::string text = ScriptText(version, refreshHz);
+  const auto failure = [&path](int error) {
+    return "cannot write the key script " + path + ": " + std::strerror(error);
+  };
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return failure(errno);
+  const bool wrote = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  const bool flushed = std::fflush(file) == 0;
+  const int error = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!wrote || !flushed) return failure(error);
+  if (!closed) return failure(errno);
+  return {};
 }
 
 }  // namespace orbilux
