@@ -6,6 +6,7 @@
 #include <string>
 
 #include "config/config_file.h"
+#include "config/window_memory.h"
 #include "options.h"
 #include "platform/headless/headless_host.h"
 #include "platform/terminal/terminal_host.h"
@@ -207,9 +208,22 @@ int main(int argc, char** argv) {
     const int code = app.exit(e);
     return code == 0 ? 0 : 2;
   }
+  // The window's remembered state yields to the command line only.
+  const bool scaleGiven = app.count("--scale") > 0;
+  const bool fullscreenGiven = app.count("--fullscreen") > 0;
   if (const std::string why = orbilux::LoadConfigFile(app, configFile); !why.empty()) {
     std::fprintf(stderr, "%s\n", why.c_str());
     return 2;
+  }
+  if (options.rememberWindow) {
+    options.windowMemoryFile =
+        orbilux::WindowMemoryPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+    const orbilux::WindowMemory memory = orbilux::ReadWindowMemory(options.windowMemoryFile);
+    if (!scaleGiven && !fullscreenGiven) {
+      options.windowWidth = memory.width;
+      options.windowHeight = memory.height;
+    }
+    if (!fullscreenGiven) options.fullscreen = memory.fullscreen;
   }
   if (writeConfig) {
     std::fputs(orbilux::WriteConfigText(app).c_str(), stdout);

@@ -42,6 +42,11 @@ struct Options {
   std::string screenshotDir;
   bool pauseUnfocused = false;
   bool rememberWindow = false;
+  // With rememberWindow: where the window's state is kept, and the size it
+  // had (0: none; --scale decides).
+  std::string windowMemoryFile;
+  int windowWidth = 0;
+  int windowHeight = 0;
 };
 
 }  // namespace orbilux
