@@ -223,7 +223,7 @@ int main(int argc, char** argv) {
       options.windowWidth = memory.width;
       options.windowHeight = memory.height;
     }
-    if (!fullscreenGiven) options.fullscreen = memory.fullscreen;
+    if (!fullscreenGiven && memory.fullscreenKnown) options.fullscreen = memory.fullscreen;
   }
   if (writeConfig) {
     std::fputs(orbilux::WriteConfigText(app).c_str(), stdout);

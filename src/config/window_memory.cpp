@@ -53,6 +53,7 @@ WindowMemory ReadWindowMemory(const std::string& path) {
     if (item.name == "height") haveHeight = ReadSide(value, read.height);
     if (item.name == "fullscreen" && (value == "true" || value == "false")) {
       memory.fullscreen = value == "true";
+      memory.fullscreenKnown = true;
     }
   }
   // A size counts only whole.

@@ -13,6 +13,7 @@ struct WindowMemory {
   int width = 0;  // 0: not known
   int height = 0;
   bool fullscreen = false;
+  bool fullscreenKnown = false;  // the file said
   friend bool operator==(const WindowMemory&, const WindowMemory&) = default;
 };
 

@@ -21,7 +21,7 @@ TEST(WindowMemory, WrittenStateReadsBackAndBadLinesAreLeftOut) {
   const fs::path dir = fs::path(::testing::TempDir()) / "window_memory_test";
   fs::remove_all(dir);
   const std::string path = (dir / "deeper" / "window.conf").string();
-  const WindowMemory kept{1234, 777, true};
+  const WindowMemory kept{1234, 777, true, true};
   ASSERT_EQ(WriteWindowMemory(path, kept), "");
   EXPECT_EQ(ReadWindowMemory(path), kept);
 
@@ -30,12 +30,12 @@ TEST(WindowMemory, WrittenStateReadsBackAndBadLinesAreLeftOut) {
     WindowMemory read;
   };
   const Case cases[] = {
-      {"width = 800\nheight = 600\n", {800, 600, false}},
-      {"width = 800\n", {0, 0, false}},  // half a size is none
-      {"width = -5\nheight = 600\nfullscreen = true\n", {0, 0, true}},
-      {"width = 99999999\nheight = 600\n", {0, 0, false}},
-      {"fullscreen = perhaps\nwidth = 640\nheight = 480\n", {640, 480, false}},
-      {"garbage\n", {0, 0, false}},
+      {"width = 800\nheight = 600\n", {800, 600, false, false}},
+      {"width = 800\n", {0, 0, false, false}},  // half a size is none
+      {"width = -5\nheight = 600\nfullscreen = true\n", {0, 0, true, true}},
+      {"width = 99999999\nheight = 600\n", {0, 0, false, false}},
+      {"fullscreen = perhaps\nwidth = 640\nheight = 480\n", {640, 480, false, false}},
+      {"garbage\n", {0, 0, false, false}},
   };
   for (const Case& c : cases) {
     std::ofstream(path) << c.text;
