@@ -16,7 +16,9 @@ constexpr int64_t kSecond = 1'000'000'000;
 class CaptureControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::path(::testing::TempDir()) / "capture_control_test";
+    folder_ = fs::path(::testing::TempDir()) /
+              (std::string("capture_control_") +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
   }
   void TearDown() override { fs::remove_all(folder_); }
@@ -73,7 +75,8 @@ TEST_F(CaptureControlTest, WithoutAFolderTheReasonIsShown) {
 
 TEST_F(CaptureControlTest, ARecordingFromTheCommandLineIsNotStoppedByTheKey) {
   CaptureWorker worker(PictureAspect::FourByThree);
-  worker.StartRecording((folder_.parent_path() / "capture_control_cli.gif").string(), *screen_, 0);
+  fs::create_directories(folder_);
+  worker.StartRecording((folder_ / "cli.gif").string(), *screen_, 0);
   CaptureControl control(worker, folder_.string(), nullptr);
   control.ToggleRecording(*screen_, kSecond);
   EXPECT_TRUE(worker.Recording());
@@ -82,7 +85,6 @@ TEST_F(CaptureControlTest, ARecordingFromTheCommandLineIsNotStoppedByTheKey) {
   EXPECT_NE(control.Title("T", kSecond).find("a recording runs already"), std::string::npos);
   worker.StopRecording(*screen_, kSecond);
   worker.Drain();
-  fs::remove(folder_.parent_path() / "capture_control_cli.gif");
 }
 
 }  // namespace

@@ -25,7 +25,6 @@ class KeyBuffer {
   KeyText Pop();
   bool Empty() const { return count_ == 0; }
   size_t Size() const { return count_; }
-  void Clear() { head_ = count_ = 0; }
   // nullptr: nobody listens.
   void SetListener(KeyListener* listener) { listener_ = listener; }
 

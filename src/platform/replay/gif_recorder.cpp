@@ -48,9 +48,9 @@ int GifOutput(GifFileType* gif, const GifByteType* bytes, int length) {
 
 GifRecorder::GifRecorder(PictureAspect aspect)
     : aspect_(aspect),
-      held_(std::make_unique<Pixels>()),
-      canvas_(std::make_unique<Pixels>()),
-      incoming_(std::make_unique<Pixels>()),
+      held_(std::make_unique<Page>()),
+      canvas_(std::make_unique<Page>()),
+      incoming_(std::make_unique<Page>()),
       fileBuffer_(std::make_unique<std::array<char, 1 << 16>>()) {}
 
 GifRecorder::~GifRecorder() {

@@ -5,7 +5,7 @@
 #include <charconv>
 
 #include "controls/key_commands.h"
-#include "platform/pc/key_buffer.h"
+#include "platform/pc/keyboard.h"
 
 namespace orbilux {
 
@@ -13,19 +13,19 @@ namespace {
 
 struct NamedKey {
   std::string_view name;
-  KeyText key;
+  PcKey key;
 };
 
 constexpr std::array<NamedKey, 9> kNamedKeys = {{
-    {"up", KeyText::Extended(scan::kUp)},
-    {"down", KeyText::Extended(scan::kDown)},
-    {"left", KeyText::Extended(scan::kLeft)},
-    {"right", KeyText::Extended(scan::kRight)},
-    {"enter", KeyText::Char('\r')},
-    {"esc", KeyText::Char(27)},
-    {"space", KeyText::Char(' ')},
-    {"tab", KeyText::Char('\t')},
-    {"backspace", KeyText::Char('\b')},
+    {"up", PcKey::Up},
+    {"down", PcKey::Down},
+    {"left", PcKey::Left},
+    {"right", PcKey::Right},
+    {"enter", PcKey::Enter},
+    {"esc", PcKey::Esc},
+    {"space", PcKey::Space},
+    {"tab", PcKey::Tab},
+    {"backspace", PcKey::Backspace},
 }};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -55,12 +55,12 @@ std::optional<Int> Decimal(std::string_view text, bool& outOfRange) {
   return value;
 }
 
-// F1..F10 give scan codes first..first+9.
-std::optional<KeyText> FunctionKey(std::string_view digits, uint8_t first) {
+// Function key F1..F10, as the PC keyboard gives it with `modifiers`.
+std::optional<KeyText> FunctionKeyText(std::string_view digits, PcModifiers modifiers) {
   bool outOfRange = false;
   const std::optional<int> number = Decimal<int>(digits, outOfRange);
   if (!number || *number < 1 || *number > 10 || digits.front() == '0') return std::nullopt;
-  return KeyText::Extended(static_cast<uint8_t>(first + *number - 1));
+  return PcKeyText(FunctionKey(*number), modifiers);
 }
 
 // Splits off the next blank-separated word of `rest`.
@@ -141,11 +141,11 @@ std::optional<KeyText> KeyFromName(std::string_view name) {
   }
   const std::string lowered = Lowered(name);
   for (const NamedKey& named : kNamedKeys) {
-    if (named.name == lowered) return named.key;
+    if (named.name == lowered) return PcKeyText(named.key, {});
   }
   const std::string_view view = lowered;
-  if (view.starts_with("alt-f")) return FunctionKey(view.substr(5), scan::kAltF1);
-  if (view.starts_with("f")) return FunctionKey(view.substr(1), scan::kF1);
+  if (view.starts_with("alt-f")) return FunctionKeyText(view.substr(5), {.alt = true});
+  if (view.starts_with("f")) return FunctionKeyText(view.substr(1), {});
   return std::nullopt;
 }
 
@@ -171,29 +171,6 @@ std::string ParseKeyScript(std::string_view text, std::string_view name,
   std::stable_sort(events.begin(), events.end(),
                    [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
   return {};
-}
-
-std::optional<int64_t> QuitFrame(const std::vector<KeyEvent>& events) {
-  KeyBuffer keys;
-  size_t next = 0;
-  const auto pushUpTo = [&](int64_t frame) {
-    for (; next < events.size() && events[next].frame <= frame; ++next) keys.Push(events[next].key);
-  };
-  pushUpTo(0);
-  keys.Pop();  // the prompt's key, whatever it is
-  FlightState flight;
-  ViewState view;
-  int64_t frame = 1;
-  while (true) {
-    if (keys.Empty()) {
-      if (next == events.size()) return std::nullopt;
-      frame = std::max(frame, events[next].frame);
-    }
-    pushUpTo(frame);
-    const KeyText key = keys.Pop();
-    if (!key.Empty() && ApplyCommand(UpperCased(key), flight, view)) return frame;
-    ++frame;
-  }
 }
 
 }  // namespace orbilux

@@ -14,7 +14,7 @@ namespace orbilux {
 
 // Writes the PNG to `file` (left open). Returns an empty text or libpng's
 // reason.
-std::string WritePalettePng(FILE* file, std::span<const uint8_t, kPixelCount> page,
-                            PictureAspect aspect);
+[[nodiscard]] std::string WritePalettePng(FILE* file, std::span<const uint8_t, kPixelCount> page,
+                                          PictureAspect aspect);
 
 }  // namespace orbilux

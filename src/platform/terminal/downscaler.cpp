@@ -13,7 +13,7 @@ char32_t BrailleGlyph(uint8_t mask) {
   static constexpr uint8_t kBit[8] = {0x01, 0x08, 0x02, 0x10, 0x04, 0x20, 0x40, 0x80};
   unsigned dots = 0;
   for (int bit = 0; bit < 8; ++bit) {
-    if ((mask >> bit & 1u) != 0) dots |= kBit[bit];
+    if (((mask >> bit) & 1) != 0) dots |= kBit[bit];
   }
   return dots == 0 ? U' ' : static_cast<char32_t>(0x2800u + dots);
 }
@@ -54,7 +54,7 @@ DotShape DotsPerCell(CellKind kind) {
   return {2, 4};
 }
 
-PictureRect FitPicture(int terminalColumns, int terminalRows, double cellAspect) {
+PictureRect FitCellPicture(int terminalColumns, int terminalRows, double cellAspect) {
   const int maxColumns = std::clamp(terminalColumns, 1, kMaxTerminalColumns);
   const int maxRows = std::clamp(terminalRows, 1, kMaxTerminalRows);
   if (!(cellAspect > 0.1 && cellAspect < 10.0)) cellAspect = 2.0;

@@ -1,4 +1,4 @@
-#include "platform/terminal/key_parser.h"
+#include "platform/terminal/input_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ struct Collector final : TerminalEventSink {
   }
 };
 
-void Feed(KeyParser& parser, std::string_view bytes, Collector& sink) {
+void Feed(TerminalInputParser& parser, std::string_view bytes, Collector& sink) {
   parser.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), sink);
 }
 
@@ -61,12 +61,12 @@ const std::vector<KeyCase>& KeyCases() {
       {"F5..F10",
        "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
        {X(63), X(64), X(65), X(66), X(67), X(68)}},
-      {"F11, F12", "\x1b[23~\x1b[24~", {X(133), X(134)}},
+      {"F11 and F12 are no keys of the PC", "\x1b[23~\x1b[24~\x1b[24;2~", {}},
       {"Linux console F1, F5", "\x1b[[A\x1b[[E", {X(59), X(63)}},
       {"function keys with Shift, Ctrl, Alt",
        "\x1b[1;2P\x1b[15;5~\x1b[1;3P",
        {X(84), X(98), X(104)}},
-      {"arrows with Ctrl", "\x1b[1;5D\x1b[1;5C", {X(115), X(116)}},
+      {"arrows with Ctrl", "\x1b[1;5D\x1b[1;5C\x1b[1;5A", {X(115), X(116)}},
       {"arrows with NumLock reported are plain", "\x1b[1;129A", {X(72)}},
       {"application keypad digits",
        "\x1bOx\x1bOr\x1bOt\x1bOv\x1bOu",
@@ -74,11 +74,11 @@ const std::vector<KeyCase>& KeyCases() {
       {"application keypad operators and Enter",
        "\x1bOk\x1bOm\x1bOj\x1bOo\x1bOM",
        {C('+'), C('-'), C('*'), C('/'), C('\r')}},
-      {"keypad 5 with NumLock off", "\x1b[E\x1bOE\x1b[G", {X(76), X(76), X(76)}},
+      {"keypad 5 with NumLock off is no key", "\x1b[E\x1bOE\x1b[G", {}},
       {"kitty keypad digits", "\x1b[57407u\x1b[57401u\x1b[57404;129u", {C('8'), C('2'), C('5')}},
       {"kitty keypad navigation",
-       "\x1b[57419u\x1b[57420u\x1b[57417u\x1b[57418u\x1b[57427u",
-       {X(72), X(80), X(75), X(77), X(76)}},
+       "\x1b[57419u\x1b[57420u\x1b[57417u\x1b[57418u\x1b[57427u\x1b[57423;5u",
+       {X(72), X(80), X(75), X(77), X(119)}},
       {"kitty keypad plus, minus, Enter",
        "\x1b[57413u\x1b[57412u\x1b[57414u",
        {C('+'), C('-'), C('\r')}},
@@ -91,9 +91,21 @@ const std::vector<KeyCase>& KeyCases() {
        "\x1b"
        "f",
        {X(33)}},
+      {"Alt by Esc: shifted and unshifted keys, none for Backspace",
+       "\x1b!\x1bM\x1b=\x1b\x7f",
+       {X(120), X(50), X(131)}},
+      {"Esc before a key without an Alt form",
+       "\x1b;\x1b ",
+       {C('\x1b'), C(';'), C('\x1b'), C(' ')}},
+      {"kitty Ctrl with digits and signs", "\x1b[50;5u\x1b[91;5u\x1b[49;5u", {X(3), C('\x1b')}},
       {"Shift-Tab", "\x1b[Z", {X(15)}},
       {"Esc Esc then an arrow", "\x1b\x1b[A", {C('\x1b'), X(72)}},
       {"UTF-8 letter in code page 437", "\xc3\xa9", {C('\x82')}},
+      {"broken and overlong UTF-8 give nothing",
+       "\xc3"
+       "a\xc1\x81\xe0\x80\xa9"
+       "b",
+       {C('a'), C('b')}},
       {"unknown sequences give nothing", "\x1b[99~\x1b[5X\x1bOz", {}},
       {"bracketed paste marks give nothing", "\x1b[200~a\x1b[201~", {C('a')}},
       {"broken sequence, then a new one", "\x1b[1\x1b[B", {X(80)}},
@@ -101,9 +113,9 @@ const std::vector<KeyCase>& KeyCases() {
   return cases;
 }
 
-TEST(KeyParser, TurnsByteSequencesIntoDosKeyTexts) {
+TEST(TerminalInputParser, TurnsByteSequencesIntoDosKeyTexts) {
   for (const KeyCase& c : KeyCases()) {
-    KeyParser parser;
+    TerminalInputParser parser;
     Collector sink;
     Feed(parser, c.bytes, sink);
     EXPECT_EQ(Describe(sink.Keys()), Describe(c.keys)) << c.name;
@@ -112,24 +124,24 @@ TEST(KeyParser, TurnsByteSequencesIntoDosKeyTexts) {
 }
 
 // A read may end anywhere inside a sequence; the keys are the same.
-TEST(KeyParser, GivesTheSameKeysWhateverTheReadsSplit) {
+TEST(TerminalInputParser, GivesTheSameKeysWhateverTheReadsSplit) {
   for (const KeyCase& c : KeyCases()) {
     for (size_t split = 1; split < c.bytes.size(); ++split) {
-      KeyParser parser;
+      TerminalInputParser parser;
       Collector sink;
       Feed(parser, c.bytes.substr(0, split), sink);
       Feed(parser, c.bytes.substr(split), sink);
       EXPECT_EQ(Describe(sink.Keys()), Describe(c.keys)) << c.name << ", split at " << split;
     }
-    KeyParser parser;
+    TerminalInputParser parser;
     Collector sink;
     for (char byte : c.bytes) Feed(parser, std::string_view(&byte, 1), sink);
     EXPECT_EQ(Describe(sink.Keys()), Describe(c.keys)) << c.name << ", byte by byte";
   }
 }
 
-TEST(KeyParser, LoneEscIsTheEscKeyOnlyOnceTheTimeRunsOut) {
-  KeyParser parser;
+TEST(TerminalInputParser, LoneEscIsTheEscKeyOnlyOnceTheTimeRunsOut) {
+  TerminalInputParser parser;
   Collector sink;
   Feed(parser, "\x1b", sink);
   EXPECT_TRUE(parser.Waiting());
@@ -143,8 +155,8 @@ TEST(KeyParser, LoneEscIsTheEscKeyOnlyOnceTheTimeRunsOut) {
   EXPECT_EQ(Describe(sink.Keys()), Describe({C('\x1b'), C('f')}));
 }
 
-TEST(KeyParser, UnfinishedSequenceAtTheTimeoutIsTakenAsTyped) {
-  KeyParser parser;
+TEST(TerminalInputParser, UnfinishedSequenceAtTheTimeoutIsTakenAsTyped) {
+  TerminalInputParser parser;
   Collector sink;
   Feed(parser, "\x1b[1", sink);
   EXPECT_TRUE(parser.Waiting());
@@ -152,16 +164,16 @@ TEST(KeyParser, UnfinishedSequenceAtTheTimeoutIsTakenAsTyped) {
   EXPECT_EQ(Describe(sink.Keys()), Describe({C('\x1b'), C('['), C('1')}));
 }
 
-TEST(KeyParser, ExpireWithNothingHeldGivesNothing) {
-  KeyParser parser;
+TEST(TerminalInputParser, ExpireWithNothingHeldGivesNothing) {
+  TerminalInputParser parser;
   Collector sink;
   Feed(parser, "a", sink);
   parser.Expire(sink);
   EXPECT_EQ(Describe(sink.Keys()), Describe({C('a')}));
 }
 
-TEST(KeyParser, ReadsTheTerminalsAnswersBetweenKeys) {
-  KeyParser parser;
+TEST(TerminalInputParser, ReadsTheTerminalsAnswersBetweenKeys) {
+  TerminalInputParser parser;
   Collector sink;
   Feed(parser,
        "x\x1b[?1u\x1b[?2026;2$y\x1b[6;20;10t\x1b_Gi=31;OK\x1b\\\x1b[?62;4;22c"
@@ -171,28 +183,28 @@ TEST(KeyParser, ReadsTheTerminalsAnswersBetweenKeys) {
   ASSERT_EQ(sink.events.size(), 7u);
   EXPECT_EQ(sink.events[0].key, C('x'));
   EXPECT_EQ(sink.events[1].kind, Kind::KittyKeyboard);
-  EXPECT_EQ(sink.events[1].value, 1);
+  EXPECT_EQ(sink.events[1].kittyFlags, 1);
   EXPECT_EQ(sink.events[2].kind, Kind::ModeReport);
-  EXPECT_EQ(sink.events[2].value, 2026);
-  EXPECT_EQ(sink.events[2].value2, 2);
+  EXPECT_EQ(sink.events[2].mode.mode, 2026);
+  EXPECT_EQ(sink.events[2].mode.state, 2);
   EXPECT_EQ(sink.events[3].kind, Kind::CellSize);
-  EXPECT_EQ(sink.events[3].value, 20);
-  EXPECT_EQ(sink.events[3].value2, 10);
+  EXPECT_EQ(sink.events[3].cell.height, 20);
+  EXPECT_EQ(sink.events[3].cell.width, 10);
   EXPECT_EQ(sink.events[4].kind, Kind::KittyGraphics);
-  EXPECT_EQ(sink.events[4].value, 1);
+  EXPECT_TRUE(sink.events[4].graphicsOk);
   EXPECT_EQ(sink.events[5].kind, Kind::PrimaryAttributes);
   EXPECT_TRUE(sink.events[5].sixel);
   EXPECT_EQ(sink.events[6].key, C('y'));
 }
 
-TEST(KeyParser, TellsWhetherTheDa1AnswerListsSixel) {
+TEST(TerminalInputParser, TellsWhetherTheDa1AnswerListsSixel) {
   struct Case {
     std::string_view bytes;
     bool sixel;
   };
   for (const Case& c : {Case{"\x1b[?62;4;22c", true}, Case{"\x1b[?1;2c", false},
                         Case{"\x1b[?64;1;2;6;9;15;18;21;22c", false}, Case{"\x1b[?4c", false}}) {
-    KeyParser parser;
+    TerminalInputParser parser;
     Collector sink;
     Feed(parser, c.bytes, sink);
     ASSERT_EQ(sink.events.size(), 1u) << c.bytes.substr(1);
@@ -201,13 +213,13 @@ TEST(KeyParser, TellsWhetherTheDa1AnswerListsSixel) {
   }
 }
 
-TEST(KeyParser, GraphicsErrorAndOverlongSequencesAreNoKeys) {
-  KeyParser parser;
+TEST(TerminalInputParser, GraphicsErrorAndOverlongSequencesAreNoKeys) {
+  TerminalInputParser parser;
   Collector sink;
   Feed(parser, "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\", sink);
   ASSERT_EQ(sink.events.size(), 1u);
   EXPECT_EQ(sink.events[0].kind, TerminalEvent::Kind::KittyGraphics);
-  EXPECT_EQ(sink.events[0].value, 0);
+  EXPECT_FALSE(sink.events[0].graphicsOk);
 
   sink.events.clear();
   Feed(parser, "\x1b[" + std::string(200, '1') + "~a", sink);

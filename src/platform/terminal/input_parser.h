@@ -1,4 +1,5 @@
-// Turns the bytes a terminal sends into DOS key texts and into the answers to
+// Turns the bytes a terminal sends into PC keys, read as DOS key texts through
+// the PC keyboard's table, and into the answers to
 // the capability queries the host sends at start.
 #pragma once
 
@@ -6,24 +7,35 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/pc/keyboard.h"
 #include "platform/pc_services.h"
 
 namespace orbilux {
 
 struct TerminalEvent {
   enum class Kind : uint8_t {
-    Key,                // `key` is the DOS key text
-    PrimaryAttributes,  // the DA1 answer; `sixel` when it lists sixel graphics
-    KittyKeyboard,      // the kitty keyboard protocol is spoken; `value`: its flags
-    KittyGraphics,      // a graphics protocol answer; `value` 1 when it said OK
-    ModeReport,         // DECRQM answer: `value` the mode, `value2` its state
-    CellSize,           // one cell in pixels: `value` height, `value2` width
+    Key,                // `key`
+    PrimaryAttributes,  // the DA1 answer: `sixel`
+    KittyKeyboard,      // the kitty keyboard protocol is spoken: `kittyFlags`
+    KittyGraphics,      // a graphics protocol answer: `graphicsOk`
+    ModeReport,         // a DECRQM answer: `mode`
+    CellSize,           // one cell in pixels: `cell`
+  };
+  struct ModeState {
+    int32_t mode = 0;   // the mode asked about
+    int32_t state = 0;  // 0 not known, 1 set, 2 reset, 3 always set, 4 always reset
+  };
+  struct CellPixels {
+    int32_t height = 0;
+    int32_t width = 0;
   };
   Kind kind = Kind::Key;
-  KeyText key;
-  bool sixel = false;
-  int32_t value = 0;
-  int32_t value2 = 0;
+  KeyText key;              // the DOS key text
+  bool sixel = false;       // the DA1 answer lists sixel graphics
+  int32_t kittyFlags = 0;   // the keyboard protocol's flags now in force
+  bool graphicsOk = false;  // the graphics query was answered OK
+  ModeState mode;           // which mode, and its state
+  CellPixels cell;          // the cell's size in pixels
 };
 
 class TerminalEventSink {
@@ -32,11 +44,11 @@ class TerminalEventSink {
   virtual void OnEvent(const TerminalEvent& event) = 0;
 };
 
-class KeyParser {
+class TerminalInputParser {
  public:
   void Feed(const uint8_t* bytes, size_t count, TerminalEventSink& sink);
   // True while a lone Esc or an unfinished sequence waits for more bytes.
-  bool Waiting() const { return state_ != State::Ground || utf8Needed_ > 0; }
+  bool Waiting() const { return state_ != State::Ground || utf8_.Pending(); }
   // No more bytes came in time: what is held was typed, not sent as a
   // sequence (a lone Esc is the Esc key).
   void Expire(TerminalEventSink& sink);
@@ -59,8 +71,7 @@ class KeyParser {
   size_t heldLength_ = 0;
   bool overflow_ = false;
   uint8_t stringKind_ = 0;
-  uint32_t utf8Point_ = 0;
-  int utf8Needed_ = 0;
+  Utf8Decoder utf8_;
 };
 
 }  // namespace orbilux
