@@ -72,8 +72,9 @@ DemoEnd LiveSession::Run(PcSettings settings, FrameObserver& hostObserver,
     previousPc_ = std::move(pc_);
     pc_ = std::make_unique<EmulatedPc>(*this, settings);
     program_ = std::make_unique<DemoState>();
-    newPc(*pc_);
+    // Listening to the buffer starts before any key can enter it.
     BeginRun(*pc_);
+    newPc(*pc_);
     const DemoEnd end = RunDemo(*program_, *pc_, observer_);
     frames_ += program_->frame;
     if (!LoopAgain(end)) return end;

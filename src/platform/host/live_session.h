@@ -26,7 +26,7 @@
 namespace orbilux {
 
 // A replay shows the title screen this long before the script answers it.
-inline constexpr int64_t kReplayTitleNanos = 3'000'000'000;
+inline constexpr int64_t kReplayTitleNanos = 2'000'000'000;
 
 class LiveSession final : public PcHost {
  public:
