@@ -80,7 +80,7 @@ TEST(CaptureWorker, AWorkerThatKeepsUpWritesWhatTheRecorderWouldWrite) {
   const std::string direct = ::testing::TempDir() + "capture_direct.gif";
   const std::string viaWorker = ::testing::TempDir() + "capture_worker.gif";
   auto screen = std::make_unique<ScreenMemory>();
-  GifRecorder recorder;
+  GifRecorder recorder(PictureAspect::FourByThree, GifTimeline::kLiveMinDelay);
   ASSERT_EQ(recorder.Open(direct), "");
   {
     CaptureWorker worker(PictureAspect::FourByThree);

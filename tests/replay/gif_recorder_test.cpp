@@ -27,6 +27,7 @@ struct TimelineCase {
   std::vector<int64_t> presents;  // hundredths
   int64_t end;
   std::vector<int64_t> delays;  // as emitted, the last at the end
+  int64_t minDelay = GifTimeline::kMinDelay;
 };
 
 TEST(GifTimeline, DelaysAreAtLeastTwoAndAddUpToTheTime) {
@@ -39,18 +40,23 @@ TEST(GifTimeline, DelaysAreAtLeastTwoAndAddUpToTheTime) {
       {"several at one time", {0, 0, 0, 7, 7}, 9, {7, 2}},
       {"short last one is lengthened", {0, 5}, 6, {5, 2}},
       {"uncapped: the clock stands", {0, 0, 0, 0}, 0, {2}},
+      {"live, at most 25 a second",
+       {0, 1, 3, 4, 6, 7, 9, 10, 11, 13, 14},
+       17,
+       {4, 5, 4, 4},
+       GifTimeline::kLiveMinDelay},
   };
   for (const TimelineCase& c : cases) {
-    GifTimeline timeline;
+    GifTimeline timeline(c.minDelay);
     std::vector<int64_t> delays;
     for (int64_t t : c.presents) {
       if (const int64_t delay = timeline.Present(t); delay > 0) delays.push_back(delay);
     }
     delays.push_back(timeline.Finish(c.end));
     EXPECT_EQ(delays, c.delays) << c.name;
-    for (int64_t delay : delays) EXPECT_GE(delay, 2) << c.name;
+    for (int64_t delay : delays) EXPECT_GE(delay, c.minDelay) << c.name;
     const int64_t total = c.end - c.presents.front();
-    if (total >= 2 && c.end - c.presents.back() >= 2) {
+    if (total >= c.minDelay && c.end - c.presents.back() >= c.minDelay) {
       EXPECT_EQ(std::accumulate(delays.begin(), delays.end(), int64_t{0}), total) << c.name;
     }
   }

@@ -27,8 +27,9 @@ std::string SaveScreenshot(const char* path, const Page& page, PictureAspect asp
 
 }  // namespace
 
-CaptureWorker::CaptureWorker(PictureAspect aspect)
+CaptureWorker::CaptureWorker(PictureAspect aspect, int64_t minDelay)
     : aspect_(aspect),
+      minDelay_(minDelay),
       slots_(std::make_unique<std::array<Job, kSlots>>()),
       thread_([this] { Run(); }) {}
 
@@ -66,7 +67,7 @@ void CaptureWorker::StartRecording(const std::string& path, const ScreenMemory& 
   std::memcpy(job.path.data(), path.c_str(), path.size() + 1);
   job.hasPage = true;
   job.pageNanos = nanos;
-  RenderShown(screen, job.page);
+  RenderShown(screen, *job.page);
   Publish();
   recording_ = true;
   lastMerged_ = false;
@@ -85,7 +86,7 @@ void CaptureWorker::Frame(const ScreenMemory& screen, int64_t nanos) {
   job->kind = JobKind::Frame;
   job->hasPage = true;
   job->pageNanos = nanos;
-  RenderShown(screen, job->page);
+  RenderShown(screen, *job->page);
   Publish();
   lastMerged_ = false;
 }
@@ -98,7 +99,7 @@ void CaptureWorker::StopRecording(const ScreenMemory& screen, int64_t nanos) {
   job.hasPage = lastMerged_;
   job.pageNanos = lastMergedNanos_;
   job.endNanos = nanos;
-  if (job.hasPage) RenderShown(screen, job.page);
+  if (job.hasPage) RenderShown(screen, *job.page);
   Publish();
   recording_ = false;
 }
@@ -113,7 +114,7 @@ void CaptureWorker::Screenshot(const std::string& path, const ScreenMemory& scre
   job.pathLength = path.size();
   std::memcpy(job.path.data(), path.c_str(), path.size() + 1);
   job.hasPage = true;
-  RenderShown(screen, job.page);
+  RenderShown(screen, *job.page);
   Publish();
 }
 
@@ -176,7 +177,7 @@ void CaptureWorker::Handle(Job& job) {
   const char* path = job.path.data();
   switch (job.kind) {
     case JobKind::Start: {
-      recorder_ = std::make_unique<GifRecorder>(aspect_);
+      recorder_ = std::make_unique<GifRecorder>(aspect_, minDelay_);
       recordingPath_.assign(path, job.pathLength);
       const std::string why = recorder_->Open(recordingPath_);
       if (!why.empty()) {
@@ -207,7 +208,7 @@ void CaptureWorker::Handle(Job& job) {
       return;
     }
     case JobKind::Screenshot: {
-      const std::string why = SaveScreenshot(path, job.page, aspect_);
+      const std::string why = SaveScreenshot(path, *job.page, aspect_);
       Notify(!why.empty(), why.empty()
                                ? std::string("screenshot saved to ") + path
                                : std::string("cannot write the screenshot ") + path + ": " + why);

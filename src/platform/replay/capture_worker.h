@@ -37,7 +37,9 @@ class CaptureWorker {
   static constexpr size_t kSlots = 8;  // at 70 Hz, 114 ms of frames
   static constexpr size_t kLongestPath = 4096;
 
-  explicit CaptureWorker(PictureAspect aspect);
+  // Recordings take frames of at least `minDelay` hundredths
+  // (GifTimeline::kLiveMinDelay: 25 a second).
+  explicit CaptureWorker(PictureAspect aspect, int64_t minDelay = 4);
   // Ends a recording still running at the time of its last frame, waits for
   // the thread.
   ~CaptureWorker();
@@ -76,7 +78,8 @@ class CaptureWorker {
     int64_t endNanos = 0;   // Stop: when the recording ends
     size_t pathLength = 0;
     std::array<char, kLongestPath> path{};
-    Page page{};
+    // Handed to the encoder by swapping with one of its own.
+    std::unique_ptr<Page> page = std::make_unique<Page>();
   };
 
   // Takes the next free slot, waiting if `wait`; nullptr if none is free.
@@ -87,6 +90,7 @@ class CaptureWorker {
   void Notify(bool failed, std::string text);
 
   const PictureAspect aspect_;
+  const int64_t minDelay_;
   std::unique_ptr<std::array<Job, kSlots>> slots_;
   std::unique_ptr<GifRecorder> recorder_;  // worker thread only
   std::string recordingPath_;              // worker thread only

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace orbilux {
 
@@ -15,13 +16,13 @@ int64_t GifTimeline::Present(int64_t hundredth) {
     return 0;
   }
   const int64_t delay = hundredth - start_;
-  if (delay < kMinDelay) return 0;
+  if (delay < minDelay_) return 0;
   start_ = hundredth;
   return delay;
 }
 
 int64_t GifTimeline::Finish(int64_t hundredth) const {
-  return std::max(kMinDelay, hundredth - start_);
+  return std::max(minDelay_, hundredth - start_);
 }
 
 int64_t HundredthOf(int64_t nanos) { return (nanos + 5'000'000) / 10'000'000; }
@@ -44,10 +45,34 @@ int GifOutput(GifFileType* gif, const GifByteType* bytes, int length) {
   return GifRecorderOutput(gif, bytes, length);
 }
 
+// Rows are compared eight pixels at a time, then pixel by pixel in the word
+// that differs. Only for rows that differ somewhere.
+uint64_t Word(const uint8_t* at) {
+  uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+int FirstDifference(const uint8_t* a, const uint8_t* b) {
+  int x = 0;
+  while (x + 8 <= kPixelWidth && Word(a + x) == Word(b + x)) x += 8;
+  while (a[x] == b[x]) ++x;
+  return x;
+}
+
+int LastDifference(const uint8_t* a, const uint8_t* b) {
+  int x = kPixelWidth;
+  while (x >= 8 && Word(a + x - 8) == Word(b + x - 8)) x -= 8;
+  --x;
+  while (a[x] == b[x]) --x;
+  return x;
+}
+
 }  // namespace
 
-GifRecorder::GifRecorder(PictureAspect aspect)
+GifRecorder::GifRecorder(PictureAspect aspect, int64_t minDelay)
     : aspect_(aspect),
+      timeline_(minDelay),
       held_(std::make_unique<Page>()),
       canvas_(std::make_unique<Page>()),
       incoming_(std::make_unique<Page>()),
@@ -104,9 +129,9 @@ void GifRecorder::Present(const ScreenMemory& screen, int64_t nanos) {
   TakeIncoming(nanos);
 }
 
-void GifRecorder::PresentPage(const Page& shown, int64_t nanos) {
+void GifRecorder::PresentPage(std::unique_ptr<Page>& shown, int64_t nanos) {
   if (gif_ == nullptr) return;
-  *incoming_ = shown;
+  std::swap(incoming_, shown);
   TakeIncoming(nanos);
 }
 
@@ -132,9 +157,8 @@ void GifRecorder::Emit(int64_t delay) {
       const uint8_t* h = held + static_cast<ptrdiff_t>(y) * kPixelWidth;
       const uint8_t* c = canvas + static_cast<ptrdiff_t>(y) * kPixelWidth;
       if (std::memcmp(h, c, kPixelWidth) == 0) continue;
-      int first = 0, last = kPixelWidth - 1;
-      while (h[first] == c[first]) ++first;
-      while (h[last] == c[last]) --last;
+      const int first = FirstDifference(h, c);
+      const int last = LastDifference(h, c);
       if (top < 0) top = y;
       bottom = y;
       left = std::min(left, first);
@@ -177,14 +201,23 @@ void GifRecorder::PutFrame(int left, int top, int width, int height, int delay) 
     WriteFailure(GifReason(gif_->Error));
     return;
   }
+  lzw_.Begin();
   for (int y = top; y < top + height; ++y) {
-    uint8_t* line =
+    const uint8_t* line =
         canvas_->data() + static_cast<ptrdiff_t>(PageRowOf(y, aspect_)) * kPixelWidth + left;
-    if (EGifPutLine(gif_, line, width) == GIF_ERROR) {
+    lzw_.Add(std::span<const uint8_t>(line, static_cast<size_t>(width)));
+  }
+  lzw_.End();
+  // The code-size byte went with the image descriptor; then the data
+  // sub-blocks and the empty one that ends them.
+  const std::span<const uint8_t> blocks = lzw_.Blocks();
+  for (size_t at = 0; at < blocks.size(); at += size_t{blocks[at]} + 1) {
+    if (EGifPutCodeNext(gif_, &blocks[at]) == GIF_ERROR) {
       WriteFailure(GifReason(gif_->Error));
       return;
     }
   }
+  if (EGifPutCodeNext(gif_, nullptr) == GIF_ERROR) WriteFailure(GifReason(gif_->Error));
 }
 
 std::string GifRecorder::Finish(int64_t nanos) {

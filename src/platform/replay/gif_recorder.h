@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/pc/screen.h"
+#include "platform/replay/lzw_encoder.h"
 #include "platform/replay/picture_aspect.h"
 
 struct GifFileType;
@@ -17,13 +18,18 @@ struct GifFileType;
 namespace orbilux {
 
 // Browsers show a frame of less than 2 hundredths slower than asked, so no
-// frame is shorter. An image is held from the hundredth it was presented at;
-// a later image presented 2 or more hundredths on emits the held one with the
-// time between them, a sooner one replaces it and keeps its start. The delays
-// therefore add up to the time from the first image to the end.
+// frame is shorter; a live recording, encoded while the demo runs, takes
+// frames of at least 4 (25 a second) to stay light. An image is held from the
+// hundredth it was presented at; a later image presented the shortest delay
+// or more on emits the held one with the time between them, a sooner one
+// replaces it and keeps its start. The delays therefore add up to the time
+// from the first image to the end.
 class GifTimeline {
  public:
   static constexpr int64_t kMinDelay = 2;
+  static constexpr int64_t kLiveMinDelay = 4;
+
+  explicit GifTimeline(int64_t minDelay = kMinDelay) : minDelay_(minDelay) {}
 
   // An image presented at `hundredth`. Returns the delay with which the held
   // image is to be emitted now, or 0 if the new one replaces it unemitted.
@@ -33,6 +39,7 @@ class GifTimeline {
   bool Holding() const { return holding_; }
 
  private:
+  int64_t minDelay_;
   bool holding_ = false;
   int64_t start_ = 0;
 };
@@ -42,7 +49,8 @@ int64_t HundredthOf(int64_t nanos);
 
 class GifRecorder {
  public:
-  explicit GifRecorder(PictureAspect aspect = PictureAspect::FourByThree);
+  explicit GifRecorder(PictureAspect aspect = PictureAspect::FourByThree,
+                       int64_t minDelay = GifTimeline::kMinDelay);
   GifRecorder(const GifRecorder&) = delete;
   GifRecorder& operator=(const GifRecorder&) = delete;
   ~GifRecorder();
@@ -52,8 +60,9 @@ class GifRecorder {
   [[nodiscard]] std::string Open(const std::string& path);
   // What the screen shows at clock time `nanos`. Allocates nothing.
   void Present(const ScreenMemory& screen, int64_t nanos);
-  // A page already rendered as RenderShown gives it. Allocates nothing.
-  void PresentPage(const Page& shown, int64_t nanos);
+  // A page already rendered as RenderShown gives it; the recorder takes it
+  // and gives back a page of its own, to be written over. Allocates nothing.
+  void PresentPage(std::unique_ptr<Page>& shown, int64_t nanos);
   // Emits the held image, ends and closes the file. Returns an empty text or
   // why the file is incomplete.
   [[nodiscard]] std::string Finish(int64_t nanos);
@@ -73,6 +82,7 @@ class GifRecorder {
   bool emittedAny_ = false;
   std::unique_ptr<Page> held_, canvas_, incoming_;  // canvas: what the GIF shows so far
   std::unique_ptr<std::array<char, 1 << 16>> fileBuffer_;
+  LzwEncoder lzw_;
 
   friend int GifRecorderOutput(GifFileType*, const uint8_t*, int);
 };
