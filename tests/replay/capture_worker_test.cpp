@@ -138,8 +138,10 @@ TEST(CaptureWorker, FramesThatFindTheRingFullLengthenTheOneBeforeWithoutAllocati
   EXPECT_EQ(worker.MergedFrames() + worker.EncodedFrames(), static_cast<uint64_t>(kFrames));
 
   const Decoded decoded = Decode(path);
-  // The time is kept: 301 retraces at 70 Hz, to the hundredth.
-  EXPECT_NEAR(decoded.totalDelay, 430, 1);
+  // The time is kept: 301 retraces at 70 Hz, 430 hundredths; the last
+  // picture lasts the shortest delay at least, which may go past the end.
+  EXPECT_GE(decoded.totalDelay, 430);
+  EXPECT_LT(decoded.totalDelay, 430 + GifTimeline::kLiveMinDelay);
   // The last frame is shown even if it was merged.
   EXPECT_TRUE(decoded.canvas == Picture(*screen));
   std::remove(path.c_str());
