@@ -3,7 +3,8 @@
 # Shift+F12 twice leave two 640x480 screenshots and a GIF of several frames in
 # the capture folder; the keys of a live flight, recorded, replay headless as
 # the same flight as the live run's trace; Pause halts the demo and swallows
-# the key that ends it; a looping replay starts again from the title screen.
+# the key that ends it; a remembered window opens at the size it was left
+# at; a looping replay starts again from the title screen.
 # Skips (77) where Xvfb is not installed.
 set -uo pipefail
 orbilux=$1
@@ -41,7 +42,7 @@ export DISPLAY=":$(head -1 "$work/display")"
 export XDG_CONFIG_HOME=$work/config
 
 start() {
-  "$orbilux" --window --scale 1 "$@" > "$work/out" 2> "$work/err" &
+  "$orbilux" --window "$@" > "$work/out" 2> "$work/err" &
   app_pid=$!
   wid=$(timeout 10 xdotool search --sync --name '^Orbilux v\.1b' | head -1)
   [[ -n $wid ]] || fail "no window titled \"Orbilux v.1b\""
@@ -127,6 +128,25 @@ grep -q '"speed":0,' "$work/paused.jsonl" || fail "no frame at rest"
 grep -q '"speed":[1-9]' "$work/paused.jsonl" && fail "the key that ended the pause reached the demo"
 paused=$(grep -o 'paused [0-9.]* s by 1 pauses' "$work/err" | awk '{print $2}')
 [[ -n $paused ]] && awk -v p="$paused" 'BEGIN { exit !(p >= 0.9) }' || fail "paused time not told: $(cat "$work/err")"
+
+# remember-window: the size a window is left at is the size of the next.
+export XDG_STATE_HOME=$work/state
+start --remember-window
+xdotool key x
+xdotool windowsize "$wid" 900 700
+sleep 0.5
+xdotool key q
+ended "q with remember-window"
+grep -qx 'width = 900' "$XDG_STATE_HOME/orbilux/window.conf" ||
+  fail "the size was not kept: $(cat "$XDG_STATE_HOME/orbilux/window.conf")"
+printf 'remember-window = true\n' > "$work/remember.conf"
+start --config "$work/remember.conf"
+size=$(xdotool getwindowgeometry "$wid" | grep -o '[0-9]*x[0-9]*$')
+[[ $size == 900x700 ]] || fail "the window opened at $size, not the kept 900x700"
+xdotool key x
+sleep 0.2
+xdotool key q
+ended "q in the remembered window"
 
 # A looping replay: the script's q ends each run, and each starts again.
 printf '0 x\n1 f\n2 right\n20 q\n' > "$work/short.keys"
