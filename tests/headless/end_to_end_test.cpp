@@ -252,6 +252,28 @@ TEST_F(Headless, KeysTakeEffectInTheFrameAfterTheyAreRead) {
   EXPECT_NE(records[3].find("\"pitchRate\":1,"), std::string::npos);
 }
 
+TEST_F(Headless, RecordedKeysAreWhatTheBufferTookAndReplayTheSameRun) {
+  // Twenty keys at once: the buffer takes fifteen and drops the rest.
+  std::string script = "0 x\n";
+  for (int i = 0; i < 20; ++i) script += i % 2 == 0 ? "5 up\n" : "5 right\n";
+  script += "80 q\n";
+  const fs::path keys = Keys(script);
+  const Result first = Run("--keys '" + keys.string() + "' --trace '" + Path("a.jsonl").string() +
+                           "' --record-keys '" + Path("rec.keys").string() + "'");
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::vector<std::string> recorded = Lines(ReadFile(Path("rec.keys")));
+  ASSERT_GE(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0].rfind("# orbilux ", 0), 0u) << recorded[0];
+  EXPECT_NE(recorded[0].find(", 70 retraces a second"), std::string::npos) << recorded[0];
+  size_t atFive = 0;
+  for (const std::string& line : recorded) atFive += line.rfind("5 ", 0) == 0;
+  EXPECT_EQ(atFive, 15u);
+  const Result again =
+      Run("--keys '" + Path("rec.keys").string() + "' --trace '" + Path("b.jsonl").string() + "'");
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_TRUE(ReadFile(Path("a.jsonl")) == ReadFile(Path("b.jsonl")));
+}
+
 TEST_F(Headless, TheSameScriptGivesTheSameRunByteForByte) {
   const fs::path keys = Keys("0 x\n0 f\n3 up\n3 right\n9 a\n12 +\n15 8\n40 5\n55 b\n70 q\n");
   std::string traces[2], recordings[2];
