@@ -81,7 +81,8 @@ std::string ReadConfigLines(std::string_view text, const std::string& name,
 }
 
 std::string ApplyConfigLines(CLI::App& app, const std::vector<ConfigLine>& lines,
-                             const std::string& name) {
+                             const std::string& name, const SettingApplies& applies,
+                             std::vector<AppliedSetting>* applied) {
   for (const ConfigLine& line : lines) {
     const CLI::ConfigItem& item = line.item;
     CLI::Option* option =
@@ -92,9 +93,14 @@ std::string ApplyConfigLines(CLI::App& app, const std::vector<ConfigLine>& lines
     if (!option->get_configurable()) {
       return At(name, line.line, "--" + item.name + " cannot be set in a configuration file");
     }
-    if (option->count() > 0 || RuledOut(*option)) continue;
-    if (IsFlag(*option) && item.inputs.size() != 1) {
-      return At(name, line.line, "--" + item.name + " takes true or false");
+    if (option->count() > 0) continue;
+    if (applies ? !applies(*option) : RuledOut(*option)) continue;
+    if (IsFlag(*option)) {
+      const std::string value = item.inputs.size() == 1 ? item.inputs.front() : std::string();
+      if (value != "true" && value != "false") {
+        return At(name, line.line, "--" + item.name + " takes true or false");
+      }
+      if (value == "false") continue;
     }
     try {
       for (const std::string& input : item.inputs) option->add_result(input);
@@ -102,14 +108,15 @@ std::string ApplyConfigLines(CLI::App& app, const std::vector<ConfigLine>& lines
     } catch (const CLI::ParseError& error) {
       return At(name, line.line, error.what());
     }
+    if (applied != nullptr) applied->push_back(AppliedSetting{option, line.line});
   }
   return {};
 }
 
-std::string LoadConfigFile(CLI::App& app, const std::string& path) {
+std::string LoadConfigFile(CLI::App& app, const std::string& path, const SettingApplies& applies,
+                           std::vector<AppliedSetting>& applied, std::string& name) {
   const bool given = !path.empty();
-  const std::string name =
-      given ? path : DefaultConfigPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  name = given ? path : DefaultConfigPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   if (name.empty()) return {};
   std::ifstream in(name, std::ios::binary);
   if (!in) {
@@ -120,7 +127,7 @@ std::string LoadConfigFile(CLI::App& app, const std::string& path) {
   if (in.bad()) return "cannot read the configuration " + name + ": " + std::strerror(errno);
   std::vector<ConfigLine> lines;
   std::string why = ReadConfigLines(text, name, lines);
-  if (why.empty()) why = ApplyConfigLines(app, lines, name);
+  if (why.empty()) why = ApplyConfigLines(app, lines, name, applies, &applied);
   return why;
 }
 
@@ -128,9 +135,12 @@ std::string WriteConfigText(const CLI::App& app) {
   const std::string text = app.config_to_str(true, true);
   // Options without a value come out as name="" or not at all; an empty
   // value is no value, so it is shown commented out.
-  std::string out;
+  std::string out =
+      "# orbilux settings: one long option a line, as name = value; the command line\n"
+      "# wins over them. Options without a value are commented out.\n";
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
+    if (line == "#" || line == "# ") continue;  // an application without a description
     const size_t equals = line.find('=');
     if (equals != std::string::npos && line.front() != '#' &&
         line.compare(equals + 1, std::string::npos, "\"\"") == 0) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,17 +27,30 @@ struct ConfigLine {
 std::string ReadConfigLines(std::string_view text, const std::string& name,
                             std::vector<ConfigLine>& lines);
 
+// Whether a setting is for the run the command line asks for; empty: the
+// options' own excludes and needs decide.
+using SettingApplies = std::function<bool(const CLI::Option&)>;
+
+// A setting given to an option, and its line.
+struct AppliedSetting {
+  const CLI::Option* option = nullptr;
+  int line = 0;
+};
+
 // Gives each setting to its option of `app`, already parsed from the command
 // line, unless the command line set it or the option does not apply (see
-// above). Returns an empty text or "NAME:LINE: why" for the first setting
-// that names no option or whose value the option refuses.
+// above); a flag set to false is left as it is. Returns an empty text or
+// "NAME:LINE: why" for the first setting that names no option or whose value
+// the option refuses. `applied`, if given, receives the settings given.
 std::string ApplyConfigLines(CLI::App& app, const std::vector<ConfigLine>& lines,
-                             const std::string& name);
+                             const std::string& name, const SettingApplies& applies = {},
+                             std::vector<AppliedSetting>* applied = nullptr);
 
 // Reads and applies the settings file: `path` if given (it must exist), else
 // the default one if there is one. Returns an empty text or why not, as
-// "NAME:LINE: why" for a bad line.
-std::string LoadConfigFile(CLI::App& app, const std::string& path);
+// "NAME:LINE: why" for a bad line; `name` receives the file's name.
+std::string LoadConfigFile(CLI::App& app, const std::string& path, const SettingApplies& applies,
+                           std::vector<AppliedSetting>& applied, std::string& name);
 
 // The settings of `app` now, as a file ApplyConfigLines reads back: every
 // configurable option with its description as a comment; options without a

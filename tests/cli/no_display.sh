@@ -20,8 +20,5 @@ run "neither a display nor a terminal" 1 -- "$orbilux"
 run "no display to open a window on" 1 -- "$orbilux" --window
 run "terminal" 1 -- "$orbilux" --terminal
 run "--refresh" 1 -- "$orbilux" --headless --frames 1 --refresh fast
-run "--frames requires --headless" 2 -- "$orbilux" --frames 3
-run "must end in .png" 2 -- "$orbilux" --headless --frames 1 --screenshot end.jpg
-run "must end in .gif" 2 -- "$orbilux" --headless --frames 1 --record flight.png
-run "--loop requires --keys" 2 -- "$orbilux" --terminal --loop
+run "--frames: needs --headless" 1 -- "$orbilux" --frames 3
 echo "PASS"

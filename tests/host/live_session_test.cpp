@@ -87,8 +87,9 @@ class LiveSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::path(::testing::TempDir()) /
-           (std::string("live_session_") +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           (std::string("live_") +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                .substr(0, 12));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }

@@ -105,6 +105,7 @@ TEST(CaptureWorker, AWorkerThatKeepsUpWritesWhatTheRecorderWouldWrite) {
     EXPECT_EQ(notice.text, "recording saved to " + viaWorker);
     EXPECT_FALSE(worker.TakeNotice(notice));
     ASSERT_EQ(recorder.Finish(1'000 * kRetrace + 70 * kRetrace), "");
+    ASSERT_EQ(recorder.Commit(), "");
   }
   const std::string expected = ReadFile(direct);
   EXPECT_FALSE(expected.empty());

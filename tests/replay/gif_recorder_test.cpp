@@ -158,6 +158,7 @@ TEST(GifRecorder, RecordsChangedRectanglesWithTheirDelays) {
   recorder.Present(*screen, 60 * kMilli);
   recorder.Present(*screen, 90 * kMilli);  // unchanged
   ASSERT_EQ(recorder.Finish(100 * kMilli), "");
+  ASSERT_EQ(recorder.Commit(), "");
 
   bool loops = false;
   ColorMapObject colours{};
@@ -216,6 +217,7 @@ TEST(GifRecorder, FourByThreeFramesCoverThePictureRowsOfTheChangedPageRows) {
   const Pixels third = Shown(*screen, k43);
   recorder.Present(*screen, 40 * kMilli);
   ASSERT_EQ(recorder.Finish(60 * kMilli), "");
+  ASSERT_EQ(recorder.Commit(), "");
 
   bool loops = false;
   ColorMapObject colours{};

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,18 +19,15 @@ TEST(PalettePng, ReadsBackAsThePictureOfThePageInThePalette) {
     }
   }
   for (const PictureAspect aspect : {PictureAspect::FourByThree, PictureAspect::SquarePixels}) {
-    const std::string path = ::testing::TempDir() + "png_writer_test.png";
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(WritePalettePng(
-                  file, std::span<const uint8_t, kPixelCount>(indices.data(), kPixelCount), aspect),
+    std::vector<uint8_t> png;
+    ASSERT_EQ(EncodePalettePng(std::span<const uint8_t, kPixelCount>(indices.data(), kPixelCount),
+                               aspect, png),
               "");
-    ASSERT_EQ(std::fclose(file), 0);
     const int height = PictureHeight(aspect);
 
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0) << image.message;
+    ASSERT_NE(png_image_begin_read_from_memory(&image, png.data(), png.size()), 0) << image.message;
     EXPECT_EQ(image.width, static_cast<png_uint_32>(kPixelWidth));
     EXPECT_EQ(image.height, static_cast<png_uint_32>(height));
     EXPECT_NE(image.format & PNG_FORMAT_FLAG_COLORMAP, 0u);
@@ -50,7 +45,6 @@ TEST(PalettePng, ReadsBackAsThePictureOfThePageInThePalette) {
       }
     }
     EXPECT_EQ(wrong, 0u);
-    std::remove(path.c_str());
   }
 }
 

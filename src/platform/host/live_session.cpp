@@ -1,11 +1,8 @@
 #include "platform/host/live_session.h"
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
+#include "platform/replay/output_file.h"
 #include "platform/replay/picture_aspect.h"
 
 namespace orbilux {
@@ -13,19 +10,6 @@ namespace orbilux {
 namespace {
 
 constexpr int64_t kHoldStepNanos = 20'000'000;
-
-std::string ReadWholeFile(const std::string& path, std::string& text) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return std::strerror(errno);
-  std::array<char, 4096> chunk;
-  size_t got = 0;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0)
-    text.append(chunk.data(), got);
-  const bool failed = std::ferror(file) != 0;
-  const int error = errno;
-  std::fclose(file);
-  return failed ? std::strerror(error) : std::string();
-}
 
 }  // namespace
 
@@ -43,13 +27,15 @@ std::string LiveSession::Open(int& status) {
   if (options_.keysFile == "-") {
     return "orbilux: --keys - (standard input) is for headless runs; name a file";
   }
+  const NamedPath outputs[] = {{"--trace", options_.traceFile},
+                               {"--screenshot", options_.screenshotFile},
+                               {"--record", options_.recordFile},
+                               {"--record-keys", options_.recordKeysFile}};
+  if (const std::string shared = RefuseSharedFiles(options_.keysFile, outputs); !shared.empty()) {
+    return "orbilux: " + shared;
+  }
   if (!options_.keysFile.empty()) {
-    std::string text;
-    const std::string why = ReadWholeFile(options_.keysFile, text);
-    if (!why.empty())
-      return "orbilux: cannot read the key script " + options_.keysFile + ": " + why;
-    std::string bad = ParseKeyScript(text, options_.keysFile, events_);
-    if (!bad.empty()) return bad;
+    if (std::string bad = LoadKeyScript(options_.keysFile, events_); !bad.empty()) return bad;
     replaying_ = true;
   }
   if (!options_.traceFile.empty()) {
@@ -162,7 +148,8 @@ std::vector<std::string> LiveSession::Finish(const ScreenMemory& screen) {
     if (!why.empty()) failures.push_back("orbilux: " + why);
   }
   if (tracing_) {
-    const std::string why = trace_.Close();
+    std::string why = trace_.Finish();
+    if (why.empty()) why = trace_.Commit();
     if (!why.empty()) failures.push_back("orbilux: " + why);
   }
   return failures;

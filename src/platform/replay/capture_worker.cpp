@@ -1,27 +1,23 @@
 #include "platform/replay/capture_worker.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "platform/replay/gif_recorder.h"
+#include "platform/replay/output_file.h"
 #include "platform/replay/png_writer.h"
 
 namespace orbilux {
 
 namespace {
 
+// Returns an empty text or "cannot write the screenshot PATH: why".
 std::string SaveScreenshot(const char* path, const Page& page, PictureAspect aspect) {
-  FILE* file = std::fopen(path, "wb");
-  if (file == nullptr) return std::strerror(errno);
-  std::string why = WritePalettePng(file, page, aspect);
-  const bool flushFailed = std::fflush(file) != 0 || std::ferror(file) != 0;
-  const int flushErrno = errno;
-  const bool closeFailed = std::fclose(file) != 0;
-  if (why.empty() && flushFailed) why = std::strerror(flushErrno);
-  if (why.empty() && closeFailed) why = std::strerror(errno);
-  if (!why.empty()) std::remove(path);
+  OutputFile out;
+  std::string why = out.Open(path, "the screenshot");
+  if (why.empty()) why = WritePalettePng(out, page, aspect);
+  if (why.empty()) why = out.Finish();
+  if (why.empty()) why = out.Commit();
   return why;
 }
 
@@ -167,7 +163,8 @@ void CaptureWorker::Run() {
   }
   // A recording nobody stopped ends with its last frame.
   if (recorder_) {
-    const std::string why = recorder_->Finish(lastFrameNanos_);
+    std::string why = recorder_->Finish(lastFrameNanos_);
+    if (why.empty()) why = recorder_->Commit();
     recorder_.reset();
     Notify(!why.empty(), why.empty() ? "recording saved to " + recordingPath_ : why);
   }
@@ -202,16 +199,15 @@ void CaptureWorker::Handle(Job& job) {
     case JobKind::Stop: {
       if (!recorder_) return;
       if (job.hasPage) recorder_->PresentPage(job.page, job.pageNanos);
-      const std::string why = recorder_->Finish(job.endNanos);
+      std::string why = recorder_->Finish(job.endNanos);
+      if (why.empty()) why = recorder_->Commit();
       recorder_.reset();
       Notify(!why.empty(), why.empty() ? "recording saved to " + recordingPath_ : why);
       return;
     }
     case JobKind::Screenshot: {
       const std::string why = SaveScreenshot(path, *job.page, aspect_);
-      Notify(!why.empty(), why.empty()
-                               ? std::string("screenshot saved to ") + path
-                               : std::string("cannot write the screenshot ") + path + ": " + why);
+      Notify(!why.empty(), why.empty() ? std::string("screenshot saved to ") + path : why);
       return;
     }
   }

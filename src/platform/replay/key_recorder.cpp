@@ -1,9 +1,9 @@
 #include "platform/replay/key_recorder.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+
+#include "platform/replay/output_file.h"
 
 namespace orbilux {
 
@@ -81,18 +81,12 @@ namespace orbilux {
 std::string KeyRecorder::WriteScript(const std::string& path, std::string_view version,
                                      double refreshHz) const {
   const std::string text = ScriptText(version, refreshHz);
-  const auto failure = [&path](int error) {
-    return "cannot write the key script " + path + ": " + std::strerror(error);
-  };
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return failure(errno);
-  const bool wrote = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const bool flushed = std::fflush(file) == 0;
-  const int error = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!wrote || !flushed) return failure(error);
-  if (!closed) return failure(errno);
-  return {};
+  OutputFile out;
+  std::string why = out.Open(path, "the key script");
+  if (why.empty() && !out.Write(text.data(), text.size())) why = out.Failure();
+  if (why.empty()) why = out.Finish();
+  if (why.empty()) why = out.Commit();
+  return why;
 }
 
 }  // namespace orbilux

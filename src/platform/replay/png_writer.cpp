@@ -7,8 +7,8 @@
 
 namespace orbilux {
 
-std::string WritePalettePng(FILE* file, std::span<const uint8_t, kPixelCount> page,
-                            PictureAspect aspect) {
+std::string EncodePalettePng(std::span<const uint8_t, kPixelCount> page, PictureAspect aspect,
+                             std::vector<uint8_t>& png) {
   std::vector<uint8_t> picture(kLargestPictureCount);
   ShapePicture(page, aspect, picture);
   std::array<uint8_t, 16 * 3> colormap{};
@@ -23,11 +23,28 @@ std::string WritePalettePng(FILE* file, std::span<const uint8_t, kPixelCount> pa
   image.height = static_cast<png_uint_32>(PictureHeight(aspect));
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = static_cast<png_uint_32>(kPalette.size());
-  const int ok =
-      png_image_write_to_stdio(&image, file, 0, picture.data(), kPixelWidth, colormap.data());
+  // The first call measures, the second writes.
+  png_alloc_size_t size = 0;
+  int ok = png_image_write_to_memory(&image, nullptr, &size, 0, picture.data(), kPixelWidth,
+                                     colormap.data());
+  if (ok) {
+    png.resize(size);
+    ok = png_image_write_to_memory(&image, png.data(), &size, 0, picture.data(), kPixelWidth,
+                                   colormap.data());
+    png.resize(size);
+  }
   std::string message = ok ? std::string() : std::string(image.message);
   png_image_free(&image);
   return message;
+}
+
+std::string WritePalettePng(OutputFile& out, std::span<const uint8_t, kPixelCount> page,
+                            PictureAspect aspect) {
+  std::vector<uint8_t> png;
+  const std::string why = EncodePalettePng(page, aspect, png);
+  if (!why.empty()) return "cannot make the screenshot: " + why;
+  if (!out.Write(png.data(), png.size())) return out.Failure();
+  return {};
 }
 
 }  // namespace orbilux
