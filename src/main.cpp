@@ -10,6 +10,7 @@
 #include "platform/headless/headless_host.h"
 #include "platform/replay/output_file.h"
 #include "platform/terminal/terminal_host.h"
+#include "version_text.h"
 #ifdef ORBILUX_HAVE_WINDOW
 #include "platform/window/window_host.h"
 #endif
@@ -85,8 +86,7 @@ int Run(int argc, char** argv) {
   }
   switch (line.action) {
     case CommandLine::Action::Help: return Show(HelpText(), "help");
-    case CommandLine::Action::Version:
-      return Show(std::string("orbilux ") + ORBILUX_VERSION + "\n", "version");
+    case CommandLine::Action::Version: return Show(VersionText() + "\n", "version");
     case CommandLine::Action::WriteConfig: return Show(line.settingsText, "settings");
     case CommandLine::Action::Run: break;
   }

@@ -1,0 +1,112 @@
+# Installation: where each file goes, and the files made for it at build time
+# (icons, manual page, AppStream metadata, Debian changelog).
+include(GNUInstallDirs)
+
+# Orbilux is a game. Debian puts games' programs in /usr/games and their
+# manual pages in section 6, and its PATH has /usr/local/games and /usr/games,
+# so the program goes to PREFIX/games. Systems whose games live in bin set
+# ORBILUX_INSTALL_BINDIR=bin.
+set(ORBILUX_INSTALL_BINDIR "games" CACHE STRING
+  "Directory under the install prefix that takes the program")
+set(ORBILUX_HOMEPAGE "https://orbilux.org" CACHE STRING "The project's home page")
+set(ORBILUX_MAINTAINER "The Orbilux developers <developers@orbilux.org>" CACHE STRING
+  "Name and address that the Debian package and its changelog give as maintainer")
+
+# Directories made by the installation are 0755 whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+  GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(ORBILUX_APP_ID "org.orbilux.Orbilux")
+set(ORBILUX_DATA_DIR "${CMAKE_BINARY_DIR}/generated/data")
+set(ORBILUX_PACKAGING_DIR "${CMAKE_CURRENT_SOURCE_DIR}/packaging")
+
+# The icon is the craft as the program draws it: a headless flight to a
+# chosen frame, its screenshot cut and scaled to each size.
+find_package(PNG REQUIRED)
+add_executable(orbilux_icongen tools/icongen.cpp)
+target_link_libraries(orbilux_icongen PRIVATE PNG::PNG orbilux_warnings)
+set(ORBILUX_ICON_KEYS "${ORBILUX_PACKAGING_DIR}/icon.keys")
+set(ORBILUX_ICON_FRAME 34)
+set(ORBILUX_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(icon_frame "${ORBILUX_DATA_DIR}/icon-frame.png")
+set(icon_trace "${ORBILUX_DATA_DIR}/icon-flight.jsonl")
+add_custom_command(OUTPUT "${icon_frame}" "${icon_trace}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${ORBILUX_DATA_DIR}"
+  COMMAND orbilux --headless --keys "${ORBILUX_ICON_KEYS}" --frames ${ORBILUX_ICON_FRAME}
+    --screenshot "${icon_frame}" --trace "${icon_trace}"
+  DEPENDS orbilux "${ORBILUX_ICON_KEYS}"
+  COMMENT "Flying to the frame the icon is cut from" VERBATIM)
+# The scalable icon draws the same picture as lines: what is shown at the end
+# of a frame was drawn in the frame before it, on the page the flip showed.
+add_executable(orbilux_iconsvg tools/iconsvg.cpp)
+target_link_libraries(orbilux_iconsvg PRIVATE orbilux_core orbilux_warnings)
+math(EXPR icon_drawn_frame "${ORBILUX_ICON_FRAME} - 1")
+set(icon_svg "${ORBILUX_DATA_DIR}/icon.svg")
+add_custom_command(OUTPUT "${icon_svg}"
+  COMMAND orbilux_iconsvg "${icon_trace}" ${icon_drawn_frame} "${icon_svg}"
+  DEPENDS orbilux_iconsvg "${icon_trace}" VERBATIM)
+install(FILES "${icon_svg}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"
+  RENAME "${ORBILUX_APP_ID}.svg")
+set(icon_files)
+foreach(size IN LISTS ORBILUX_ICON_SIZES)
+  set(icon "${ORBILUX_DATA_DIR}/icon-${size}.png")
+  # The top 14 rows hold the frame-rate text, not the craft.
+  add_custom_command(OUTPUT "${icon}"
+    COMMAND orbilux_icongen "${icon_frame}" 14 ${size} "${icon}"
+    DEPENDS orbilux_icongen "${icon_frame}" VERBATIM)
+  list(APPEND icon_files "${icon}")
+  install(FILES "${icon}" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"
+    RENAME "${ORBILUX_APP_ID}.png")
+endforeach()
+
+# Release notes come from CHANGELOG.md alone: the AppStream releases and the
+# Debian changelog are made from it, and its newest release must be this one.
+set(metainfo "${ORBILUX_DATA_DIR}/${ORBILUX_APP_ID}.metainfo.xml")
+set(debian_changelog "${ORBILUX_DATA_DIR}/changelog.gz")
+add_custom_command(OUTPUT "${metainfo}" "${debian_changelog}"
+  COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${CMAKE_CURRENT_SOURCE_DIR}/CHANGELOG.md
+    -DVERSION=${PROJECT_VERSION} -DMAINTAINER=${ORBILUX_MAINTAINER}
+    -DHOMEPAGE=${ORBILUX_HOMEPAGE}
+    -DMETAINFO_IN=${ORBILUX_PACKAGING_DIR}/${ORBILUX_APP_ID}.metainfo.xml.in
+    -DMETAINFO=${metainfo} -DDEBIAN_CHANGELOG=${debian_changelog}
+    -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/orbilux_changelog.cmake"
+  DEPENDS CHANGELOG.md "packaging/${ORBILUX_APP_ID}.metainfo.xml.in"
+    cmake/orbilux_changelog.cmake
+  COMMENT "Release notes from CHANGELOG.md" VERBATIM)
+
+# The manual page carries the version; installed compressed, as man reads it.
+configure_file(packaging/orbilux.6.in "${ORBILUX_DATA_DIR}/orbilux.6" @ONLY)
+set(man_page_gz "${ORBILUX_DATA_DIR}/orbilux.6.gz")
+add_custom_command(OUTPUT "${man_page_gz}"
+  COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" sh "${ORBILUX_DATA_DIR}/orbilux.6" "${man_page_gz}"
+  DEPENDS "${ORBILUX_DATA_DIR}/orbilux.6" VERBATIM)
+
+add_custom_target(orbilux_install_data ALL
+  DEPENDS ${icon_files} "${icon_svg}" "${metainfo}" "${debian_changelog}" "${man_page_gz}")
+
+install(TARGETS orbilux RUNTIME DESTINATION "${ORBILUX_INSTALL_BINDIR}")
+# A stripped install (the package's) also drops the compilers' version notes,
+# as Debian's own packages do.
+if(CMAKE_OBJCOPY)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${ORBILUX_INSTALL_BINDIR}/orbilux\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endif()
+install(FILES "${man_page_gz}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+install(FILES "packaging/${ORBILUX_APP_ID}.desktop"
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${metainfo}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
+install(FILES LICENSE CHANGELOG.md packaging/copyright "${debian_changelog}"
+  DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+install(FILES packaging/lintian-overrides DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
+  RENAME orbilux)
+# Key scripts of sample flights.
+file(GLOB ORBILUX_FLIGHTS CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/share/flights/*.keys")
+if(ORBILUX_FLIGHTS)
+  install(FILES ${ORBILUX_FLIGHTS} DESTINATION "${CMAKE_INSTALL_DATADIR}/orbilux/flights")
+endif()
+
+include(cmake/orbilux_cpack.cmake)

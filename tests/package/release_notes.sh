@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The release notes made from a changelog: AppStream releases that validate,
+# with Markdown reduced to text and XML escaped; a Debian changelog that
+# dpkg-parsechangelog reads, with dates and weekdays right; and a changelog
+# whose newest release is not the project's version refused.
+#   release_notes.sh orbilux_changelog.cmake TESTDIR
+set -euo pipefail
+script=$1
+here=$2
+source_dir=$(cd "$here/../.." && pwd)
+for tool in appstreamcli dpkg-parsechangelog; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+notes() {
+  cmake -DCHANGELOG="$here/fixtures/changelog.md" -DVERSION="$1" \
+    -DMAINTAINER="Orbilux Test <test@example.org>" -DHOMEPAGE=https://example.org \
+    -DMETAINFO_IN="$source_dir/packaging/org.orbilux.Orbilux.metainfo.xml.in" \
+    -DMETAINFO="$work/metainfo.xml" -DDEBIAN_CHANGELOG="$work/changelog.gz" -P "$script"
+}
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+notes 2.0.0
+appstreamcli validate --no-net "$work/metainfo.xml"
+grep -qF '<release version="2.0.0" date="2027-03-01">' "$work/metainfo.xml" || fail "2.0.0 release"
+grep -qF '<li>Sharp corners: a &lt; b &amp; c; the page says more, and a long item goes on' \
+  "$work/metainfo.xml" || fail "item text"
+! grep -q 'Not yet released' "$work/metainfo.xml" || fail "Unreleased taken in"
+[ "$(grep -c '<release ' "$work/metainfo.xml")" -eq 2 ] || fail "two releases"
+
+zcat "$work/changelog.gz" >"$work/changelog"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = 2.0.0 ] || fail "Debian version"
+[ "$(dpkg-parsechangelog -l "$work/changelog" -S Date)" = "Mon, 01 Mar 2027 00:00:01 +0000" ] ||
+  fail "Debian date"
+dpkg-parsechangelog -l "$work/changelog" --all --format rfc822 |
+  grep -qx 'Date: Thu, 29 Feb 2024 00:00:00 +0000' ||
+  fail "leap-day weekday"
+! awk 'length > 80' "$work/changelog" | grep -q . || fail "line over 80 columns"
+grep -qF '  * Added: Sharp corners: a < b & c; the page says more,' "$work/changelog" ||
+  fail "Debian item"
+
+# The newest release must be the version being built.
+if notes 2.0.1 2>"$work/err"; then fail "a version the changelog lacks was taken"; fi
+tr -s ' \n' ' ' <"$work/err" | grep -q 'newest release is 2.0.0, the project.s version is 2.0.1' ||
+  { cat "$work/err"; fail "refusal message"; }
