@@ -125,7 +125,8 @@ LoopControl LiveSession::Observer::PromptAnswered(const DemoState& program) {
 }
 
 LoopControl LiveSession::Observer::FrameEnded(const DemoState& program) {
-  if (session_.tracing_) session_.trace_.Write(program);
+  // A trace that cannot be written ends the run; Finish says why.
+  if (session_.tracing_ && !session_.trace_.Write(program)) return LoopControl::Stop;
   const LoopControl control = session_.hostObserver_->FrameEnded(program);
   if (control != LoopControl::Continue) return control;
   session_.TypeKeysUpTo(program.frame + 1);
