@@ -33,7 +33,7 @@ set(icon_trace "${ORBILUX_DATA_DIR}/icon-flight.jsonl")
 add_custom_command(OUTPUT "${icon_frame}" "${icon_trace}"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${ORBILUX_DATA_DIR}"
   COMMAND orbilux --headless --keys "${ORBILUX_ICON_KEYS}" --frames ${ORBILUX_ICON_FRAME}
-    --screenshot "${icon_frame}" --trace "${icon_trace}"
+    --square-pixels --screenshot "${icon_frame}" --trace "${icon_trace}"
   DEPENDS orbilux "${ORBILUX_ICON_KEYS}"
   COMMENT "Flying to the frame the icon is cut from" VERBATIM)
 # The scalable icon draws the same picture as lines: what is shown at the end

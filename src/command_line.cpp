@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
 #include <array>
 #include <charconv>
@@ -9,7 +11,10 @@
 #include <vector>
 
 #include "common/printable_text.h"
+#include "config/config_file.h"
+#include "config/window_memory.h"
 #include "platform/replay/key_script.h"
+#include "platform/replay/output_file.h"
 
 namespace orbilux {
 
@@ -83,6 +88,11 @@ class Parser {
   }
   std::string CheckValues(Options& options) const;
   std::string CheckCombinations(const Options& options) const;
+  // Whether a setting of the file is for the run the command line asks for.
+  bool Applies(const CLI::Option& option) const;
+  // "FILE:LINE: why" where the option named in `why` was set by the file.
+  std::string FromFile(std::string why) const;
+  void Describe();
 
   CLI::App app_;
   std::vector<CLI::Option*> flags_, values_;
@@ -92,14 +102,21 @@ class Parser {
   CLI::Option *screenshot_ = nullptr, *record_ = nullptr, *scale_ = nullptr, *cells_ = nullptr;
   CLI::Option *integerScaling_ = nullptr, *squarePixels_ = nullptr, *fullscreen_ = nullptr;
   CLI::Option *stats_ = nullptr, *uncapped_ = nullptr;
+  // Keeping and sharing a flight; the settings file.
+  bool writeConfig_ = false;
+  CLI::Option *recordKeys_ = nullptr, *loop_ = nullptr, *screenshotDir_ = nullptr;
+  CLI::Option *pauseUnfocused_ = nullptr, *rememberWindow_ = nullptr, *config_ = nullptr;
+  CLI::Option* writeConfigFlag_ = nullptr;
+  std::string configName_;
+  std::vector<AppliedSetting> applied_;
 };
 
 std::string Parser::Parse(int argc, const char* const* argv, CommandLine& line) {
   Options& options = line.options;
   app_.set_help_flag();
   app_.allow_extras();
-  Flag("-h,--help", help_);
-  Flag("--version", version_);
+  Flag("-h,--help", help_)->configurable(false);
+  Flag("--version", version_)->configurable(false);
   headlessFlag_ = Flag("--headless", headless_);
   windowFlag_ = Flag("--window", window_);
   terminalFlag_ = Flag("--terminal", terminal_);
@@ -117,6 +134,14 @@ std::string Parser::Parse(int argc, const char* const* argv, CommandLine& line) 
   record_ = Value("--record");
   scale_ = Value("--scale");
   cells_ = Value("--cells");
+  recordKeys_ = Value("--record-keys");
+  loop_ = Flag("--loop", options.loop);
+  screenshotDir_ = Value("--screenshot-dir");
+  pauseUnfocused_ = Flag("--pause-unfocused", options.pauseUnfocused);
+  rememberWindow_ = Flag("--remember-window", options.rememberWindow);
+  config_ = Value("--config")->configurable(false);
+  writeConfigFlag_ = Flag("--write-config", writeConfig_)->configurable(false);
+  Describe();
 
   if (std::string why = CheckAttachedValues(argc, argv); !why.empty()) return why;
   try {
@@ -149,11 +174,61 @@ std::string Parser::Parse(int argc, const char* const* argv, CommandLine& line) 
     line.action = CommandLine::Action::Version;
     return {};
   }
-  if (std::string why = CheckValues(options); !why.empty()) return why;
+  // The settings file fills in what the command line left; the window's
+  // remembered state yields to the command line only.
+  const bool scaleGiven = scale_->count() > 0;
+  const bool fullscreenGiven = fullscreen_->count() > 0;
+  if (config_->count() > 1) return "--config: given more than once";
+  if (std::string why = LoadConfigFile(
+          app_, Text(config_), [this](const CLI::Option& option) { return Applies(option); },
+          applied_, configName_);
+      !why.empty()) {
+    return why;
+  }
+  if (std::string why = CheckValues(options); !why.empty()) return FromFile(why);
+  if (options.rememberWindow) {
+    options.windowMemoryFile = WindowMemoryPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+    const WindowMemory memory = ReadWindowMemory(options.windowMemoryFile);
+    if (!scaleGiven && !fullscreenGiven) {
+      options.windowWidth = memory.width;
+      options.windowHeight = memory.height;
+    }
+    if (!fullscreenGiven && memory.fullscreenKnown) options.fullscreen = memory.fullscreen;
+  }
   if (headless_) options.host = Options::HostKind::Headless;
   if (window_) options.host = Options::HostKind::Window;
   if (terminal_) options.host = Options::HostKind::Terminal;
-  return CheckCombinations(options);
+  if (std::string why = CheckCombinations(options); !why.empty()) return FromFile(why);
+  if (writeConfig_) {
+    line.action = CommandLine::Action::WriteConfig;
+    line.settingsText = WriteConfigText(app_);
+  }
+  return {};
+}
+
+bool Parser::Applies(const CLI::Option& option) const {
+  const std::string name = option.get_lnames().empty() ? std::string() : option.get_lnames()[0];
+  const bool hostGiven = headless_ || window_ || terminal_;
+  if (name == "headless" || name == "window" || name == "terminal") return !hostGiven;
+  if (name == "frames") return headless_;
+  if (name == "scale" || name == "integer-scaling" || name == "fullscreen" ||
+      name == "screenshot-dir" || name == "pause-unfocused" || name == "remember-window") {
+    return !headless_ && !terminal_;
+  }
+  if (name == "cells") return !headless_ && !window_;
+  if (name == "stats") return !headless_;
+  if (name == "loop") return !headless_ && keys_->count() > 0;
+  return true;
+}
+
+std::string Parser::FromFile(std::string why) const {
+  const std::string named = NamedOption(why);
+  for (const AppliedSetting& setting : applied_) {
+    if (setting.option->get_name() == named) {
+      return configName_ + ":" + std::to_string(setting.line) + ": " + why;
+    }
+  }
+  return why;
 }
 
 // "--flag=x" and "--option=" are refused here: CLI11 would take the word after
@@ -221,6 +296,22 @@ std::string Parser::CheckValues(Options& options) const {
   options.traceFile = Text(trace_);
   options.screenshotFile = Text(screenshot_);
   options.recordFile = Text(record_);
+  options.recordKeysFile = Text(recordKeys_);
+  options.screenshotDir = Text(screenshotDir_);
+  // A picture's file says what it holds; standard output and devices are
+  // not named for it.
+  const auto misnamed = [](const std::string& name, std::string_view ending) {
+    if (name.empty() || NamesStandardOutput(name)) return false;
+    struct stat status {};
+    if (stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return false;
+    return !(name.size() > ending.size() && name.ends_with(ending));
+  };
+  if (misnamed(options.screenshotFile, ".png")) {
+    return "--screenshot: " + Quoted(options.screenshotFile) + ": the name must end in .png";
+  }
+  if (misnamed(options.recordFile, ".gif")) {
+    return "--record: " + Quoted(options.recordFile) + ": the name must end in .gif";
+  }
   return {};
 }
 
@@ -235,10 +326,21 @@ std::string Parser::CheckCombinations(const Options& options) const {
     host = candidate;
   }
   const std::string hostName = host != nullptr ? host->get_name() : std::string();
-  for (const CLI::Option* option : {keys_, frames_, trace_, screenshot_, record_}) {
-    if (option->count() > 0 && !headless_) return option->get_name() + ": needs --headless";
+  if (frames_->count() > 0 && !headless_) return "--frames: needs --headless";
+  if (options.keysFile == "-" && !headless_) {
+    return "--keys: - (standard input) needs --headless; name a file";
   }
-  for (const CLI::Option* option : {scale_, integerScaling_, squarePixels_, fullscreen_}) {
+  if (loop_->count() > 0) {
+    if (keys_->count() == 0) return "--loop: needs --keys";
+    if (headless_) return "--loop: not with --headless (the run would never end)";
+    for (const CLI::Option* option : {recordKeys_, trace_}) {
+      if (option->count() > 0) {
+        return "--loop: cannot go with " + option->get_name() + " (it holds one run)";
+      }
+    }
+  }
+  for (const CLI::Option* option :
+       {scale_, integerScaling_, fullscreen_, screenshotDir_, pauseUnfocused_, rememberWindow_}) {
     if (option->count() > 0 && (headless_ || terminal_)) {
       return option->get_name() + ": only for the window, not with " + hostName;
     }
@@ -281,25 +383,40 @@ constexpr HelpRow kHelpRows[] = {
      "[default: 70, as VGA; 59.7 is EGA]"},
     {"--uncapped", "never wait for the retrace (benchmarks)"},
     {"", "Headless runs:"},
-    {"--keys FILE",
-     "the key script, lines of FRAME KEY; - for standard input [default: none, the start "
-     "prompt gets a space]"},
     {"--frames N",
      "end after frame N, 0 (right after start-up) to 1000000000 [default: when the keys quit]"},
+    {"", "Flights and pictures, on every host:"},
+    {"--keys FILE",
+     "the key script, lines of FRAME KEY, typed at its frames; - for standard input "
+     "(headless) [default: none; headless, the start prompt gets a space]"},
+    {"--loop",
+     "window, terminal: start the --keys replay again from the title screen when "
+     "it quits"},
+    {"--record-keys FILE", "the keys the demo read, at their frames, as a key script"},
     {"--trace FILE", "a JSON line for every frame; - for standard output [default: none]"},
-    {"--screenshot FILE", "a PNG of what the screen shows at the end [default: none]"},
-    {"--record FILE", "an animated GIF of every retrace [default: none]"},
+    {"--screenshot FILE.png", "a PNG of what the screen shows at the end [default: none]"},
+    {"--record FILE.gif", "an animated GIF of the run, at the real pace [default: none]"},
+    {"--square-pixels", "show and save the pixels square (640x350) instead of at 4:3 (640x480)"},
     {"", "Window:"},
     {"--scale N", "window size, N (1 to 8) x 640x480 [default: what fits the display]"},
     {"--integer-scaling", "scale the picture by whole multiples only"},
-    {"--square-pixels", "show the pixels square instead of at 4:3"},
-    {"--fullscreen", "start in desktop fullscreen (Alt+Enter toggles)"},
+    {"--fullscreen", "start in desktop fullscreen (Alt+Enter and F11 toggle)"},
+    {"--screenshot-dir DIR",
+     "where F12 and Shift+F12 save [default: $XDG_PICTURES_DIR/orbilux, else "
+     "~/Pictures/orbilux]"},
+    {"--pause-unfocused", "pause while the window has no focus"},
+    {"--remember-window", "open at the size and fullscreen state the window was left in"},
     {"", "Terminal:"},
     {"--cells KIND",
      "how the picture is drawn: braille, sextant, halfblock, ascii or pixels "
      "[default: braille]"},
     {"", "Window and terminal:"},
     {"--stats", "at exit, timing figures on standard error"},
+    {"", "Settings:"},
+    {"--config FILE",
+     "read the settings (name = value lines) from FILE; the command line wins [default: "
+     "$XDG_CONFIG_HOME/orbilux/orbilux.conf, else ~/.config/orbilux/orbilux.conf]"},
+    {"--write-config", "print the settings in effect as a settings file and exit"},
     {"", "Other:"},
     {"--verbose",
      "let the libraries' own messages (SDL, OpenGL, Wayland) through to standard error"},
@@ -316,6 +433,8 @@ constexpr std::string_view kHelpKeys =
     "  8 2 4 6   drift the view up, down, left, right; 5 stops the drift\n"
     "  +  -      drift the view forward, back\n"
     "  Q         quit\n"
+    "  F12       window: a screenshot; Shift+F12 starts and stops a recording\n"
+    "  F11       window: fullscreen; Pause halts until the next key\n"
     "\n"
     "Examples:\n"
     "  orbilux --terminal --cells halfblock\n"
@@ -340,6 +459,16 @@ void AppendWrapped(std::string& out, std::string_view text, size_t column) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     if (!text.empty()) out.append(kHelpIndent, ' ');
     column = kHelpIndent;
+  }
+}
+
+// The settings file's comments are the help's descriptions.
+void Parser::Describe() {
+  for (const HelpRow& row : kHelpRows) {
+    if (!row.option.starts_with("--")) continue;
+    const std::string name(row.option.substr(0, row.option.find(' ')));
+    if (CLI::Option* option = app_.get_option_no_throw(name))
+      option->description(std::string(row.text));
   }
 }
 

@@ -9,13 +9,16 @@
 namespace orbilux {
 
 struct CommandLine {
-  enum class Action { Run, Help, Version };
+  enum class Action { Run, Help, Version, WriteConfig };
   Action action = Action::Run;
   Options options;
+  std::string settingsText;  // WriteConfig: the settings in effect, as a settings file
 };
 
-// Parses the arguments after the program's name. Returns an empty text or the
-// reason, as "OPTION: why" where an option is at fault.
+// Parses the arguments after the program's name, then the settings file
+// (--config FILE, else the default one). Returns an empty text or the reason,
+// as "OPTION: why" where an option is at fault, "FILE:LINE: why" where a
+// setting of the file is.
 [[nodiscard]] std::string ParseCommandLine(int argc, const char* const* argv, CommandLine& line);
 
 // The text --help shows; no line is wider than 80 columns.

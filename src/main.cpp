@@ -87,6 +87,7 @@ int Run(int argc, char** argv) {
   switch (line.action) {
     case CommandLine::Action::Help: return Show(HelpText(), "help");
     case CommandLine::Action::Version: return Show(VersionText() + "\n", "version");
+    case CommandLine::Action::WriteConfig: return Show(line.settingsText, "settings");
     case CommandLine::Action::Run: break;
   }
   return RunChosenHost(line.options);

@@ -37,6 +37,18 @@ struct Options {
 
   // What libraries print on their own (SDL, OpenGL, Wayland) reaches stderr.
   bool verbose = false;
+  // Keeping and sharing a flight (every host).
+  std::string recordKeysFile;  // the keys the demo read, as a key script
+  bool loop = false;           // a replay starts again from the title screen
+  // Window: where F12 and Shift+F12 save; empty: the pictures folder.
+  std::string screenshotDir;
+  bool pauseUnfocused = false;
+  bool rememberWindow = false;
+  // With rememberWindow: where the window's state is kept, and the size it
+  // had (0: none; --scale decides).
+  std::string windowMemoryFile;
+  int windowWidth = 0;
+  int windowHeight = 0;
 };
 
 }  // namespace orbilux

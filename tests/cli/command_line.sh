@@ -39,8 +39,15 @@ done <<'CASES'
 --cells dots|--cells: "dots" is not one of braille, sextant, halfblock, ascii, pixels
 --headless --window|--headless: cannot go with --window (one host a run)
 --window --terminal|--terminal: cannot go with --window (one host a run)
---keys x.keys|--keys: needs --headless
+--window --keys -|--keys: - (standard input) needs --headless; name a file
 --frames 3|--frames: needs --headless
+--headless --frames 1 --screenshot end.jpg|--screenshot: "end.jpg": the name must end in .png
+--headless --frames 1 --record flight.png|--record: "flight.png": the name must end in .gif
+--terminal --loop|--loop: needs --keys
+--headless --keys k --loop|--loop: not with --headless (the run would never end)
+--window --keys k --loop --trace t|--loop: cannot go with --trace (it holds one run)
+--terminal --screenshot-dir d|--screenshot-dir: only for the window, not with --terminal
+--headless --frames 1 --remember-window|--remember-window: only for the window, not with --headless
 --headless --frames 1 --scale 2|--scale: only for the window, not with --headless
 --terminal --fullscreen|--fullscreen: only for the window, not with --terminal
 --window --cells ascii|--cells: only for the terminal, not with --window

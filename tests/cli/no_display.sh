@@ -26,5 +26,5 @@ run "no display to open a window on" 1 -- "${gone_display[@]}" "$orbilux" --wind
 run "XDG_RUNTIME_DIR" 3 -- "${gone_display[@]}" "$orbilux" --window --verbose
 run "terminal" 1 -- "$orbilux" --terminal
 run "--refresh" 1 -- "$orbilux" --headless --frames 1 --refresh fast
-run "--keys: needs --headless" 1 -- "$orbilux" --keys x.keys
+run "--frames: needs --headless" 1 -- "$orbilux" --frames 3
 echo "PASS"

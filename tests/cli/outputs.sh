@@ -14,8 +14,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 printf '0 x\n1 f\n3 right\n9 q\n' > quit.keys
 cp quit.keys spare.keys
-ln quit.keys hard.keys
-ln -s quit.keys soft.keys
+ln quit.keys hard.gif
+ln -s quit.keys soft.png
 echo "earlier trace" > keep.jsonl
 echo "earlier picture" > keep.png
 snapshot() { cat quit.keys keep.jsonl keep.png | md5sum; }
@@ -44,12 +44,13 @@ while IFS='|' read -r status want command; do
   check "$status" "$want" "$command"
 done <<CASES
 2|orbilux: --trace: "quit.keys" is the same file as the key script (--keys)|$run --trace quit.keys
-2|orbilux: --record: "hard.keys" is the same file as the key script (--keys)|$run --record hard.keys
-2|orbilux: --screenshot: "soft.keys" is the same file as the key script (--keys)|$run --screenshot soft.keys
+2|orbilux: --record: "hard.gif" is the same file as the key script (--keys)|$run --record hard.gif
+2|orbilux: --screenshot: "soft.png" is the same file as the key script (--keys)|$run --screenshot soft.png
 2|orbilux: --trace: "quit.keys" is the same file as the key script (--keys)|'$orbilux' --headless --keys - --trace quit.keys < quit.keys
-2|orbilux: --screenshot: "keep.jsonl" is the same file as --trace|$run --trace keep.jsonl --screenshot keep.jsonl
-2|orbilux: --screenshot: "./x" is the same file as --trace|$run --trace x --screenshot ./x
-2|orbilux: --record: "$dir/x" is the same file as --screenshot|$run --screenshot x --record "$dir/x"
+2|orbilux: --record-keys: "keep.jsonl" is the same file as --trace|$run --trace keep.jsonl --record-keys keep.jsonl
+2|orbilux: --record-keys: "./x.png" is the same file as --screenshot|$run --screenshot x.png --record-keys ./x.png
+2|orbilux: --screenshot: "./x.png" is the same file as --trace|$run --trace x.png --screenshot ./x.png
+2|orbilux: --record: "$dir/x.gif" is the same file as --trace|$run --trace x.gif --record "$dir/x.gif"
 2|orbilux: --trace: "keep.jsonl" is the same file as standard output|$run --trace keep.jsonl >> keep.jsonl
 2|orbilux: --keys: "quit.keys" is the same file as standard output|$run >> quit.keys
 2|orbilux: --screenshot: --trace already writes to standard output|$run --trace - --screenshot /dev/stdout

@@ -14,6 +14,7 @@
 
 #include "platform/pc/font.h"
 #include "platform/pc/screen.h"
+#include "platform/replay/picture_aspect.h"
 
 namespace orbilux {
 namespace {
@@ -80,7 +81,7 @@ class Headless : public ::testing::Test {
 
 // The picture in a PNG as colour indices of the palette; -1 for a colour
 // outside it.
-std::vector<int> ReadPngIndices(const fs::path& path) {
+std::vector<int> ReadPngIndices(const fs::path& path, int height = kPixelHeight) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
@@ -88,7 +89,7 @@ std::vector<int> ReadPngIndices(const fs::path& path) {
     return {};
   }
   EXPECT_EQ(image.width, static_cast<png_uint_32>(kPixelWidth));
-  EXPECT_EQ(image.height, static_cast<png_uint_32>(kPixelHeight));
+  EXPECT_EQ(image.height, static_cast<png_uint_32>(height));
   image.format = PNG_FORMAT_RGB;
   std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
   if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
@@ -131,7 +132,8 @@ int WrongPixelsInRow(const std::vector<int>& picture, int row, const std::string
 }
 
 TEST_F(Headless, FramesZeroLeavesTheTitleScreenInTheScreenshot) {
-  const Result run = Run("--frames 0 --screenshot '" + Path("title.png").string() + "'");
+  const Result run =
+      Run("--frames 0 --square-pixels --screenshot '" + Path("title.png").string() + "'");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
   const std::vector<int> picture = ReadPngIndices(Path("title.png"));
@@ -156,11 +158,33 @@ TEST_F(Headless, FramesZeroLeavesTheTitleScreenInTheScreenshot) {
   }
 }
 
+TEST_F(Headless, ScreenshotIsAtFourByThreeUnlessPixelsAreSquare) {
+  const fs::path keys = Keys("0 x\n1 right\n2 up\n");
+  const std::string common = "--keys '" + keys.string() + "' --frames 30 --screenshot ";
+  ASSERT_EQ(Run(common + "'" + Path("square.png").string() + "' --square-pixels").status, 0);
+  ASSERT_EQ(Run(common + "'" + Path("tall.png").string() + "'").status, 0);
+  const std::vector<int> square = ReadPngIndices(Path("square.png"));
+  const std::vector<int> tall = ReadPngIndices(Path("tall.png"), kFourByThreeHeight);
+  ASSERT_EQ(tall.size(), static_cast<size_t>(kLargestPictureCount));
+  ASSERT_EQ(square.size(), static_cast<size_t>(kPixelCount));
+  size_t wrong = 0;
+  for (int y = 0; y < kFourByThreeHeight; ++y) {
+    const int from = PageRowOf(y, PictureAspect::FourByThree);
+    for (int x = 0; x < kPixelWidth; ++x) {
+      if (tall[static_cast<size_t>(y * kPixelWidth + x)] !=
+          square[static_cast<size_t>(from * kPixelWidth + x)]) {
+        ++wrong;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
 TEST_F(Headless, QuitWritesTheFarewellAndNoRecordForTheQuittingFrame) {
   const fs::path keys = Keys("# quit in frame 5\n5 q\n");
   const Result run =
-      Run("--keys '" + keys.string() + "' --frames 10 --trace '" + Path("t.jsonl").string() +
-          "' --screenshot '" + Path("end.png").string() + "'");
+      Run("--square-pixels --keys '" + keys.string() + "' --frames 10 --trace '" +
+          Path("t.jsonl").string() + "' --screenshot '" + Path("end.png").string() + "'");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "See ya later!\n");
   const std::vector<std::string> records = Lines(ReadFile(Path("t.jsonl")));
@@ -226,6 +250,28 @@ TEST_F(Headless, KeysTakeEffectInTheFrameAfterTheyAreRead) {
   EXPECT_NE(records[2].find("\"speed\":5,"), std::string::npos);
   EXPECT_NE(records[2].find("\"pitchRate\":0,"), std::string::npos);
   EXPECT_NE(records[3].find("\"pitchRate\":1,"), std::string::npos);
+}
+
+TEST_F(Headless, RecordedKeysAreWhatTheBufferTookAndReplayTheSameRun) {
+  // Twenty keys at once: the buffer takes fifteen and drops the rest.
+  std::string script = "0 x\n";
+  for (int i = 0; i < 20; ++i) script += i % 2 == 0 ? "5 up\n" : "5 right\n";
+  script += "80 q\n";
+  const fs::path keys = Keys(script);
+  const Result first = Run("--keys '" + keys.string() + "' --trace '" + Path("a.jsonl").string() +
+                           "' --record-keys '" + Path("rec.keys").string() + "'");
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::vector<std::string> recorded = Lines(ReadFile(Path("rec.keys")));
+  ASSERT_GE(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0].rfind("# orbilux ", 0), 0u) << recorded[0];
+  EXPECT_NE(recorded[0].find(", 70 retraces a second"), std::string::npos) << recorded[0];
+  size_t atFive = 0;
+  for (const std::string& line : recorded) atFive += line.rfind("5 ", 0) == 0;
+  EXPECT_EQ(atFive, 15u);
+  const Result again =
+      Run("--keys '" + Path("rec.keys").string() + "' --trace '" + Path("b.jsonl").string() + "'");
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_TRUE(ReadFile(Path("a.jsonl")) == ReadFile(Path("b.jsonl")));
 }
 
 TEST_F(Headless, TheSameScriptGivesTheSameRunByteForByte) {

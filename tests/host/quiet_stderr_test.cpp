@@ -37,8 +37,8 @@ TEST(QuietStderr, KeepsWhatIsWrittenMeanwhileAwayUnlessLetThrough) {
     bool letThrough;
     std::string expected;
   };
-  for (const Case& c :
-       {Case{false, "before own after"}, Case{true, "before chatter buffered own more after"}}) {
+  for (const Case& c : {Case{false, "before own notice after"},
+                        Case{true, "before chatter buffered own more notice after"}}) {
     const std::string caught = CaughtOnStderr([&] {
       Say("before ");
       {
@@ -49,6 +49,7 @@ TEST(QuietStderr, KeepsWhatIsWrittenMeanwhileAwayUnlessLetThrough) {
         Say("own ");
         quiet.Hush();
         Say("more ");
+        std::fputs("notice ", quiet.Messages());  // the program's own, while quiet
       }
       Say("after");
     });

@@ -6,7 +6,7 @@
 #   2 model/ geometry/ display/ controls/   the demo's steps
 #   3 shell/                       start-up, title screen, frame loop, quit
 #   4 platform/pc/                 the emulated PC
-#   5 platform/host/ platform/replay/ options.h version_text.h   what every host shares
+#   5 platform/host/ platform/replay/ options.h version_text.h config/   what every host shares
 #   6 platform/window/ terminal/ headless/ web/   the hosts; none includes another
 #   7 main.cpp, command_line.*       the command line
 # Prints each include that breaks this and fails if there is one.
@@ -21,7 +21,7 @@ floor() {
     model/* | geometry/* | display/* | controls/*) echo 2 ;;
     shell/*) echo 3 ;;
     platform/pc/*) echo 4 ;;
-    platform/host/* | platform/replay/* | options.h | version_text.h) echo 5 ;;
+    platform/host/* | platform/replay/* | options.h | version_text.h | config/*) echo 5 ;;
     platform/window/* | platform/terminal/* | platform/headless/* | platform/web/*) echo 6 ;;
     main.cpp | command_line.*) echo 7 ;;
     *) echo "" ;;

@@ -27,6 +27,7 @@ struct TimelineCase {
   std::vector<int64_t> presents;  // hundredths
   int64_t end;
   std::vector<int64_t> delays;  // as emitted, the last at the end
+  int64_t minDelay = GifTimeline::kMinDelay;
 };
 
 TEST(GifTimeline, DelaysAreAtLeastTwoAndAddUpToTheTime) {
@@ -39,18 +40,23 @@ TEST(GifTimeline, DelaysAreAtLeastTwoAndAddUpToTheTime) {
       {"several at one time", {0, 0, 0, 7, 7}, 9, {7, 2}},
       {"short last one is lengthened", {0, 5}, 6, {5, 2}},
       {"uncapped: the clock stands", {0, 0, 0, 0}, 0, {2}},
+      {"live, at most 25 a second",
+       {0, 1, 3, 4, 6, 7, 9, 10, 11, 13, 14},
+       17,
+       {4, 5, 4, 4},
+       GifTimeline::kLiveMinDelay},
   };
   for (const TimelineCase& c : cases) {
-    GifTimeline timeline;
+    GifTimeline timeline(c.minDelay);
     std::vector<int64_t> delays;
     for (int64_t t : c.presents) {
       if (const int64_t delay = timeline.Present(t); delay > 0) delays.push_back(delay);
     }
     delays.push_back(timeline.Finish(c.end));
     EXPECT_EQ(delays, c.delays) << c.name;
-    for (int64_t delay : delays) EXPECT_GE(delay, 2) << c.name;
+    for (int64_t delay : delays) EXPECT_GE(delay, c.minDelay) << c.name;
     const int64_t total = c.end - c.presents.front();
-    if (total >= 2 && c.end - c.presents.back() >= 2) {
+    if (total >= c.minDelay && c.end - c.presents.back() >= c.minDelay) {
       EXPECT_EQ(std::accumulate(delays.begin(), delays.end(), int64_t{0}), total) << c.name;
     }
   }
@@ -58,10 +64,13 @@ TEST(GifTimeline, DelaysAreAtLeastTwoAndAddUpToTheTime) {
 
 using Pixels = std::vector<uint8_t>;
 
-Pixels Shown(const ScreenMemory& screen) {
-  Pixels pixels(kPixelCount);
-  RenderShown(screen, std::span<uint8_t, kPixelCount>(pixels.data(), kPixelCount));
-  return pixels;
+// What the screen shows, as the picture of the given shape.
+Pixels Shown(const ScreenMemory& screen, PictureAspect aspect = PictureAspect::SquarePixels) {
+  Pixels page(kPixelCount);
+  RenderShown(screen, std::span<uint8_t, kPixelCount>(page.data(), kPixelCount));
+  Pixels picture(static_cast<size_t>(kPixelWidth * PictureHeight(aspect)));
+  ShapePicture(std::span<const uint8_t, kPixelCount>(page.data(), kPixelCount), aspect, picture);
+  return picture;
 }
 
 void FillBlock(ScreenMemory& screen, int page, int left, int top, int width, int height,
@@ -80,14 +89,15 @@ struct DecodedFrame {
   Pixels canvas;  // the whole picture after this frame
 };
 
-std::vector<DecodedFrame> Decode(const std::string& path, bool& loops, ColorMapObject& colours) {
+std::vector<DecodedFrame> Decode(const std::string& path, bool& loops, ColorMapObject& colours,
+                                 int height = kPixelHeight) {
   int error = 0;
   GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
   EXPECT_NE(gif, nullptr) << GifErrorString(error);
   if (gif == nullptr) return {};
   EXPECT_EQ(DGifSlurp(gif), GIF_OK);
   EXPECT_EQ(gif->SWidth, kPixelWidth);
-  EXPECT_EQ(gif->SHeight, kPixelHeight);
+  EXPECT_EQ(gif->SHeight, height);
   colours.ColorCount = 0;
   if (gif->SColorMap != nullptr) {
     colours.ColorCount = gif->SColorMap->ColorCount;
@@ -97,7 +107,7 @@ std::vector<DecodedFrame> Decode(const std::string& path, bool& loops, ColorMapO
   }
   loops = false;
   std::vector<DecodedFrame> frames;
-  Pixels canvas(kPixelCount, 0);
+  Pixels canvas(static_cast<size_t>(kPixelWidth * height), 0);
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& image = gif->SavedImages[i];
     for (int e = 0; e + 1 < image.ExtensionBlockCount; ++e) {
@@ -128,7 +138,7 @@ std::vector<DecodedFrame> Decode(const std::string& path, bool& loops, ColorMapO
 TEST(GifRecorder, RecordsChangedRectanglesWithTheirDelays) {
   const std::string path = ::testing::TempDir() + "gif_recorder_test.gif";
   auto screen = std::make_unique<ScreenMemory>();
-  GifRecorder recorder;
+  GifRecorder recorder(PictureAspect::SquarePixels);
   ASSERT_EQ(recorder.Open(path), "");
 
   screen->Cell(1, 1) = TextCell{'H', 15};
@@ -187,6 +197,46 @@ TEST(GifRecorder, RecordsChangedRectanglesWithTheirDelays) {
   EXPECT_EQ(frames[3].delay, 2);
   EXPECT_EQ(frames[3].width * frames[3].height, 1);
   EXPECT_TRUE(frames[3].canvas == second);
+  std::remove(path.c_str());
+}
+
+TEST(GifRecorder, FourByThreeFramesCoverThePictureRowsOfTheChangedPageRows) {
+  const std::string path = ::testing::TempDir() + "gif_recorder_43_test.gif";
+  auto screen = std::make_unique<ScreenMemory>();
+  screen->mode = ScreenMode::Graphics;
+  GifRecorder recorder;  // 4:3 unless told otherwise
+  ASSERT_EQ(recorder.Open(path), "");
+  constexpr auto k43 = PictureAspect::FourByThree;
+  FillBlock(*screen, 0, 10, 0, 5, 1, 14);  // the top row, shown once
+  const Pixels first = Shown(*screen, k43);
+  recorder.Present(*screen, 0);
+  FillBlock(*screen, 0, 200, 101, 30, 2, 11);  // rows 101 and 102
+  const Pixels second = Shown(*screen, k43);
+  recorder.Present(*screen, 20 * kMilli);
+  FillBlock(*screen, 0, 600, 349, 40, 1, 10);  // the bottom row
+  const Pixels third = Shown(*screen, k43);
+  recorder.Present(*screen, 40 * kMilli);
+  ASSERT_EQ(recorder.Finish(60 * kMilli), "");
+  ASSERT_EQ(recorder.Commit(), "");
+
+  bool loops = false;
+  ColorMapObject colours{};
+  const std::vector<DecodedFrame> frames = Decode(path, loops, colours, 480);
+  delete[] colours.Colors;
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[0].height, 480);
+  EXPECT_TRUE(frames[0].canvas == first);
+  EXPECT_TRUE(frames[1].canvas == second);
+  EXPECT_TRUE(frames[2].canvas == third);
+  struct Band {
+    int top, end;
+  };
+  const Band bands[] = {{FirstPictureRowOf(101, k43), LastPictureRowOf(102, k43) + 1},
+                        {FirstPictureRowOf(349, k43), 480}};
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(frames[i + 1].top, bands[i].top) << i;
+    EXPECT_EQ(frames[i + 1].top + frames[i + 1].height, bands[i].end) << i;
+  }
   std::remove(path.c_str());
 }
 

@@ -12,6 +12,7 @@
 #include "platform/host/virtual_clock_host.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/replay/gif_recorder.h"
+#include "platform/replay/key_recorder.h"
 #include "platform/replay/key_replay.h"
 #include "platform/replay/key_script.h"
 #include "platform/replay/output_file.h"
@@ -64,11 +65,12 @@ class ScriptObserver final : public FrameObserver {
 
 void Complain(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-[[nodiscard]] std::string WriteScreenshot(OutputFile& file, const ScreenMemory& screen) {
+[[nodiscard]] std::string WriteScreenshot(OutputFile& file, const ScreenMemory& screen,
+                                          PictureAspect aspect) {
   std::vector<uint8_t> pixels(kPixelCount);
   RenderShown(screen, std::span<uint8_t, kPixelCount>(pixels.data(), kPixelCount));
-  const std::string why =
-      WritePalettePng(file, std::span<const uint8_t, kPixelCount>(pixels.data(), kPixelCount));
+  const std::string why = WritePalettePng(
+      file, std::span<const uint8_t, kPixelCount>(pixels.data(), kPixelCount), aspect);
   return why.empty() ? file.Finish() : why;
 }
 
@@ -87,7 +89,8 @@ void Complain(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str
 int RunHeadless(const Options& options) {
   const NamedPath outputs[] = {{"--trace", options.traceFile},
                                {"--screenshot", options.screenshotFile},
-                               {"--record", options.recordFile}};
+                               {"--record", options.recordFile},
+                               {"--record-keys", options.recordKeysFile}};
   if (const std::string shared = RefuseSharedFiles(options.keysFile, outputs); !shared.empty()) {
     Complain("orbilux: " + shared);
     return 2;
@@ -111,6 +114,8 @@ int RunHeadless(const Options& options) {
   // Every output is opened before the run, so that a bad path fails at once,
   // and put in place only once all of them are complete.
   TraceWriter trace;
+  const PictureAspect aspect =
+      options.squarePixels ? PictureAspect::SquarePixels : PictureAspect::FourByThree;
   OutputFile screenshot;
   std::unique_ptr<GifRecorder> recorder;
   std::string why;
@@ -119,7 +124,7 @@ int RunHeadless(const Options& options) {
     why = screenshot.Open(options.screenshotFile, "the screenshot");
   }
   if (why.empty() && !options.recordFile.empty()) {
-    recorder = std::make_unique<GifRecorder>();
+    recorder = std::make_unique<GifRecorder>(aspect);
     why = recorder->Open(options.recordFile);
   }
   if (!why.empty()) {
@@ -137,6 +142,8 @@ int RunHeadless(const Options& options) {
   const PcSettings settings{options.refreshHz.value_or(kDefaultRefreshHz), options.uncapped};
   auto pc = std::make_unique<EmulatedPc>(host, settings);
   auto program = std::make_unique<DemoState>();
+  std::unique_ptr<KeyRecorder> keyRecorder;
+  if (!options.recordKeysFile.empty()) keyRecorder = std::make_unique<KeyRecorder>(*pc);
   KeyReplay replay(events);
   ScriptObserver observer(replay, *pc, host, trace.IsOpen() ? &trace : nullptr, recorder.get(),
                           options.frames);
@@ -152,7 +159,12 @@ int RunHeadless(const Options& options) {
   };
   if (trace.IsOpen()) note(trace.Finish());
   if (recorder) note(recorder->Finish(host.Clock()));
-  if (screenshot.IsOpen() && failure.empty()) note(WriteScreenshot(screenshot, pc->Screen()));
+  if (screenshot.IsOpen() && failure.empty()) {
+    note(WriteScreenshot(screenshot, pc->Screen(), aspect));
+  }
+  if (keyRecorder && failure.empty()) {
+    note(keyRecorder->WriteScript(options.recordKeysFile, ORBILUX_VERSION, settings.refreshHz));
+  }
   if (failure.empty() && end == DemoEnd::Quit) {
     note(WriteFarewell(outputOnStandardOutput ? stderr : stdout, pc->Screen()));
   }

@@ -9,6 +9,26 @@ namespace orbilux {
 
 QuietStderr::QuietStderr(bool letThrough) : letThrough_(letThrough) { Hush(); }
 
+QuietStderr::~QuietStderr() {
+  Speak();
+  if (own_ != nullptr) std::fclose(own_);
+}
+
+std::FILE* QuietStderr::Messages() {
+  if (saved_ < 0) return stderr;
+  if (own_ == nullptr) {
+    const int fd = fcntl(saved_, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0) return stderr;
+    own_ = fdopen(fd, "w");
+    if (own_ == nullptr) {
+      close(fd);
+      return stderr;
+    }
+    std::setvbuf(own_, nullptr, _IONBF, 0);
+  }
+  return own_;
+}
+
 void QuietStderr::Hush() {
   if (letThrough_ || saved_ >= 0) return;
   std::fflush(stderr);

@@ -4,13 +4,15 @@
 // own messages speak.
 #pragma once
 
+#include <cstdio>
+
 namespace orbilux {
 
 class QuietStderr {
  public:
   // `letThrough` (--verbose) changes nothing.
   explicit QuietStderr(bool letThrough);
-  ~QuietStderr() { Speak(); }
+  ~QuietStderr();
   QuietStderr(const QuietStderr&) = delete;
   QuietStderr& operator=(const QuietStderr&) = delete;
 
@@ -18,10 +20,14 @@ class QuietStderr {
   void Speak();
   // Quiet again (unless letting through).
   void Hush();
+  // Where the program's own messages go while it is quiet: a stream on the
+  // real stderr (stderr itself when nothing is held back).
+  std::FILE* Messages();
 
  private:
   bool letThrough_;
-  int saved_ = -1;  // the real stderr while it is quiet
+  int saved_ = -1;            // the real stderr while it is quiet
+  std::FILE* own_ = nullptr;  // Messages(), once asked for
 };
 
 }  // namespace orbilux

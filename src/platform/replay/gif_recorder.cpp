@@ -3,6 +3,8 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "common/printable_text.h"
 
@@ -15,13 +17,13 @@ int64_t GifTimeline::Present(int64_t hundredth) {
     return 0;
   }
   const int64_t delay = hundredth - start_;
-  if (delay < kMinDelay) return 0;
+  if (delay < minDelay_) return 0;
   start_ = hundredth;
   return delay;
 }
 
 int64_t GifTimeline::Finish(int64_t hundredth) const {
-  return std::max(kMinDelay, hundredth - start_);
+  return std::max(minDelay_, hundredth - start_);
 }
 
 int64_t HundredthOf(int64_t nanos) { return (nanos + 5'000'000) / 10'000'000; }
@@ -46,10 +48,35 @@ int GifOutput(GifFileType* gif, const GifByteType* bytes, int length) {
   return GifRecorderOutput(gif, bytes, length);
 }
 
+// Rows are compared eight pixels at a time, then pixel by pixel in the word
+// that differs. Only for rows that differ somewhere.
+uint64_t Word(const uint8_t* at) {
+  uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+int FirstDifference(const uint8_t* a, const uint8_t* b) {
+  int x = 0;
+  while (x + 8 <= kPixelWidth && Word(a + x) == Word(b + x)) x += 8;
+  while (a[x] == b[x]) ++x;
+  return x;
+}
+
+int LastDifference(const uint8_t* a, const uint8_t* b) {
+  int x = kPixelWidth;
+  while (x >= 8 && Word(a + x - 8) == Word(b + x - 8)) x -= 8;
+  --x;
+  while (a[x] == b[x]) --x;
+  return x;
+}
+
 }  // namespace
 
-GifRecorder::GifRecorder()
-    : held_(std::make_unique<Page>()),
+GifRecorder::GifRecorder(PictureAspect aspect, int64_t minDelay)
+    : aspect_(aspect),
+      timeline_(minDelay),
+      held_(std::make_unique<Page>()),
       canvas_(std::make_unique<Page>()),
       incoming_(std::make_unique<Page>()) {}
 
@@ -84,7 +111,7 @@ std::string GifRecorder::Open(const std::string& path) {
   }
   ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
   if (map == nullptr) return WriteFailure("out of memory");
-  const int described = EGifPutScreenDesc(gif_, kPixelWidth, kPixelHeight, 4, 0, map);
+  const int described = EGifPutScreenDesc(gif_, kPixelWidth, PictureHeight(aspect_), 4, 0, map);
   GifFreeMapObject(map);
   if (described == GIF_ERROR) return WriteFailure(GifReason(gif_->Error));
 
@@ -102,6 +129,16 @@ std::string GifRecorder::Open(const std::string& path) {
 void GifRecorder::Present(const ScreenMemory& screen, int64_t nanos) {
   if (gif_ == nullptr || !failure_.empty()) return;
   RenderShown(screen, *incoming_);
+  TakeIncoming(nanos);
+}
+
+void GifRecorder::PresentPage(std::unique_ptr<Page>& shown, int64_t nanos) {
+  if (gif_ == nullptr || !failure_.empty()) return;
+  std::swap(incoming_, shown);
+  TakeIncoming(nanos);
+}
+
+void GifRecorder::TakeIncoming(int64_t nanos) {
   const int64_t delay = timeline_.Present(HundredthOf(nanos));
   if (delay > 0) Emit(delay);
   std::swap(held_, incoming_);
@@ -109,24 +146,22 @@ void GifRecorder::Present(const ScreenMemory& screen, int64_t nanos) {
 
 // Writes the held image as the part that differs from what the GIF shows so
 // far (all of it the first time); later frames are drawn over earlier ones.
+// The rectangle is found on the page and widened to the picture rows that
+// show its rows.
 void GifRecorder::Emit(int64_t delay) {
   int left = 0, top = 0, right = kPixelWidth - 1, bottom = kPixelHeight - 1;
   if (emittedAny_) {
-    const Page& held = *held_;
-    const Page& canvas = *canvas_;
+    const uint8_t* held = held_->data();
+    const uint8_t* canvas = canvas_->data();
     left = kPixelWidth;
     right = -1;
     top = -1;
     for (int y = 0; y < kPixelHeight; ++y) {
-      const size_t row = static_cast<size_t>(y) * kPixelWidth;
-      int first = -1, last = -1;
-      for (int x = 0; x < kPixelWidth; ++x) {
-        if (held[row + static_cast<size_t>(x)] != canvas[row + static_cast<size_t>(x)]) {
-          if (first < 0) first = x;
-          last = x;
-        }
-      }
-      if (first < 0) continue;
+      const uint8_t* h = held + static_cast<ptrdiff_t>(y) * kPixelWidth;
+      const uint8_t* c = canvas + static_cast<ptrdiff_t>(y) * kPixelWidth;
+      if (std::memcmp(h, c, kPixelWidth) == 0) continue;
+      const int first = FirstDifference(h, c);
+      const int last = LastDifference(h, c);
       if (top < 0) top = y;
       bottom = y;
       left = std::min(left, first);
@@ -136,15 +171,25 @@ void GifRecorder::Emit(int64_t delay) {
   }
   emittedAny_ = true;
 
+  // The canvas follows the page; the GIF's lines are drawn from it.
+  for (int y = top; y <= bottom; ++y) {
+    const ptrdiff_t at = static_cast<ptrdiff_t>(y) * kPixelWidth + left;
+    std::copy(held_->begin() + at, held_->begin() + at + (right - left + 1), canvas_->begin() + at);
+  }
+  const int pictureTop = FirstPictureRowOf(top, aspect_);
+  const int pictureBottom = LastPictureRowOf(bottom, aspect_);
+
   // A delay is 16 bits; longer ones go on in unchanged one-pixel frames.
   constexpr int64_t kMaxDelay = 65535;
-  PutFrame(left, top, right - left + 1, bottom - top + 1,
+  PutFrame(left, pictureTop, right - left + 1, pictureBottom - pictureTop + 1,
            static_cast<int>(std::min(delay, kMaxDelay)));
   for (delay -= kMaxDelay; delay > 0; delay -= kMaxDelay) {
     PutFrame(0, 0, 1, 1, static_cast<int>(std::min(delay, kMaxDelay)));
   }
 }
 
+// One frame of the picture rows top .. top + height - 1, columns left ..
+// left + width - 1, drawn from the canvas.
 void GifRecorder::PutFrame(int left, int top, int width, int height, int delay) {
   if (!failure_.empty()) return;
   GraphicsControlBlock control{};
@@ -159,16 +204,23 @@ void GifRecorder::PutFrame(int left, int top, int width, int height, int delay) 
     WriteFailure(GifReason(gif_->Error));
     return;
   }
-  Page& held = *held_;
-  Page& canvas = *canvas_;
+  lzw_.Begin();
   for (int y = top; y < top + height; ++y) {
-    uint8_t* line = held.data() + static_cast<size_t>(y) * kPixelWidth + static_cast<size_t>(left);
-    std::copy(line, line + width, canvas.data() + (line - held.data()));
-    if (EGifPutLine(gif_, line, width) == GIF_ERROR) {
+    const uint8_t* line =
+        canvas_->data() + static_cast<ptrdiff_t>(PageRowOf(y, aspect_)) * kPixelWidth + left;
+    lzw_.Add(std::span<const uint8_t>(line, static_cast<size_t>(width)));
+  }
+  lzw_.End();
+  // The code-size byte went with the image descriptor; then the data
+  // sub-blocks and the empty one that ends them.
+  const std::span<const uint8_t> blocks = lzw_.Blocks();
+  for (size_t at = 0; at < blocks.size(); at += size_t{blocks[at]} + 1) {
+    if (EGifPutCodeNext(gif_, &blocks[at]) == GIF_ERROR) {
       WriteFailure(GifReason(gif_->Error));
       return;
     }
   }
+  if (EGifPutCodeNext(gif_, nullptr) == GIF_ERROR) WriteFailure(GifReason(gif_->Error));
 }
 
 std::string GifRecorder::Finish(int64_t nanos) {

@@ -1,5 +1,6 @@
 // The recording: an animated, looping GIF of what is shown at every retrace,
-// timed by the virtual clock in hundredths of a second.
+// timed by the host's clock in hundredths of a second, at 4:3 (640x480) or
+// with square pixels (640x350).
 #pragma once
 
 #include <array>
@@ -8,20 +9,27 @@
 #include <string>
 
 #include "platform/pc/screen.h"
+#include "platform/replay/lzw_encoder.h"
 #include "platform/replay/output_file.h"
+#include "platform/replay/picture_aspect.h"
 
 struct GifFileType;
 
 namespace orbilux {
 
 // Browsers show a frame of less than 2 hundredths slower than asked, so no
-// frame is shorter. An image is held from the hundredth it was presented at;
-// a later image presented 2 or more hundredths on emits the held one with the
-// time between them, a sooner one replaces it and keeps its start. The delays
-// therefore add up to the time from the first image to the end.
+// frame is shorter; a live recording, encoded while the demo runs, takes
+// frames of at least 4 (25 a second) to stay light. An image is held from the
+// hundredth it was presented at; a later image presented the shortest delay
+// or more on emits the held one with the time between them, a sooner one
+// replaces it and keeps its start. The delays therefore add up to the time
+// from the first image to the end.
 class GifTimeline {
  public:
   static constexpr int64_t kMinDelay = 2;
+  static constexpr int64_t kLiveMinDelay = 4;
+
+  explicit GifTimeline(int64_t minDelay = kMinDelay) : minDelay_(minDelay) {}
 
   // An image presented at `hundredth`. Returns the delay with which the held
   // image is to be emitted now, or 0 if the new one replaces it unemitted.
@@ -31,6 +39,7 @@ class GifTimeline {
   bool Holding() const { return holding_; }
 
  private:
+  int64_t minDelay_;
   bool holding_ = false;
   int64_t start_ = 0;
 };
@@ -40,7 +49,8 @@ int64_t HundredthOf(int64_t nanos);
 
 class GifRecorder {
  public:
-  GifRecorder();
+  explicit GifRecorder(PictureAspect aspect = PictureAspect::FourByThree,
+                       int64_t minDelay = GifTimeline::kMinDelay);
   GifRecorder(const GifRecorder&) = delete;
   GifRecorder& operator=(const GifRecorder&) = delete;
   ~GifRecorder();
@@ -50,6 +60,9 @@ class GifRecorder {
   [[nodiscard]] std::string Open(const std::string& path);
   // What the screen shows at clock time `nanos`. Allocates nothing.
   void Present(const ScreenMemory& screen, int64_t nanos);
+  // A page already rendered as RenderShown gives it; the recorder takes it
+  // and gives back a page of its own, to be written over. Allocates nothing.
+  void PresentPage(std::unique_ptr<Page>& shown, int64_t nanos);
   bool ToStandardOutput() const { return output_.ToStandardOutput(); }
   // True once a write has failed: the run should stop.
   bool Failed() const { return !failure_.empty(); }
@@ -60,10 +73,12 @@ class GifRecorder {
   [[nodiscard]] std::string Commit() { return failure_.empty() ? output_.Commit() : failure_; }
 
  private:
+  void TakeIncoming(int64_t nanos);
   void Emit(int64_t delay);
   void PutFrame(int left, int top, int width, int height, int delay);
   std::string WriteFailure(const char* what);
 
+  PictureAspect aspect_;
   std::string path_;
   OutputFile output_;
   GifFileType* gif_ = nullptr;
@@ -71,6 +86,7 @@ class GifRecorder {
   GifTimeline timeline_;
   bool emittedAny_ = false;
   std::unique_ptr<Page> held_, canvas_, incoming_;  // canvas: what the GIF shows so far
+  LzwEncoder lzw_;
 
   friend int GifRecorderOutput(GifFileType*, const uint8_t*, int);
 };

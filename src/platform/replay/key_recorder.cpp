@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "platform/replay/output_file.h"
+
 namespace orbilux {
 
 namespace {
@@ -70,6 +72,21 @@ std::string KeyRecorder::ScriptText(std::string_view version, double refreshHz) 
     text += '\n';
   }
   return text;
+}
+
+}  // namespace orbilux
+
+namespace orbilux {
+
+std::string KeyRecorder::WriteScript(const std::string& path, std::string_view version,
+                                     double refreshHz) const {
+  const std::string text = ScriptText(version, refreshHz);
+  OutputFile out;
+  std::string why = out.Open(path, "the key script");
+  if (why.empty() && !out.Write(text.data(), text.size())) why = out.Failure();
+  if (why.empty()) why = out.Finish();
+  if (why.empty()) why = out.Commit();
+  return why;
 }
 
 }  // namespace orbilux

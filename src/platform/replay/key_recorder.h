@@ -33,6 +33,9 @@ class KeyRecorder final : public KeyListener {
   // The whole script: a comment naming the program version and the retrace
   // rate, then one "FRAME KEY" line per key in the order the buffer took them.
   std::string ScriptText(std::string_view version, double refreshHz) const;
+  // Writes ScriptText to `path`. Returns an empty text or why it cannot.
+  std::string WriteScript(const std::string& path, std::string_view version,
+                          double refreshHz) const;
 
  private:
   EmulatedPc& pc_;

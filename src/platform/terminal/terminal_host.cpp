@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/host/host_clock.h"
+#include "platform/host/live_session.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/terminal/escape_timeout.h"
 #include "platform/terminal/output_pacing.h"
@@ -328,17 +329,31 @@ int RunTerminal(const Options& options) {
   settings.escapeTimeout = EscapeTimeoutNanos();
 
   auto host = std::make_unique<TerminalHost>(settings);
+  const double hz = options.refreshHz.value_or(kDefaultRefreshHz);
+  // Key scripts and output files are checked before the terminal is touched.
+  LiveSession session(*host, options, hz);
+  int openStatus = 0;
+  if (const std::string why = session.Open(openStatus); !why.empty()) {
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return openStatus;
+  }
   if (const std::string why = host->Start(); !why.empty()) {
     std::fprintf(stderr, "orbilux: %s\n", why.c_str());
     return 2;
   }
-  const double hz = options.refreshHz.value_or(kDefaultRefreshHz);
-  auto pc = std::make_unique<EmulatedPc>(*host, PcSettings{hz, options.uncapped});
-  host->Query(pc->Keys());
-  auto program = std::make_unique<DemoState>();
   FlightWatch watch(*host);
-  const DemoEnd end = RunDemo(*program, *pc, watch);
+  bool queried = false;
+  const DemoEnd end = session.Run(PcSettings{hz, options.uncapped}, watch, [&](EmulatedPc& pc) {
+    if (!queried) host->Query(pc.Keys());
+    queried = true;
+  });
+  EmulatedPc* pc = &session.Pc();
   const bool farewellWritten = host->Finish(end == DemoEnd::Quit ? &pc->Screen() : nullptr);
+  int status = 0;
+  for (const std::string& failure : session.Finish(pc->Screen())) {
+    std::fprintf(stderr, "%s\n", failure.c_str());
+    status = 1;
+  }
 
   if (tty::Stalled() || !farewellWritten) {
     // A terminal that does not read would hold a message on stderr for good.
@@ -354,8 +369,12 @@ int RunTerminal(const Options& options) {
                  "orbilux: this terminal answered neither sixel nor the kitty graphics "
                  "protocol; the picture was drawn in braille\n");
   }
-  if (options.stats) host->Stats().Print(pc->Counters());
-  return 0;
+  if (options.stats) {
+    PcCounters counters = pc->Counters();
+    counters.missedRetraces = session.MissedRetraces();
+    host->Stats().Print(counters);
+  }
+  return status;
 }
 
 }  // namespace orbilux

@@ -23,6 +23,11 @@ void WindowEvents::Handle(const SDL_Event& event, KeyBuffer& keys) {
     case SDL_RENDER_DEVICE_RESET: Changed(); break;
     case SDL_KEYDOWN: {
       const SDL_Keysym& key = event.key.keysym;
+      if (hostKeys_ != nullptr &&
+          hostKeys_->KeyDown(key.scancode, key.mod, event.key.repeat != 0)) {
+        dropText_ = true;
+        break;
+      }
       const KeyDecision decision = MapKeyDown(key.scancode, key.sym, key.mod);
       dropText_ = decision.kind != KeyDecision::Kind::FromText;
       if (decision.kind == KeyDecision::Kind::Key) Push(decision.key, keys);
@@ -57,6 +62,10 @@ void WindowEvents::HandleWindowEvent(uint8_t what) {
     case SDL_WINDOWEVENT_SHOWN:
       minimised_ = false;
       Changed();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (hostKeys_ != nullptr) hostKeys_->FocusChanged(what == SDL_WINDOWEVENT_FOCUS_GAINED);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_EXPOSED: Changed(); break;

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include "platform/pc/key_buffer.h"
+#include "platform/window/capture_keys.h"
 #include "platform/window/latency_meter.h"
 #include "platform/window/presenter.h"
 
@@ -22,6 +23,10 @@ class WindowEvents {
   // Waits up to `millis` for an event and handles it.
   void WaitAndTake(int millis, KeyBuffer& keys);
 
+  // Told of every key-down and focus change first; nullptr: nobody.
+  void SetHostKeys(HostKeyHandler* handler) { hostKeys_ = handler; }
+  void ToggleFullscreen();
+
   bool Closed() const { return closed_; }
   bool Minimised() const { return minimised_; }
   // True when the window must be drawn again though the screen is the same.
@@ -32,12 +37,12 @@ class WindowEvents {
   void Handle(const SDL_Event& event, KeyBuffer& keys);
   void HandleWindowEvent(uint8_t what);
   void Push(KeyText key, KeyBuffer& keys);
-  void ToggleFullscreen();
   void Changed();
 
   SDL_Window* window_;
   Presenter& presenter_;
   LatencyMeter& latency_;
+  HostKeyHandler* hostKeys_ = nullptr;
   bool redrawPending_ = false;
   bool minimised_ = false;
   bool closed_ = false;

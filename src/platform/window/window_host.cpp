@@ -10,9 +10,15 @@
 #include <memory>
 #include <string>
 
+#include "config/window_memory.h"
+#include "platform/host/capture_control.h"
 #include "platform/host/host_clock.h"
+#include "platform/host/live_session.h"
+#include "platform/host/pause_clock.h"
 #include "platform/host/quiet_stderr.h"
 #include "platform/pc/emulated_pc.h"
+#include "platform/replay/capture_names.h"
+#include "platform/window/capture_keys.h"
 #include "platform/window/cursor_blink.h"
 #include "platform/window/latency_meter.h"
 #include "platform/window/picture_geometry.h"
@@ -43,33 +49,45 @@ void SleepPreciselyUntil(int64_t deadline) {
   }
 }
 
-class WindowHost final : public PcHost {
+class WindowHost final : public PcHost, private HostKeyHandler {
  public:
-  WindowHost(SDL_Window* window, Presenter& presenter, double retraceHz)
-      : presenter_(presenter),
+  WindowHost(SDL_Window* window, Presenter& presenter, double retraceHz, bool pauseUnfocused)
+      : window_(window),
+        presenter_(presenter),
         events_(window, presenter, latency_),
-        cursor_(retraceHz, MonotonicNanos()) {}
+        cursor_(retraceHz, MonotonicNanos()),
+        pauseUnfocused_(pauseUnfocused) {
+    events_.SetHostKeys(this);
+  }
 
-  int64_t NowNanos() override { return MonotonicNanos(); }
+  // The PC's clock leaves out the time spent paused.
+  int64_t NowNanos() override { return pause_.PcTime(MonotonicNanos()); }
 
   void SleepUntil(int64_t deadline, KeyBuffer& keys) override {
     for (;;) {
       events_.TakeWaiting(keys);
-      const int64_t left = deadline - MonotonicNanos();
+      HoldWhilePaused(keys);
+      const int64_t left = deadline - NowNanos();
       if (left <= 0) return;
       if (left <= 2 * kNanosPerMilli || StopSignalled()) break;
       const auto millis = static_cast<int>((left - kNanosPerMilli) / kNanosPerMilli);
       events_.WaitAndTake(std::min(millis, kLongestWaitMillis), keys);
     }
-    SleepPreciselyUntil(deadline);
+    SleepPreciselyUntil(pause_.HostTime(deadline));
   }
 
-  void PollKeys(KeyBuffer& keys) override { events_.TakeWaiting(keys); }
+  void PollKeys(KeyBuffer& keys) override {
+    events_.TakeWaiting(keys);
+    HoldWhilePaused(keys);
+    ShowCaptureNotices();
+  }
 
   // Blinks the cursor while it waits.
   bool WaitForKey(KeyBuffer& keys) override {
     for (;;) {
       events_.TakeWaiting(keys);
+      HoldWhilePaused(keys);
+      ShowCaptureNotices();
       if (!keys.Empty()) return true;
       if (StopRequested()) return false;
       const int64_t now = MonotonicNanos();
@@ -84,6 +102,7 @@ class WindowHost final : public PcHost {
   void Present(const ScreenMemory& screen) override {
     shown_ = &screen;
     Draw(screen);
+    ShowCaptureNotices();
     if (screen.mode != ScreenMode::Graphics) return;
     const int64_t now = MonotonicNanos();
     stats_.PagePresented(now);
@@ -108,7 +127,62 @@ class WindowHost final : public PcHost {
     stats_.Write(out, frames, counters, latency_, hz, presenter_.PathName());
   }
 
+  void SetCaptures(CaptureControl* captures) { captures_ = captures; }
+  int64_t PausedNanos() const { return pause_.PausedNanos(MonotonicNanos()); }
+  int Pauses() const { return pause_.Pauses(); }
+  // Changes of the title the capture keys ask for.
+  void ShowCaptureNotices() {
+    if (captures_ == nullptr) return;
+    const int64_t now = MonotonicNanos();
+    if (!captures_->Poll(now)) return;
+    SDL_SetWindowTitle(window_, captures_->Title(kTitle, now).c_str());
+  }
+
  private:
+  bool KeyDown(SDL_Scancode scancode, uint16_t mod, bool repeat) override {
+    // As the BIOS did: the key that ends a pause is swallowed.
+    if (pause_.PausedFor(PauseClock::kPauseKey)) {
+      if (!repeat && !IsModifierKey(scancode)) pause_.End(PauseClock::kPauseKey, MonotonicNanos());
+      return true;
+    }
+    const HostKey key = HostKeyOf(scancode, mod);
+    if (key == HostKey::None) return false;
+    if (repeat) return true;
+    switch (key) {
+      case HostKey::Pause: pause_.Begin(PauseClock::kPauseKey, MonotonicNanos()); break;
+      case HostKey::ToggleFullscreen: events_.ToggleFullscreen(); break;
+      case HostKey::Screenshot:
+        if (captures_ != nullptr && shown_ != nullptr) captures_->Screenshot(*shown_);
+        break;
+      case HostKey::ToggleRecording:
+        if (captures_ != nullptr && shown_ != nullptr) {
+          captures_->ToggleRecording(*shown_, NowNanos());
+        }
+        break;
+      case HostKey::None: break;
+    }
+    ShowCaptureNotices();
+    return true;
+  }
+
+  void FocusChanged(bool focused) override {
+    if (!pauseUnfocused_) return;
+    if (focused) {
+      pause_.End(PauseClock::kUnfocused, MonotonicNanos());
+    } else {
+      pause_.Begin(PauseClock::kUnfocused, MonotonicNanos());
+    }
+  }
+
+  // Nothing moves while paused; the window is still drawn when it must be.
+  void HoldWhilePaused(KeyBuffer& keys) {
+    while (pause_.Paused() && !StopRequested()) {
+      if (shown_ != nullptr && events_.RedrawPending()) Draw(*shown_);
+      ShowCaptureNotices();
+      events_.WaitAndTake(kLongestWaitMillis, keys);
+    }
+  }
+
   void Draw(const ScreenMemory& screen) {
     if (events_.Minimised() || Failed()) return;
     events_.Redrawn();
@@ -124,6 +198,7 @@ class WindowHost final : public PcHost {
     failedInGraphics_ = Failed() && screen.mode == ScreenMode::Graphics;
   }
 
+  SDL_Window* window_;
   Presenter& presenter_;
   LatencyMeter latency_;
   WindowEvents events_;
@@ -133,19 +208,23 @@ class WindowHost final : public PcHost {
   const ScreenMemory* shown_ = nullptr;
   bool cursorShown_ = false;
   bool failedInGraphics_ = false;
+  PauseClock pause_;
+  bool pauseUnfocused_;
+  CaptureControl* captures_ = nullptr;
   std::string failure_;  // empty while drawing works
 };
 
 class WindowObserver final : public FrameObserver {
  public:
-  WindowObserver(WindowHost& host, EmulatedPc& pc) : host_(host), pc_(pc) {}
+  explicit WindowObserver(WindowHost& host) : host_(host) {}
+  void SetPc(EmulatedPc& pc) { pc_ = &pc; }
 
   LoopControl PromptAnswered(const DemoState&) override {
-    host_.FrameEnded(pc_.Keys(), 0);
+    host_.FrameEnded(pc_->Keys(), 0);
     return Answer();
   }
   LoopControl FrameEnded(const DemoState& program) override {
-    host_.FrameEnded(pc_.Keys(), program.frame);
+    host_.FrameEnded(pc_->Keys(), program.frame);
     return Answer();
   }
 
@@ -156,7 +235,7 @@ class WindowObserver final : public FrameObserver {
   }
 
   WindowHost& host_;
-  EmulatedPc& pc_;
+  EmulatedPc* pc_ = nullptr;
 };
 
 // Where the window manager's frame around the window is known, the window
@@ -171,6 +250,27 @@ void FitFrameToDesktop(SDL_Window* window, Size size, Size desktop, bool squareP
   SDL_SetWindowSize(window, fitted.width, fitted.height);
   const auto centred = static_cast<int>(SDL_WINDOWPOS_CENTERED);
   SDL_SetWindowPosition(window, centred, centred);
+}
+
+// Where F12 and Shift+F12 save.
+std::string CaptureFolderFor(const Options& options) {
+  if (!options.screenshotDir.empty()) return options.screenshotDir;
+  return CaptureFolder(std::getenv("XDG_PICTURES_DIR"), std::getenv("HOME"));
+}
+
+// The size the window is left at (its windowed size, if it is fullscreen, as
+// it was when the run began) and whether it is fullscreen.
+WindowMemory LeftWindow(SDL_Window* window, const Options& options) {
+  WindowMemory memory;
+  memory.fullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  memory.fullscreenKnown = true;
+  if (memory.fullscreen) {
+    memory.width = options.windowWidth;
+    memory.height = options.windowHeight;
+  } else {
+    SDL_GetWindowSize(window, &memory.width, &memory.height);
+  }
+  return memory;
 }
 
 }  // namespace
@@ -213,8 +313,10 @@ int RunWindow(const Options& options) {
   // the usable desktop, never smaller than 1x.
   const int scale = options.scale > 0 ? options.scale : 1;
   const Size desktop{usable.w, usable.h};
-  const Size size = FitWindowToDesktop(WindowSizeForScale(scale, options.squarePixels), desktop,
-                                       options.squarePixels);
+  const bool remembered = options.windowWidth > 0 && options.windowHeight > 0;
+  const Size wanted = remembered ? Size{options.windowWidth, options.windowHeight}
+                                 : WindowSizeForScale(scale, options.squarePixels);
+  const Size size = FitWindowToDesktop(wanted, desktop, options.squarePixels);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const auto centred = static_cast<int>(SDL_WINDOWPOS_CENTERED);
@@ -236,7 +338,7 @@ int RunWindow(const Options& options) {
     std::fprintf(stderr, "orbilux: cannot draw in the window: %s\n", failure.c_str());
     return 2;
   }
-  if (options.scale <= 0 && !options.fullscreen && presenter->OnGpu()) {
+  if (options.scale <= 0 && !remembered && !options.fullscreen && presenter->OnGpu()) {
     const int larger = DefaultScale(desktop, options.squarePixels);
     if (larger > 1) {
       const Size grown = WindowSizeForScale(larger, options.squarePixels);
@@ -256,16 +358,50 @@ int RunWindow(const Options& options) {
   int status = 0;
   {
     StopSignals signals;
-    auto host = std::make_unique<WindowHost>(window, *presenter, hz);
-    auto pc = std::make_unique<EmulatedPc>(*host, PcSettings{hz, options.uncapped});
-    auto program = std::make_unique<DemoState>();
-    WindowObserver observer(*host, *pc);
-    const DemoEnd end = RunDemo(*program, *pc, observer);
+    auto host = std::make_unique<WindowHost>(window, *presenter, hz, options.pauseUnfocused);
+    LiveSession session(*host, options, hz);
+    int openStatus = 0;
+    if (const std::string why = session.Open(openStatus); !why.empty()) {
+      std::fprintf(quiet.Messages(), "%s\n", why.c_str());
+      presenter.reset();
+      SDL_DestroyWindow(window);
+      return openStatus;
+    }
+    CaptureControl captures(session.Captures(), CaptureFolderFor(options), quiet.Messages());
+    host->SetCaptures(&captures);
+    WindowObserver observer(*host);
+    const DemoEnd end = session.Run(PcSettings{hz, options.uncapped}, observer,
+                                    [&observer](EmulatedPc& pc) { observer.SetPc(pc); });
+    EmulatedPc* pc = &session.Pc();
+
+    // A recording the keys started ends with the run; then what the command
+    // line asked for is written.
+    captures.StopRecording(pc->Screen(), host->NowNanos());
+    session.Captures().Drain();
+    host->ShowCaptureNotices();
+    const std::vector<std::string> failures = session.Finish(pc->Screen());
+    for (const std::string& failure : failures) {
+      std::fprintf(quiet.Messages(), "%s\n", failure.c_str());
+    }
+    if (!failures.empty()) status = 1;
+    if (options.rememberWindow && !options.windowMemoryFile.empty()) {
+      const std::string why =
+          WriteWindowMemory(options.windowMemoryFile, LeftWindow(window, options));
+      if (!why.empty()) std::fprintf(quiet.Messages(), "orbilux: %s\n", why.c_str());
+    }
 
     // The figures name the presenter's path, so they come before it goes.
     if (options.stats) {
       quiet.Speak();
-      host->WriteStats(stderr, program->frame, pc->Counters(), hz);
+      PcCounters counters = pc->Counters();
+      counters.missedRetraces = session.MissedRetraces();
+      host->WriteStats(stderr, session.Frames(), counters, hz);
+      std::fprintf(stderr,
+                   "orbilux: paused %.1f s by %d pauses, runs %d, "
+                   "recording: %llu frames encoded, %llu merged\n",
+                   static_cast<double>(host->PausedNanos()) / 1e9, host->Pauses(), session.Runs(),
+                   static_cast<unsigned long long>(session.Captures().EncodedFrames()),
+                   static_cast<unsigned long long>(session.Captures().MergedFrames()));
       quiet.Hush();
     }
     presenter.reset();

@@ -1,0 +1,30 @@
+// The window's size and fullscreen state kept from one run for the next,
+// when the user asks for it (remember-window = true). Kept apart from the
+// settings file, which stays the user's own: in
+// $XDG_STATE_HOME/orbilux/window.conf, else ~/.local/state/orbilux/window.conf,
+// as "name = value" lines.
+#pragma once
+
+#include <string>
+
+namespace orbilux {
+
+struct WindowMemory {
+  int width = 0;  // 0: not known
+  int height = 0;
+  bool fullscreen = false;
+  bool fullscreenKnown = false;  // the file said
+  friend bool operator==(const WindowMemory&, const WindowMemory&) = default;
+};
+
+// Empty when neither variable is known. nullptr or empty: unset.
+std::string WindowMemoryPath(const char* xdgStateHome, const char* home);
+
+// What the file holds; a missing or unreadable file, or a line that is not
+// understood, leaves the fields it would set as they were.
+WindowMemory ReadWindowMemory(const std::string& path);
+
+// Writes the file (and its folder). Returns an empty text or why it cannot.
+std::string WriteWindowMemory(const std::string& path, const WindowMemory& memory);
+
+}  // namespace orbilux

@@ -1,0 +1,84 @@
+#include "platform/host/capture_control.h"
+
+#include <utility>
+
+#include "platform/replay/capture_names.h"
+
+namespace orbilux {
+
+CaptureControl::CaptureControl(CaptureWorker& worker, std::string folder, std::FILE* messages,
+                               std::function<std::time_t()> wallClock)
+    : worker_(worker),
+      folder_(std::move(folder)),
+      messages_(messages),
+      wallClock_(std::move(wallClock)) {}
+
+std::string CaptureControl::Claim(const char* extension) {
+  if (folder_.empty()) {
+    Show("cannot save: no pictures folder is known (set HOME or use --screenshot-dir)", 0);
+    return {};
+  }
+  std::string why;
+  std::string path = ClaimCaptureFile(folder_, wallClock_(), extension, why);
+  if (path.empty()) Show(why, 0);
+  return path;
+}
+
+void CaptureControl::Screenshot(const ScreenMemory& screen) {
+  const std::string path = Claim("png");
+  if (!path.empty()) worker_.Screenshot(path, screen);
+}
+
+void CaptureControl::ToggleRecording(const ScreenMemory& screen, int64_t now) {
+  if (keyRecording_) {
+    StopRecording(screen, now);
+    return;
+  }
+  if (worker_.Recording()) {
+    Show("a recording runs already (--record); it ends with the run", 0);
+    return;
+  }
+  const std::string path = Claim("gif");
+  if (path.empty()) return;
+  worker_.StartRecording(path, screen, now);
+  keyRecording_ = true;
+}
+
+void CaptureControl::StopRecording(const ScreenMemory& screen, int64_t now) {
+  if (!keyRecording_) return;
+  worker_.StopRecording(screen, now);
+  keyRecording_ = false;
+}
+
+void CaptureControl::Show(const std::string& text, int64_t now) {
+  if (messages_ != nullptr) {
+    std::fprintf(messages_, "orbilux: %s\n", text.c_str());
+    std::fflush(messages_);
+  }
+  notice_ = text;
+  noticeUntil_ = now > 0 ? now + kNoticeNanos : 0;
+  ++noticeCount_;
+}
+
+bool CaptureControl::Poll(int64_t now) {
+  for (CaptureNotice notice; worker_.TakeNotice(notice);) Show(notice.text, now);
+  if (!notice_.empty() && noticeUntil_ == 0) noticeUntil_ = now + kNoticeNanos;
+  if (!notice_.empty() && now >= noticeUntil_) {
+    notice_.clear();
+    ++noticeCount_;
+  }
+  const bool recording = worker_.Recording();
+  if (recording == polledRecording_ && noticeCount_ == polledCount_) return false;
+  polledRecording_ = recording;
+  polledCount_ = noticeCount_;
+  return true;
+}
+
+std::string CaptureControl::Title(const char* base, int64_t now) const {
+  std::string title = base;
+  if (worker_.Recording()) title += " [recording]";
+  if (!notice_.empty() && now < noticeUntil_) title += " - " + notice_;
+  return title;
+}
+
+}  // namespace orbilux

@@ -1,0 +1,72 @@
+#include "platform/replay/capture_names.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace orbilux {
+
+namespace {
+
+bool Set(const char* value) { return value != nullptr && value[0] != '\0'; }
+
+// Names up to this attempt are tried before giving up.
+constexpr int kMostAttempts = 1000;
+
+}  // namespace
+
+std::string CaptureFolder(const char* xdgPicturesDir, const char* home) {
+  if (Set(xdgPicturesDir)) return std::string(xdgPicturesDir) + "/orbilux";
+  if (Set(home)) return std::string(home) + "/Pictures/orbilux";
+  return {};
+}
+
+std::string CaptureFileName(const std::tm& localTime, int attempt, std::string_view extension) {
+  std::array<char, 64> name{};
+  std::snprintf(name.data(), name.size(), "orbilux-%04d-%02d-%02d-%02d-%02d-%02d",
+                localTime.tm_year + 1900, localTime.tm_mon + 1, localTime.tm_mday,
+                localTime.tm_hour, localTime.tm_min, localTime.tm_sec);
+  const size_t length = std::strlen(name.data());
+  if (attempt > 1) {
+    std::snprintf(name.data() + length, name.size() - length, "-%d", attempt);
+  }
+  std::string text = name.data();
+  text += '.';
+  text += extension;
+  return text;
+}
+
+std::string ClaimCaptureFile(const std::string& folder, std::time_t when,
+                             std::string_view extension, std::string& why) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    why = "cannot make the folder " + folder + ": " + error.message();
+    return {};
+  }
+  std::tm local{};
+  localtime_r(&when, &local);
+  for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
+    std::string path = folder + "/" + CaptureFileName(local, attempt, extension);
+    // O_EXCL: the name is ours only if nobody had it.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+      return path;
+    }
+    if (errno != EEXIST) {
+      why = "cannot write in " + folder + ": " + std::strerror(errno);
+      return {};
+    }
+  }
+  why = "cannot find a free name in " + folder;
+  return {};
+}
+
+}  // namespace orbilux

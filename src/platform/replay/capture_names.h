@@ -1,0 +1,27 @@
+// Where captures taken in a live run go: a folder of pictures, one file per
+// capture named for the local date and time it was taken, never replacing a
+// file that is there.
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace orbilux {
+
+// $XDG_PICTURES_DIR/orbilux, else $HOME/Pictures/orbilux; empty when neither
+// is known. Arguments are the variables' values, nullptr where unset; an
+// empty value counts as unset.
+std::string CaptureFolder(const char* xdgPicturesDir, const char* home);
+
+// "orbilux-2026-12-22-14-03-07.png" for `attempt` 1; "-2" and on before the
+// extension for later attempts, when the earlier names are taken.
+std::string CaptureFileName(const std::tm& localTime, int attempt, std::string_view extension);
+
+// Creates `folder` (and its parents) if needed and a new, empty file in it
+// named for `when`, taking the next free attempt if the name is taken.
+// Returns its path; on failure an empty text and `why` says why.
+std::string ClaimCaptureFile(const std::string& folder, std::time_t when,
+                             std::string_view extension, std::string& why);
+
+}  // namespace orbilux

@@ -1,0 +1,216 @@
+#include "platform/replay/capture_worker.h"
+
+#include <cstring>
+#include <utility>
+
+#include "platform/replay/gif_recorder.h"
+#include "platform/replay/output_file.h"
+#include "platform/replay/png_writer.h"
+
+namespace orbilux {
+
+namespace {
+
+// Returns an empty text or "cannot write the screenshot PATH: why".
+std::string SaveScreenshot(const char* path, const Page& page, PictureAspect aspect) {
+  OutputFile out;
+  std::string why = out.Open(path, "the screenshot");
+  if (why.empty()) why = WritePalettePng(out, page, aspect);
+  if (why.empty()) why = out.Finish();
+  if (why.empty()) why = out.Commit();
+  return why;
+}
+
+}  // namespace
+
+CaptureWorker::CaptureWorker(PictureAspect aspect, int64_t minDelay)
+    : aspect_(aspect),
+      minDelay_(minDelay),
+      slots_(std::make_unique<std::array<Job, kSlots>>()),
+      thread_([this] { Run(); }) {}
+
+CaptureWorker::~CaptureWorker() {
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+CaptureWorker::Job* CaptureWorker::ClaimSlot(size_t limit, bool wait) {
+  std::unique_lock lock(mutex_);
+  if (wait) changed_.wait(lock, [&] { return count_ < limit; });
+  if (count_ >= limit) return nullptr;
+  return &(*slots_)[tail_];
+}
+
+void CaptureWorker::Publish() {
+  {
+    std::lock_guard lock(mutex_);
+    ++count_;
+  }
+  tail_ = (tail_ + 1) % kSlots;
+  changed_.notify_all();
+}
+
+void CaptureWorker::StartRecording(const std::string& path, const ScreenMemory& screen,
+                                   int64_t nanos) {
+  if (recording_ || path.size() >= kLongestPath) return;
+  Job& job = *ClaimSlot(kSlots, true);
+  job.kind = JobKind::Start;
+  job.pathLength = path.size();
+  std::memcpy(job.path.data(), path.c_str(), path.size() + 1);
+  job.hasPage = true;
+  job.pageNanos = nanos;
+  RenderShown(screen, *job.page);
+  Publish();
+  recording_ = true;
+  lastMerged_ = false;
+}
+
+void CaptureWorker::Frame(const ScreenMemory& screen, int64_t nanos) {
+  if (!recording_) return;
+  Job* job = ClaimSlot(kSlots - 1, false);
+  if (job == nullptr) {
+    std::lock_guard lock(mutex_);
+    ++merged_;
+    lastMerged_ = true;
+    lastMergedNanos_ = nanos;
+    return;
+  }
+  job->kind = JobKind::Frame;
+  job->hasPage = true;
+  job->pageNanos = nanos;
+  RenderShown(screen, *job->page);
+  Publish();
+  lastMerged_ = false;
+}
+
+void CaptureWorker::StopRecording(const ScreenMemory& screen, int64_t nanos) {
+  if (!recording_) return;
+  Job& job = *ClaimSlot(kSlots, true);
+  job.kind = JobKind::Stop;
+  // A merged last frame would otherwise never be shown.
+  job.hasPage = lastMerged_;
+  job.pageNanos = lastMergedNanos_;
+  job.endNanos = nanos;
+  if (job.hasPage) RenderShown(screen, *job.page);
+  Publish();
+  recording_ = false;
+}
+
+void CaptureWorker::Screenshot(const std::string& path, const ScreenMemory& screen) {
+  if (path.size() >= kLongestPath) {
+    Notify(true, "cannot write the screenshot: the path is too long");
+    return;
+  }
+  Job& job = *ClaimSlot(kSlots, true);
+  job.kind = JobKind::Screenshot;
+  job.pathLength = path.size();
+  std::memcpy(job.path.data(), path.c_str(), path.size() + 1);
+  job.hasPage = true;
+  RenderShown(screen, *job.page);
+  Publish();
+}
+
+void CaptureWorker::Drain() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return count_ == 0 && !busy_; });
+}
+
+bool CaptureWorker::TakeNotice(CaptureNotice& notice) {
+  std::lock_guard lock(mutex_);
+  if (notices_.empty()) return false;
+  notice = std::move(notices_.front());
+  notices_.pop_front();
+  return true;
+}
+
+uint64_t CaptureWorker::MergedFrames() const {
+  std::lock_guard lock(mutex_);
+  return merged_;
+}
+
+uint64_t CaptureWorker::EncodedFrames() const {
+  std::lock_guard lock(mutex_);
+  return encoded_;
+}
+
+void CaptureWorker::Notify(bool failed, std::string text) {
+  std::lock_guard lock(mutex_);
+  notices_.push_back(CaptureNotice{failed, std::move(text)});
+}
+
+void CaptureWorker::Run() {
+  for (;;) {
+    Job* job = nullptr;
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return count_ > 0 || quit_; });
+      if (count_ == 0) break;  // quit, with nothing left to do
+      job = &(*slots_)[head_];
+      busy_ = true;
+    }
+    Handle(*job);
+    {
+      std::lock_guard lock(mutex_);
+      head_ = (head_ + 1) % kSlots;
+      --count_;
+      busy_ = false;
+    }
+    changed_.notify_all();
+  }
+  // A recording nobody stopped ends with its last frame.
+  if (recorder_) {
+    std::string why = recorder_->Finish(lastFrameNanos_);
+    if (why.empty()) why = recorder_->Commit();
+    recorder_.reset();
+    Notify(!why.empty(), why.empty() ? "recording saved to " + recordingPath_ : why);
+  }
+}
+
+void CaptureWorker::Handle(Job& job) {
+  const char* path = job.path.data();
+  switch (job.kind) {
+    case JobKind::Start: {
+      recorder_ = std::make_unique<GifRecorder>(aspect_, minDelay_);
+      recordingPath_.assign(path, job.pathLength);
+      const std::string why = recorder_->Open(recordingPath_);
+      if (!why.empty()) {
+        recorder_.reset();
+        Notify(true, why);
+        return;
+      }
+      recorder_->PresentPage(job.page, job.pageNanos);
+      lastFrameNanos_ = job.pageNanos;
+      Notify(false, "recording to " + recordingPath_);
+      return;
+    }
+    case JobKind::Frame:
+      if (!recorder_) return;
+      recorder_->PresentPage(job.page, job.pageNanos);
+      lastFrameNanos_ = job.pageNanos;
+      {
+        std::lock_guard lock(mutex_);
+        ++encoded_;
+      }
+      return;
+    case JobKind::Stop: {
+      if (!recorder_) return;
+      if (job.hasPage) recorder_->PresentPage(job.page, job.pageNanos);
+      std::string why = recorder_->Finish(job.endNanos);
+      if (why.empty()) why = recorder_->Commit();
+      recorder_.reset();
+      Notify(!why.empty(), why.empty() ? "recording saved to " + recordingPath_ : why);
+      return;
+    }
+    case JobKind::Screenshot: {
+      const std::string why = SaveScreenshot(path, *job.page, aspect_);
+      Notify(!why.empty(), why.empty() ? std::string("screenshot saved to ") + path : why);
+      return;
+    }
+  }
+}
+
+}  // namespace orbilux

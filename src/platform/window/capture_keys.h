@@ -1,0 +1,31 @@
+// The keys the window keeps for itself. The BIOS's basic keyboard read never
+// returned F11, F12 or Pause, so the demo never saw them: F12 saves a
+// screenshot, Shift+F12 starts and stops a recording, F11 toggles fullscreen
+// (as Alt+Enter does), and Pause halts the demo until the next key.
+#pragma once
+
+#include <SDL2/SDL_keyboard.h>
+
+#include <cstdint>
+
+namespace orbilux {
+
+enum class HostKey { None, Screenshot, ToggleRecording, ToggleFullscreen, Pause };
+
+// What a key-down stands for; `mod` holds SDL's KMOD_* bits.
+HostKey HostKeyOf(SDL_Scancode scancode, uint16_t mod);
+
+// Shift, Ctrl, Alt, the system keys and the lock keys: alone they end no
+// pause, as on the PC, where they typed nothing.
+bool IsModifierKey(SDL_Scancode scancode);
+
+// Told of the keys and focus changes before the PC's keyboard is.
+class HostKeyHandler {
+ public:
+  virtual ~HostKeyHandler() = default;
+  // True if the key is the host's: neither it nor its text goes to the PC.
+  virtual bool KeyDown(SDL_Scancode scancode, uint16_t mod, bool repeat) = 0;
+  virtual void FocusChanged(bool focused) = 0;
+};
+
+}  // namespace orbilux

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The settings file: the default one is read, --config names another, the
+# command line wins, a bad line is refused with FILE:LINE and exit 2, and the
+# written settings read back as the same run.
+set -u
+orbilux=$1
+fail() { echo "FAIL: $*"; exit 1; }
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+export XDG_CONFIG_HOME=$dir/config
+mkdir -p "$XDG_CONFIG_HOME/orbilux"
+printf '0 x\n1 right\n2 up\n' > "$dir/turn.keys"
+
+frames() {  # frames ARGS...: frames in the trace of a headless run
+  rm -f "$dir/t.jsonl"
+  "$orbilux" --headless --trace "$dir/t.jsonl" "$@" > /dev/null || fail "$* exited $?"
+  wc -l < "$dir/t.jsonl"
+}
+height() { identify -format '%h' "$1"; }
+
+cat > "$XDG_CONFIG_HOME/orbilux/orbilux.conf" <<CONF
+# my settings
+frames = 5
+keys = $dir/turn.keys
+square-pixels = true
+scale = 3
+CONF
+[ "$(frames)" -eq 5 ] || fail "the default file's frames were not taken"
+[ "$(frames --frames 8)" -eq 8 ] || fail "the command line did not win"
+"$orbilux" --headless --screenshot "$dir/s.png" > /dev/null || fail "screenshot run"
+[ "$(height "$dir/s.png")" = 350 ] || fail "square-pixels from the file was not taken"
+
+printf 'frames = 3\n' > "$dir/other.conf"
+[ "$(frames --config "$dir/other.conf")" -eq 3 ] || fail "--config did not replace the default"
+
+printf 'frames = 3\nfrmaes = 4\n' > "$dir/bad.conf"
+err=$("$orbilux" --headless --config "$dir/bad.conf" 2>&1 > /dev/null)
+[ $? -eq 2 ] || fail "a bad line did not exit 2"
+[ "$err" = "orbilux: $dir/bad.conf:2: there is no option --frmaes" ] || fail "bad line said: $err"
+err=$("$orbilux" --headless --config "$dir/none.conf" 2>&1 > /dev/null)
+[ $? -eq 2 ] || fail "a missing --config did not exit 2"
+grep -q "none.conf: No such file" <<< "$err" || fail "missing file said: $err"
+
+"$orbilux" --headless --frames 7 --write-config > "$dir/written.conf" || fail "--write-config"
+grep -q '^frames=7$' "$dir/written.conf" || fail "written settings lack frames=7"
+rm "$XDG_CONFIG_HOME/orbilux/orbilux.conf"
+[ "$(frames --config "$dir/written.conf")" -eq 7 ] || fail "the written settings did not read back"
+echo PASS

@@ -1,0 +1,49 @@
+#include "config/window_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace orbilux {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(WindowMemory, PathFollowsTheStateHomeElseHome) {
+  EXPECT_EQ(WindowMemoryPath("/s", "/home/ann"), "/s/orbilux/window.conf");
+  EXPECT_EQ(WindowMemoryPath("", "/home/ann"), "/home/ann/.local/state/orbilux/window.conf");
+  EXPECT_EQ(WindowMemoryPath(nullptr, nullptr), "");
+}
+
+TEST(WindowMemory, WrittenStateReadsBackAndBadLinesAreLeftOut) {
+  const fs::path dir = fs::path(::testing::TempDir()) / "window_memory_test";
+  fs::remove_all(dir);
+  const std::string path = (dir / "deeper" / "window.conf").string();
+  const WindowMemory kept{1234, 777, true, true};
+  ASSERT_EQ(WriteWindowMemory(path, kept), "");
+  EXPECT_EQ(ReadWindowMemory(path), kept);
+
+  struct Case {
+    const char* text;
+    WindowMemory read;
+  };
+  const Case cases[] = {
+      {"width = 800\nheight = 600\n", {800, 600, false, false}},
+      {"width = 800\n", {0, 0, false, false}},  // half a size is none
+      {"width = -5\nheight = 600\nfullscreen = true\n", {0, 0, true, true}},
+      {"width = 99999999\nheight = 600\n", {0, 0, false, false}},
+      {"fullscreen = perhaps\nwidth = 640\nheight = 480\n", {640, 480, false, false}},
+      {"garbage\n", {0, 0, false, false}},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(path) << c.text;
+    EXPECT_EQ(ReadWindowMemory(path), c.read) << c.text;
+  }
+  EXPECT_EQ(ReadWindowMemory((dir / "none.conf").string()), WindowMemory{});
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace orbilux

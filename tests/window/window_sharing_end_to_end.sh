@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Keeping a flight in the window, under Xvfb, driven by xdotool: F12 twice and
+# Shift+F12 twice leave two 640x480 screenshots and a GIF of several frames in
+# the capture folder; the keys of a live flight, recorded, replay headless as
+# the same flight as the live run's trace; Pause halts the demo and swallows
+# the key that ends it; a remembered window opens at the size it was left
+# at; a looping replay starts again from the title screen.
+# Skips (77) where Xvfb is not installed.
+set -uo pipefail
+orbilux=$1
+
+if ! command -v Xvfb > /dev/null; then
+  echo "Xvfb is not installed: skipped"
+  exit 77
+fi
+for tool in xdotool identify; do
+  command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (Debian: xdotool, imagemagick)"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [[ -n $app_pid ]] && kill -KILL "$app_pid" 2> /dev/null
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null
+  wait 2> /dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  for f in out err; do [[ -s $work/$f ]] && { echo "--- $f"; cat "$work/$f"; }; done
+  exit 1
+}
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
+[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -1 "$work/display")"
+# No settings file of the user's.
+export XDG_CONFIG_HOME=$work/config
+
+start() {
+  "$orbilux" --window "$@" > "$work/out" 2> "$work/err" &
+  app_pid=$!
+  wid=$(timeout 10 xdotool search --sync --name '^Orbilux v\.1b' | head -1)
+  [[ -n $wid ]] || fail "no window titled \"Orbilux v.1b\""
+  sleep 0.5
+}
+ended() {
+  for _ in $(seq 100); do kill -0 "$app_pid" 2> /dev/null || break; sleep 0.1; done
+  kill -0 "$app_pid" 2> /dev/null && fail "still running after $1"
+  wait "$app_pid"
+  local status=$?
+  app_pid=""
+  [[ $status == 0 ]] || fail "exit status $status after $1"
+}
+
+# Captures: F12 twice, then Shift+F12 to start and to stop a recording.
+caps=$work/captures
+start --screenshot-dir "$caps"
+xdotool key x
+sleep 0.5
+xdotool key F12
+xdotool key F12
+xdotool key f Right
+xdotool key shift+F12
+sleep 0.3
+timeout 5 xdotool search --name '\[recording\]' > /dev/null || fail "no recording marker in the title"
+sleep 1.0
+xdotool key shift+F12
+sleep 0.5
+xdotool key q
+ended "q"
+pngs=("$caps"/orbilux-*.png)
+gifs=("$caps"/orbilux-*.gif)
+[[ ${#pngs[@]} == 2 && -f ${pngs[0]} ]] || fail "not two screenshots in $caps: $(ls "$caps")"
+for png in "${pngs[@]}"; do
+  [[ $(identify -format '%wx%h' "$png") == 640x480 ]] || fail "$png is $(identify -format '%wx%h' "$png")"
+  [[ $(basename "$png") =~ ^orbilux-[0-9]{4}(-[0-9]{2}){5}(-[0-9]+)?\.png$ ]] || fail "named $png"
+done
+[[ ${#gifs[@]} == 1 && -f ${gifs[0]} ]] || fail "not one recording in $caps: $(ls "$caps")"
+frames=$(identify "${gifs[0]}" | wc -l)
+[[ $frames -ge 10 ]] || fail "the recording has $frames frames"
+[[ $(identify -format '%W %H\n' "${gifs[0]}" | head -1) == "640 480" ]] || fail "the recording is not 640x480"
+grep -q "screenshot saved to $caps/orbilux-" "$work/err" || fail "no message of the screenshot"
+grep -q "recording saved to $caps/orbilux-" "$work/err" || fail "no message of the recording"
+
+# A live flight with a mix of keys, its keys recorded and its trace written,
+# against the headless replay of the recorded keys.
+start --record-keys "$work/live.keys" --trace "$work/live.jsonl"
+xdotool key x
+sleep 0.3
+for key in f f Right Up a Left b 8 5 plus minus Down c v f Right Right; do
+  xdotool key "$key"
+  sleep 0.15
+done
+xdotool key q
+ended "the live flight"
+"$orbilux" --headless --keys "$work/live.keys" --trace "$work/replay.jsonl" > /dev/null ||
+  fail "the recorded keys do not replay: $(cat "$work/live.keys")"
+live_frames=$(wc -l < "$work/live.jsonl")
+[[ $live_frames -ge 100 ]] || fail "the live run traced $live_frames frames"
+# The readout may differ where the live run missed a retrace; all else is the same.
+strip() { sed 's/"statusText":"[^"]*",//' "$1"; }
+cmp -s <(strip "$work/live.jsonl") <(strip "$work/replay.jsonl") ||
+  fail "the replay's flight differs from the live one: $(diff <(strip "$work/live.jsonl") <(strip "$work/replay.jsonl") | head -3)"
+
+# Pause: nothing moves until the next key, which is swallowed; the time
+# paused is told apart and is no missed retrace.
+start --stats --trace "$work/paused.jsonl"
+xdotool key x
+sleep 0.3
+xdotool key Right
+sleep 0.3
+xdotool key Pause
+sleep 0.2
+import -window "$wid" -depth 8 "$work/pause1.ppm" || fail "no screenshot"
+sleep 0.8
+import -window "$wid" -depth 8 "$work/pause2.ppm" || fail "no screenshot"
+cmp -s "$work/pause1.ppm" "$work/pause2.ppm" || fail "the picture moved while paused"
+xdotool key f
+sleep 0.3
+xdotool key q
+ended "q after a pause"
+grep -q '"speed":0,' "$work/paused.jsonl" || fail "no frame at rest"
+grep -q '"speed":[1-9]' "$work/paused.jsonl" && fail "the key that ended the pause reached the demo"
+paused=$(grep -o 'paused [0-9.]* s by 1 pauses' "$work/err" | awk '{print $2}')
+[[ -n $paused ]] && awk -v p="$paused" 'BEGIN { exit !(p >= 0.9) }' || fail "paused time not told: $(cat "$work/err")"
+
+# remember-window: the size a window is left at is the size of the next.
+export XDG_STATE_HOME=$work/state
+start --remember-window
+xdotool key x
+xdotool windowsize "$wid" 900 700
+sleep 0.5
+xdotool key q
+ended "q with remember-window"
+grep -qx 'width = 900' "$XDG_STATE_HOME/orbilux/window.conf" ||
+  fail "the size was not kept: $(cat "$XDG_STATE_HOME/orbilux/window.conf")"
+printf 'remember-window = true\n' > "$work/remember.conf"
+start --config "$work/remember.conf"
+size=$(xdotool getwindowgeometry "$wid" | grep -o '[0-9]*x[0-9]*$')
+[[ $size == 900x700 ]] || fail "the window opened at $size, not the kept 900x700"
+xdotool key x
+sleep 0.2
+xdotool key q
+ended "q in the remembered window"
+
+# A looping replay: the script's q ends each run, and each starts again.
+printf '0 x\n1 f\n2 right\n20 q\n' > "$work/short.keys"
+start --keys "$work/short.keys" --loop --stats
+sleep 8
+kill -TERM "$app_pid"
+ended "SIGTERM in a loop"
+runs=$(grep -o 'runs [0-9]*' "$work/err" | awk '{print $2}')
+[[ -n $runs && $runs -ge 3 ]] || fail "the replay ran ${runs:-?} times in 8 s"
+echo "window sharing end-to-end: all checks passed"
