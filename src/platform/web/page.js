@@ -1,0 +1,231 @@
+// The page around the program: settings from the address, the canvas, the
+// key panel, fullscreen, sharing and starting again.
+//
+// A shared flight is the key script of the flight, compressed with raw
+// DEFLATE (RFC 1951) and written in base64url without padding (RFC 4648,
+// section 5), after "#keys=" in the page's address.
+(function () {
+  'use strict';
+  var kWidth = 640, kHeight = 350;
+  var kLongestScript = 1 << 20;  // bytes a link may unpack to
+  var params = new URLSearchParams(location.search);
+  var canvas = document.getElementById('screen');
+  var context = canvas.getContext('2d', { alpha: false });
+  var messageLine = document.getElementById('message');
+  var restartBox = document.getElementById('restart');
+  var panel = document.getElementById('panel');
+  var picture = null;
+  var restartAsked = false;
+
+  function showMessage(text) { messageLine.textContent = text; }
+
+  var page = Module.orbilux = {
+    refreshHz: 70,
+    testFrames: -1,
+    keys: '',
+    putPicture: function (rgba, x, y, width, height) {
+      if (picture === null) {
+        picture = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, kWidth * kHeight * 4),
+                                kWidth, kHeight);
+      }
+      context.putImageData(picture, 0, 0, x, y, width, height);
+    },
+    showMessage: showMessage,
+    offerRestart: function () {
+      restartBox.hidden = false;
+      restartBox.querySelector('button').focus();
+    },
+    takeRestart: function () {
+      var asked = restartAsked;
+      restartAsked = false;
+      if (asked) {
+        restartBox.hidden = true;
+        canvas.focus();
+      }
+      return asked;
+    },
+  };
+  Module.canvas = canvas;
+  Module.print = function (text) { console.log(text); };
+  Module.printErr = function (text) { console.warn(text); };
+
+  if (params.has('test')) {
+    var frames = Number(params.get('frames') || '0');
+    page.testFrames = Number.isInteger(frames) && frames >= 0 ? frames : 0;
+  }
+
+  // Base64url to bytes; null if it is not base64url.
+  function fromBase64Url(text) {
+    if (!/^[A-Za-z0-9_-]*$/.test(text) || text.length % 4 === 1) return null;
+    var binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+    var bytes = new Uint8Array(binary.length);
+    for (var i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+  function toBase64Url(bytes) {
+    var binary = '';
+    for (var i = 0; i < bytes.length; ++i) binary += String.fromCharCode(bytes[i]);
+    return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+
+  async function unpack(bytes) {
+    var stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
+    var reader = stream.getReader();
+    var parts = [], size = 0;
+    for (;;) {
+      var step = await reader.read();
+      if (step.done) break;
+      size += step.value.length;
+      if (size > kLongestScript) throw new Error('it unpacks to more than 1 MiB');
+      parts.push(step.value);
+    }
+    return new TextDecoder('utf-8', { fatal: true }).decode(await new Blob(parts).arrayBuffer());
+  }
+
+  async function pack(text) {
+    var stream = new Blob([text]).stream().pipeThrough(new CompressionStream('deflate-raw'));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+
+  async function readLink() {
+    var match = /^#keys=(.*)$/.exec(location.hash);
+    if (!match) return;
+    var bytes = fromBase64Url(match[1]);
+    if (bytes === null) {
+      showMessage('This link\'s flight is not base64url.');
+      return;
+    }
+    try {
+      page.keys = await unpack(bytes);
+    } catch (error) {
+      showMessage('This link\'s flight cannot be read: ' + error.message);
+    }
+  }
+
+  // The display's refresh rate, from the animation frames of half a second.
+  function measureDisplayHz() {
+    return new Promise(function (resolve) {
+      var times = [];
+      function step(time) {
+        times.push(time);
+        if (times.length < 32) {
+          requestAnimationFrame(step);
+          return;
+        }
+        var gaps = [];
+        for (var i = 1; i < times.length; ++i) gaps.push(times[i] - times[i - 1]);
+        gaps.sort(function (a, b) { return a - b; });
+        var hz = 1000 / gaps[gaps.length >> 1];
+        resolve(hz >= 1 && hz <= 1000 ? hz : 70);
+      }
+      requestAnimationFrame(step);
+    });
+  }
+
+  async function readRefresh() {
+    var asked = params.get('refresh');
+    if (asked === null || asked === '') return;
+    if (asked === 'display') {
+      page.refreshHz = await measureDisplayHz();
+      return;
+    }
+    var hz = Number(asked);
+    if (/^[0-9]+(\.[0-9]+)?$/.test(asked) && hz >= 1 && hz <= 1000) {
+      page.refreshHz = hz;
+    } else {
+      showMessage('?refresh= takes "display" or a rate from 1 to 1000 (hertz); using 70.');
+    }
+  }
+
+  Module.preRun = [function () {
+    addRunDependency('page');
+    Promise.all([readLink(), readRefresh()]).then(function () { removeRunDependency('page'); });
+  }];
+
+  // The picture at 4:3, as large as fits; whole multiples of its pixels
+  // are drawn sharp, the rest smooth.
+  var stage = document.getElementById('stage');
+  function layout() {
+    var width = stage.clientWidth, height = stage.clientHeight;
+    if (width * 3 > height * 4) width = height * 4 / 3;
+    height = width * 3 / 4;
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+    var ratio = window.devicePixelRatio || 1;
+    canvas.classList.toggle('sharp', Math.min(width * ratio / kWidth, height * ratio / kHeight) >= 2);
+  }
+  new ResizeObserver(layout).observe(stage);
+  layout();
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen();
+  }
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  window.addEventListener('keydown', function (event) {
+    if (event.code === 'F11' && !event.ctrlKey && !event.altKey && !event.metaKey) {
+      event.preventDefault();
+      toggleFullscreen();
+    }
+  });
+
+  canvas.addEventListener('click', function () { canvas.focus(); });
+  window.addEventListener('load', function () { canvas.focus(); });
+  restartBox.querySelector('button').addEventListener('click', function () { restartAsked = true; });
+
+  // The key panel: each button types what its key types on a keyboard, by
+  // way of the same key event, and repeats while held as a keyboard does.
+  var kRepeatDelay = 500, kRepeatEvery = 1000 / 10.9;
+  function typeKey(button, repeat) {
+    document.dispatchEvent(new KeyboardEvent('keydown', {
+      code: button.dataset.code, key: button.dataset.key, repeat: repeat, bubbles: true,
+      cancelable: true }));
+  }
+  panel.querySelectorAll('button').forEach(function (button) {
+    var timer = 0;
+    function release() {
+      clearTimeout(timer);
+      timer = 0;
+      button.classList.remove('down');
+    }
+    button.addEventListener('pointerdown', function (event) {
+      event.preventDefault();
+      release();
+      button.classList.add('down');
+      typeKey(button, false);
+      timer = setTimeout(function again() {
+        typeKey(button, true);
+        timer = setTimeout(again, kRepeatEvery);
+      }, kRepeatDelay);
+    });
+    ['pointerup', 'pointercancel', 'pointerleave'].forEach(function (name) {
+      button.addEventListener(name, release);
+    });
+    button.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+  });
+  function showPanel(show) {
+    panel.hidden = !show;
+    layout();
+  }
+  var touchOnly = matchMedia('(hover: none) and (pointer: coarse)').matches;
+  showPanel(touchOnly);
+  document.getElementById('keys').addEventListener('click', function () { showPanel(panel.hidden); });
+
+  // Sharing: the flight so far as a link, on the clipboard.
+  document.getElementById('share').addEventListener('click', async function () {
+    var script = page.recording ? page.recording() : '';
+    if (!script) {
+      showMessage('Nothing to share yet: fly first.');
+      return;
+    }
+    var link = location.origin + location.pathname + '#keys=' + toBase64Url(await pack(script));
+    page.lastLink = link;
+    try {
+      await navigator.clipboard.writeText(link);
+      showMessage('The link to this flight is on the clipboard.');
+    } catch (error) {
+      showMessage(link);
+    }
+    canvas.focus();
+  });
+})();

@@ -1,0 +1,239 @@
+// The demo in a web page: the emulated PC on the browser's clock, keys from
+// the page's key events, the picture on its canvas. The frame loop blocks as
+// on a PC; its waits give the browser its turn (ASYNCIFY).
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/pc/emulated_pc.h"
+#include "platform/replay/key_script.h"
+#include "platform/web/canvas_picture.h"
+#include "platform/web/dom_keys.h"
+#include "platform/web/page_bridge.h"
+#include "shell/demo.h"
+
+namespace orbilux {
+namespace {
+
+constexpr int64_t kNanosPerMilli = 1'000'000;
+// How often a wait for a key or for the page to show again looks.
+constexpr unsigned kPollMillis = 20;
+// A virtual-clock run gives the browser its turn after this many waits.
+constexpr int kWaitsPerTurn = 500;
+
+int64_t BrowserNanos() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
+
+// Keys from the page's events, between two looks of the PC.
+class PendingKeys {
+ public:
+  void Push(KeyText key) {
+    if (count_ < keys_.size()) keys_[count_++] = key;
+  }
+  void MoveTo(KeyBuffer& keys) {
+    for (size_t i = 0; i < count_; ++i) keys.Push(keys_[i]);
+    count_ = 0;
+  }
+  void Clear() { count_ = 0; }
+
+ private:
+  std::array<KeyText, 64> keys_{};
+  size_t count_ = 0;
+};
+
+// Figures the page's benchmark reads.
+struct PageFigures {
+  double presents = 0;
+  double frames = 0;
+  double busyNanos = 0;  // time the program ran, not waiting
+  double missedRetraces = 0;
+};
+PageFigures gFigures;
+
+// The page's clock, less the time it was hidden; or, in the test mode, a
+// virtual clock that jumps to every deadline as the headless one does.
+class PageHost final : public PcHost {
+ public:
+  explicit PageHost(bool virtualClock)
+      : virtual_(virtualClock), lastWake_(virtualClock ? 0 : BrowserNanos()) {}
+
+  int64_t NowNanos() override { return virtual_ ? clock_ : BrowserNanos() - hiddenNanos_; }
+
+  void SleepUntil(int64_t deadline, KeyBuffer& keys) override {
+    if (virtual_) {
+      clock_ = std::max(clock_, deadline);
+      if (++waits_ % kWaitsPerTurn == 0) emscripten_sleep(0);
+      return;
+    }
+    gFigures.busyNanos += static_cast<double>(BrowserNanos() - lastWake_);
+    for (;;) {
+      pending_.MoveTo(keys);
+      PauseWhileHidden();
+      const int64_t left = deadline - NowNanos();
+      if (left <= 0) break;
+      emscripten_sleep(static_cast<unsigned>((left + kNanosPerMilli - 1) / kNanosPerMilli));
+    }
+    pending_.MoveTo(keys);
+    lastWake_ = BrowserNanos();
+  }
+
+  void PollKeys(KeyBuffer& keys) override {
+    if (!virtual_) pending_.MoveTo(keys);
+  }
+
+  bool WaitForKey(KeyBuffer& keys) override {
+    if (virtual_) {
+      // Nobody is there to press a key: the prompt gets a space.
+      if (keys.Empty()) keys.Push(KeyText::Char(' '));
+      return true;
+    }
+    for (;;) {
+      pending_.MoveTo(keys);
+      if (!keys.Empty()) break;
+      emscripten_sleep(kPollMillis);
+    }
+    lastWake_ = BrowserNanos();
+    return true;
+  }
+
+  void Present(const ScreenMemory& screen) override {
+    ++gFigures.presents;
+    const PixelRect changed = picture_.Update(screen);
+    if (!changed.Empty()) {
+      PutPicture(picture_.Rgba(), changed.x, changed.y, changed.width, changed.height);
+    }
+  }
+
+  // A key-down of the page; true if the PC took it.
+  bool KeyDown(const EmscriptenKeyboardEvent& event) {
+    const std::optional<KeyText> key =
+        PcKeyFromDom({event.code, event.key, event.shiftKey != 0, event.ctrlKey != 0,
+                      event.altKey != 0, event.metaKey != 0});
+    if (!key) return false;
+    if (!virtual_) pending_.Push(*key);
+    return true;
+  }
+
+  void ForgetKeys() { pending_.Clear(); }
+
+ private:
+  // Time stands still for the PC while the page is hidden, so it does not
+  // count the retraces of that time as missed when it shows again.
+  void PauseWhileHidden() {
+    if (!PageHidden()) return;
+    const int64_t start = BrowserNanos();
+    while (PageHidden()) emscripten_sleep(kPollMillis * 5);
+    hiddenNanos_ += BrowserNanos() - start;
+  }
+
+  bool virtual_;
+  int64_t clock_ = 0;
+  int64_t hiddenNanos_ = 0;
+  int64_t lastWake_;
+  int waits_ = 0;
+  PendingKeys pending_;
+  CanvasPicture picture_;
+};
+
+// Types the link's keys at their frames and, in the test mode, ends the run
+// after the last frame.
+class PageObserver final : public FrameObserver {
+ public:
+  PageObserver(const std::vector<KeyEvent>& events, EmulatedPc& pc, int64_t lastFrame)
+      : events_(events), pc_(pc), lastFrame_(lastFrame) {}
+
+  void TypeKeysUpTo(int64_t frame) {
+    for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) {
+      pc_.Keys().Push(events_[next_].key);
+    }
+  }
+
+  LoopControl PromptAnswered(const DemoState&) override {
+    if (lastFrame_ == 0) return LoopControl::Stop;
+    TypeKeysUpTo(1);
+    return LoopControl::Continue;
+  }
+
+  LoopControl FrameEnded(const DemoState& program) override {
+    gFigures.frames = static_cast<double>(program.frame);
+    gFigures.missedRetraces = static_cast<double>(pc_.Counters().missedRetraces);
+    if (lastFrame_ >= 0 && program.frame >= lastFrame_) return LoopControl::Stop;
+    TypeKeysUpTo(program.frame + 1);
+    return LoopControl::Continue;
+  }
+
+ private:
+  const std::vector<KeyEvent>& events_;
+  EmulatedPc& pc_;
+  int64_t lastFrame_;
+  size_t next_ = 0;
+};
+
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* host) {
+  return static_cast<PageHost*>(host)->KeyDown(*event) ? EM_TRUE : EM_FALSE;
+}
+
+void Run() {
+  const PageSettings settings = ReadPageSettings();
+  const bool testMode = settings.testFrames >= 0;
+  std::vector<KeyEvent> events;
+  if (!settings.keys.empty()) {
+    const std::string bad = ParseKeyScript(settings.keys, "link", events);
+    if (!bad.empty()) {
+      ShowPageMessage("This link's flight cannot be flown: " + bad);
+      events.clear();
+    }
+  }
+
+  auto host = std::make_unique<PageHost>(testMode);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, host.get(), EM_TRUE, OnKeyDown);
+  for (;;) {
+    auto pc = std::make_unique<EmulatedPc>(*host, PcSettings{settings.refreshHz, false});
+    auto program = std::make_unique<DemoState>();
+    PageObserver observer(events, *pc, settings.testFrames);
+    observer.TypeKeysUpTo(0);
+    RunDemo(*program, *pc, observer);
+    host->Present(pc->Screen());
+    if (testMode) {
+      MarkTestDone();
+      return;
+    }
+    // "See ya later!" is on the screen; a key or the page's button starts
+    // the demo again, as running it again at the DOS prompt would.
+    OfferRestart();
+    KeyBuffer keys;
+    while (!RestartAsked()) {
+      host->PollKeys(keys);
+      if (!keys.Empty()) break;
+      emscripten_sleep(kPollMillis);
+    }
+    host->ForgetKeys();
+    events.clear();  // a link's flight is flown once
+  }
+}
+
+}  // namespace
+}  // namespace orbilux
+
+extern "C" {
+// The figures of the run so far, for the page's benchmark and tests:
+// 0 presents, 1 frames, 2 busy milliseconds, 3 missed retraces.
+EMSCRIPTEN_KEEPALIVE double orbilux_figure(int which) {
+  const orbilux::PageFigures& f = orbilux::gFigures;
+  switch (which) {
+    case 0: return f.presents;
+    case 1: return f.frames;
+    case 2: return f.busyNanos / 1e6;
+    case 3: return f.missedRetraces;
+    default: return 0;
+  }
+}
+}
+
+int main() {
+  orbilux::Run();
+  return 0;
+}
