@@ -29,7 +29,8 @@ class StopAtPrompt : public FrameObserver {
 
 struct StartView {
   NullHost host;
-  std::unique_ptr<EmulatedPc> pc = std::make_unique<EmulatedPc>(host, PcSettings{kDefaultRefreshHz, true});
+  std::unique_ptr<EmulatedPc> pc =
+      std::make_unique<EmulatedPc>(host, PcSettings{kDefaultRefreshHz, true});
   std::unique_ptr<DemoState> program = std::make_unique<DemoState>();
   StartView() {
     StopAtPrompt stop;

@@ -41,14 +41,5 @@ TEST(KeyBuffer, HoldsExtendedKeysAsTheyCame) {
   EXPECT_EQ(keys.Pop().View(), "\r");
 }
 
-TEST(KeyBuffer, ClearEmptiesIt) {
-  KeyBuffer keys;
-  for (int n = 0; n < 20; ++n) keys.Push(Letter(n));
-  keys.Clear();
-  EXPECT_TRUE(keys.Empty());
-  EXPECT_TRUE(keys.Push(Letter(0)));
-  EXPECT_EQ(keys.Pop(), Letter(0));
-}
-
 }  // namespace
 }  // namespace orbilux

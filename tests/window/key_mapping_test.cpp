@@ -34,61 +34,45 @@ std::string Describe(const KeyDecision& d) {
   return text;
 }
 
-TEST(MapKeyDown, GivesTheKeyTextsOfAPcKeyboard) {
+// What is the window's own: which PC key an SDL key is, which modifiers it
+// holds, and which presses type by text. The PC key's texts are the PC
+// keyboard's.
+TEST(MapKeyDown, ReadsSdlKeysAsPcKeys) {
   const KeyCase cases[] = {
       {"enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, Chr(13)},
-      {"keypad enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NUM, Chr(13)},
-      {"ctrl enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LCTRL, Chr(10)},
-      {"escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, Chr(27)},
-      {"backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, Chr(8)},
+      {"keypad enter is enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_LCTRL, Chr(10)},
       {"ctrl backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_RCTRL, Chr(127)},
-      {"tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, Chr(9)},
       {"shift tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT, Ext(15)},
-      {"up", SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, Ext(72)},
-      {"down", SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_NUM, Ext(80)},
-      {"left", SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, Ext(75)},
-      {"right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_NONE, Ext(77)},
-      {"home", SDL_SCANCODE_HOME, SDLK_HOME, KMOD_NONE, Ext(71)},
-      {"end", SDL_SCANCODE_END, SDLK_END, KMOD_NONE, Ext(79)},
-      {"page up", SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, KMOD_NONE, Ext(73)},
-      {"page down", SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, KMOD_NONE, Ext(81)},
-      {"insert", SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_NONE, Ext(82)},
-      {"delete", SDL_SCANCODE_DELETE, SDLK_DELETE, KMOD_NONE, Ext(83)},
-      {"ctrl left", SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_LCTRL, Ext(115)},
-      {"ctrl right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_LCTRL, Ext(116)},
-      {"ctrl up has no form of its own", SDL_SCANCODE_UP, SDLK_UP, KMOD_LCTRL, Ext(72)},
+      {"up", SDL_SCANCODE_UP, SDLK_UP, KMOD_NUM, Ext(72)},
       {"ctrl page up", SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, KMOD_LCTRL, Ext(132)},
-      {"f1", SDL_SCANCODE_F1, SDLK_F1, KMOD_NONE, Ext(59)},
+      {"ctrl up is the enhanced keyboard's", SDL_SCANCODE_UP, SDLK_UP, KMOD_LCTRL, kNothing},
       {"f10", SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, Ext(68)},
-      {"shift f1", SDL_SCANCODE_F1, SDLK_F1, KMOD_RSHIFT, Ext(84)},
-      {"ctrl f10", SDL_SCANCODE_F10, SDLK_F10, KMOD_LCTRL, Ext(103)},
-      {"alt f1", SDL_SCANCODE_F1, SDLK_F1, KMOD_LALT, Ext(104)},
       {"right alt f4", SDL_SCANCODE_F4, SDLK_F4, KMOD_RALT, Ext(107)},
-      {"alt wins over ctrl and shift", SDL_SCANCODE_F9, SDLK_F9,
-       KMOD_LALT | KMOD_LCTRL | KMOD_LSHIFT, Ext(112)},
-      {"f11 is no key of the PC", SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, kFromText},
+      {"f11 is no key of the PC", SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, kNothing},
       {"alt enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, kFullscreen},
       {"right alt keypad enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_RALT, kFullscreen},
-      {"letter types by text", SDL_SCANCODE_F, SDLK_f, KMOD_LSHIFT, kFromText},
-      {"digit types by text", SDL_SCANCODE_8, SDLK_8, KMOD_NONE, kFromText},
+      {"letter types by text", SDL_SCANCODE_F, SDLK_f, KMOD_LSHIFT | KMOD_CAPS, kFromText},
       {"plus types by text", SDL_SCANCODE_EQUALS, SDLK_EQUALS, KMOD_LSHIFT, kFromText},
       {"keypad minus types by text", SDL_SCANCODE_KP_MINUS, SDLK_KP_MINUS, KMOD_NONE, kFromText},
+      {"a key the PC has not types by text", SDL_SCANCODE_NONUSBACKSLASH, SDLK_LESS, KMOD_NONE,
+       kFromText},
       {"altgr is left to the layout", SDL_SCANCODE_Q, SDLK_q, KMOD_RALT, kFromText},
-      {"ctrl a", SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL, Chr(1)},
       {"ctrl z by the layout's letter", SDL_SCANCODE_Y, SDLK_z, KMOD_RCTRL, Chr(26)},
+      {"ctrl 2 by the layout's digit", SDL_SCANCODE_LEFTBRACKET, SDLK_2, KMOD_LCTRL, Ext(3)},
+      {"ctrl space", SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_LCTRL, Chr(' ')},
       {"alt a by the key's place", SDL_SCANCODE_A, SDLK_q, KMOD_LALT, Ext(30)},
-      {"alt m", SDL_SCANCODE_M, SDLK_m, KMOD_LALT, Ext(50)},
-      {"alt q", SDL_SCANCODE_Q, SDLK_q, KMOD_LALT, Ext(16)},
-      {"alt 1", SDL_SCANCODE_1, SDLK_1, KMOD_LALT, Ext(120)},
       {"alt 0", SDL_SCANCODE_0, SDLK_0, KMOD_LALT, Ext(129)},
-      {"alt equals", SDL_SCANCODE_EQUALS, SDLK_EQUALS, KMOD_LALT, Ext(131)},
-      {"ctrl with a digit types nothing", SDL_SCANCODE_5, SDLK_5, KMOD_LCTRL, kNothing},
+      {"ctrl with a digit of no code", SDL_SCANCODE_5, SDLK_5, KMOD_LCTRL, kNothing},
       {"alt with a comma types nothing", SDL_SCANCODE_COMMA, SDLK_COMMA, KMOD_LALT, kNothing},
+      {"ctrl with a key the PC has not", SDL_SCANCODE_NONUSBACKSLASH, SDLK_LESS, KMOD_LCTRL,
+       kNothing},
       {"shift alone", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, kFromText},
   };
   for (const KeyCase& c : cases) {
     EXPECT_EQ(Describe(MapKeyDown(c.scancode, c.keycode, c.mod)), Describe(c.expected)) << c.name;
   }
+  EXPECT_TRUE(IsHostKey(PcKeyOfScancode(SDL_SCANCODE_F12)));
+  EXPECT_FALSE(IsHostKey(PcKeyOfScancode(SDL_SCANCODE_F10)));
 }
 
 // NumLock on: the keypad types digits (by text); off: its keys are the
@@ -118,39 +102,6 @@ TEST(MapKeyDown, KeypadFollowsNumLock) {
     EXPECT_EQ(Describe(MapKeyDown(c.scancode, SDLK_UNKNOWN, KMOD_LSHIFT)), Describe(kFromText))
         << code;
   }
-}
-
-TEST(Cp437FromCodePoint, TypesPrintableCharactersOnly) {
-  struct CharCase {
-    char32_t codePoint;
-    uint8_t expected;
-  };
-  const CharCase cases[] = {
-      {U' ', 32},       {U'+', 43}, {U'~', 126}, {U'\r', 0}, {U'\x7f', 0}, {U'\u00e9', 130},  // é
-      {U'\u00a3', 156},                                                                       // £
-      {U'\u00df', 225},                                                                       // ß
-      {U'\u00a0', 255},  // no-break space
-      {U'\u20ac', 0},    // € is not in the code page
-      {U'\u263a', 0},    // a shape the display shows for 1, not a typed character
-  };
-  for (const CharCase& c : cases) {
-    EXPECT_EQ(Cp437FromCodePoint(c.codePoint), c.expected) << static_cast<uint32_t>(c.codePoint);
-  }
-}
-
-TEST(NextCodePoint, DecodesUtf8AndStepsPastEachCharacter) {
-  const char* text =
-      "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
-      "b";
-  const char32_t expected[] = {U'a', U'\u00e9', U'\u20ac', U'\U0001F600', U'b'};
-  for (char32_t want : expected) EXPECT_EQ(NextCodePoint(text), want);
-  EXPECT_EQ(*text, '\0');
-
-  const char* broken =
-      "\xC3"
-      "a";
-  EXPECT_EQ(NextCodePoint(broken), U'\uFFFD');
-  EXPECT_EQ(NextCodePoint(broken), U'a');
 }
 
 }  // namespace

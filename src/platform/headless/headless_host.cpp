@@ -21,7 +21,6 @@ namespace orbilux {
 
 namespace {
 
-
 // Time stands still except while the PC waits for a retrace, which jumps the
 // clock to the deadline: no run depends on how fast this machine is.
 class HeadlessHost final : public PcHost {

@@ -177,12 +177,15 @@ char EmulatedPc::ReadKeyWait(int16_t /*count*/) {
     if (!typed) return '\0';
   }
   const KeyText key = keys_.Pop();
+  promptAnswered_ = true;
   return key.length == 1 ? key.chars[0] : '\0';
 }
 
 KeyText EmulatedPc::ReadKeyNoWait() {
   host_.PollKeys(keys_);
-  return keys_.Pop();
+  const KeyText key = keys_.Pop();
+  ++keyReads_;
+  return key;
 }
 
 // --- Timer and retrace -------------------------------------------------------

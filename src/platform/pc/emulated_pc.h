@@ -48,6 +48,11 @@ class EmulatedPc final : public PcServices {
   KeyBuffer& Keys() { return keys_; }
   bool Ended() const { return ended_; }
   const PcCounters& Counters() const { return counters_; }
+  // The frame whose key read a key entering the buffer now waits for: 0 until
+  // the start prompt has taken its key, then n during frame n (the read at a
+  // frame's end is the n-th read without wait). A key script that types each
+  // key at this frame reproduces the run's keyboard exactly.
+  int64_t KeyFrame() const { return promptAnswered_ ? keyReads_ + 1 : 0; }
 
  private:
   // Nanoseconds from start to retrace k: floor(k x 10^9 / refreshHz), with
@@ -72,6 +77,8 @@ class EmulatedPc final : public PcServices {
   uint64_t microHertz_ = 0;   // refresh rate in millionths of a hertz
   uint64_t lastRetrace_ = 0;  // the last retrace a call has seen
   int32_t firstX_ = 0, firstY_ = 0, secondX_ = 0, secondY_ = 0;
+  int64_t keyReads_ = 0;  // reads without wait so far
+  bool promptAnswered_ = false;
   bool ended_ = false;
   bool presentPending_ = false;  // a mode switch the host has not shown yet
 };

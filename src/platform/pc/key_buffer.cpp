@@ -6,6 +6,7 @@ bool KeyBuffer::Push(KeyText key) {
   if (count_ == kCapacity) return false;
   keys_[(head_ + count_) % kCapacity] = key;
   ++count_;
+  if (listener_ != nullptr) listener_->KeyEntered(key);
   return true;
 }
 

@@ -8,6 +8,13 @@
 
 namespace orbilux {
 
+// Told of every key the buffer takes (not of the keys a full buffer drops).
+class KeyListener {
+ public:
+  virtual ~KeyListener() = default;
+  virtual void KeyEntered(KeyText key) = 0;
+};
+
 class KeyBuffer {
  public:
   static constexpr size_t kCapacity = 15;
@@ -18,12 +25,14 @@ class KeyBuffer {
   KeyText Pop();
   bool Empty() const { return count_ == 0; }
   size_t Size() const { return count_; }
-  void Clear() { head_ = count_ = 0; }
+  // nullptr: nobody listens.
+  void SetListener(KeyListener* listener) { listener_ = listener; }
 
  private:
   std::array<KeyText, kCapacity> keys_{};
   size_t head_ = 0;
   size_t count_ = 0;
+  KeyListener* listener_ = nullptr;
 };
 
 }  // namespace orbilux

@@ -6,6 +6,7 @@
 
 #include "controls/key_commands.h"
 #include "platform/pc/key_buffer.h"
+#include "platform/pc/keyboard.h"
 
 namespace orbilux {
 
@@ -13,19 +14,19 @@ namespace {
 
 struct NamedKey {
   std::string_view name;
-  KeyText key;
+  PcKey key;
 };
 
 constexpr std::array<NamedKey, 9> kNamedKeys = {{
-    {"up", KeyText::Extended(scan::kUp)},
-    {"down", KeyText::Extended(scan::kDown)},
-    {"left", KeyText::Extended(scan::kLeft)},
-    {"right", KeyText::Extended(scan::kRight)},
-    {"enter", KeyText::Char('\r')},
-    {"esc", KeyText::Char(27)},
-    {"space", KeyText::Char(' ')},
-    {"tab", KeyText::Char('\t')},
-    {"backspace", KeyText::Char('\b')},
+    {"up", PcKey::Up},
+    {"down", PcKey::Down},
+    {"left", PcKey::Left},
+    {"right", PcKey::Right},
+    {"enter", PcKey::Enter},
+    {"esc", PcKey::Esc},
+    {"space", PcKey::Space},
+    {"tab", PcKey::Tab},
+    {"backspace", PcKey::Backspace},
 }};
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -55,12 +56,12 @@ std::optional<Int> Decimal(std::string_view text, bool& outOfRange) {
   return value;
 }
 
-// F1..F10 give scan codes first..first+9.
-std::optional<KeyText> FunctionKey(std::string_view digits, uint8_t first) {
+// Function key F1..F10, as the PC keyboard gives it with `modifiers`.
+std::optional<KeyText> FunctionKeyText(std::string_view digits, PcModifiers modifiers) {
   bool outOfRange = false;
   const std::optional<int> number = Decimal<int>(digits, outOfRange);
   if (!number || *number < 1 || *number > 10 || digits.front() == '0') return std::nullopt;
-  return KeyText::Extended(static_cast<uint8_t>(first + *number - 1));
+  return PcKeyText(FunctionKey(*number), modifiers);
 }
 
 // Splits off the next blank-separated word of `rest`.
@@ -110,6 +111,20 @@ std::string ParseLine(std::string_view line, KeyEvent& event, bool& isEvent) {
     isEvent = true;
     return {};
   }
+  if (lowered.starts_with("char:")) {
+    const std::string_view digits = std::string_view(keyWord).substr(5);
+    const std::optional<int> code = Decimal<int>(digits, outOfRange);
+    if (!code && !outOfRange) {
+      return "bad character code in \"" + std::string(keyWord) +
+             "\" (want char:N, N from 1 to 255)";
+    }
+    if (outOfRange || *code < 1 || *code > 255) {
+      return "character code in \"" + std::string(keyWord) + "\" is out of range (1 to 255)";
+    }
+    event = KeyEvent{*frame, KeyText::Char(static_cast<char>(static_cast<uint8_t>(*code)))};
+    isEvent = true;
+    return {};
+  }
   const std::optional<KeyText> key = KeyFromName(keyWord);
   if (!key) return "unknown key \"" + std::string(keyWord) + "\"";
   event = KeyEvent{*frame, *key};
@@ -127,11 +142,11 @@ std::optional<KeyText> KeyFromName(std::string_view name) {
   }
   const std::string lowered = Lowered(name);
   for (const NamedKey& named : kNamedKeys) {
-    if (named.name == lowered) return named.key;
+    if (named.name == lowered) return PcKeyText(named.key, {});
   }
   const std::string_view view = lowered;
-  if (view.starts_with("alt-f")) return FunctionKey(view.substr(5), scan::kAltF1);
-  if (view.starts_with("f")) return FunctionKey(view.substr(1), scan::kF1);
+  if (view.starts_with("alt-f")) return FunctionKeyText(view.substr(5), {.alt = true});
+  if (view.starts_with("f")) return FunctionKeyText(view.substr(1), {});
   return std::nullopt;
 }
 

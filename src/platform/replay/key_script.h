@@ -9,8 +9,8 @@
 // KEY is one printable character (case matters: "q" and "Q" are different
 // keys, though both quit), or a name (any case): up down left right, enter esc
 // space tab backspace, f1..f10, alt-f1..alt-f10, or nul:N for NUL and scan
-// code N (0..255). A line whose first non-blank character is '#' is a
-// comment; blank lines are ignored.
+// code N (0..255), or char:N for the one character of code N (1..255). A line whose first non-blank
+// character is '#' is a comment; blank lines are ignored.
 #pragma once
 
 #include <cstdint>

@@ -21,7 +21,7 @@ std::string WritePalettePng(FILE* file, std::span<const uint8_t, kPixelCount> in
   image.colormap_entries = static_cast<png_uint_32>(kPalette.size());
   const int ok =
       png_image_write_to_stdio(&image, file, 0, indices.data(), kPixelWidth, colormap.data());
-  const std::string message = ok ? std::string() : std::string(image.message);
+  std::string message = ok ? std::string() : std::string(image.message);
   png_image_free(&image);
   return message;
 }

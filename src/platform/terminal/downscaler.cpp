@@ -13,7 +13,7 @@ char32_t BrailleGlyph(uint8_t mask) {
   static constexpr uint8_t kBit[8] = {0x01, 0x08, 0x02, 0x10, 0x04, 0x20, 0x40, 0x80};
   unsigned dots = 0;
   for (int bit = 0; bit < 8; ++bit) {
-    if ((mask >> bit & 1u) != 0) dots |= kBit[bit];
+    if (((mask >> bit) & 1) != 0) dots |= kBit[bit];
   }
   return dots == 0 ? U' ' : static_cast<char32_t>(0x2800u + dots);
 }

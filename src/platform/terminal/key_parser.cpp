@@ -2,14 +2,12 @@
 
 #include <string_view>
 
-#include "platform/pc/cp437.h"
+#include "platform/pc/keyboard.h"
 
 namespace orbilux {
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
-constexpr uint8_t kBackspaceScan = 14, kShiftTabScan = 15, kKeypadFiveScan = 76;
-constexpr uint8_t kF11 = 133, kShiftF11 = 135, kCtrlF11 = 137, kAltF11 = 139;
 
 // Modifier bits as the terminal numbers them (the parameter is 1 + bits).
 constexpr int kShift = 1, kAlt = 2, kCtrl = 4;
@@ -20,147 +18,106 @@ void EmitKey(TerminalEventSink& sink, KeyText key) {
   sink.OnEvent(event);
 }
 
-// The scan code Alt gives a letter or a digit on the PC keyboard; 0 for none.
-uint8_t AltScan(uint8_t c) {
-  static constexpr std::string_view kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-  static constexpr uint8_t kFirst[] = {16, 30, 44};
-  if (c >= 'A' && c <= 'Z') c = static_cast<uint8_t>(c - 'A' + 'a');
-  for (size_t row = 0; row < 3; ++row) {
-    const size_t at = kRows[row].find(static_cast<char>(c));
-    if (at != std::string_view::npos) return static_cast<uint8_t>(kFirst[row] + at);
-  }
-  if (c >= '1' && c <= '9') return static_cast<uint8_t>(120 + (c - '1'));
-  if (c == '0') return 129;
-  if (c == '-') return 130;
-  if (c == '=') return 131;
-  return 0;
-}
-
-// The navigation keys with their PC scan codes plain, with Ctrl and with Alt.
-struct NavigationKey {
-  uint8_t plain, ctrl, alt;
+// A key the bytes named, held with the terminal's modifier bits.
+struct NamedKey {
+  PcKey key = PcKey::None;
+  PcModifiers modifiers;
 };
-constexpr NavigationKey kHome{71, 119, 151}, kUp{72, 141, 152}, kPageUp{73, 132, 153},
-    kLeft{75, 115, 155}, kFive{kKeypadFiveScan, 143, 0}, kRight{77, 116, 157}, kEnd{79, 117, 159},
-    kDown{80, 145, 160}, kPageDown{81, 118, 161}, kInsert{82, 146, 162}, kDelete{83, 147, 163};
 
-KeyText Navigation(NavigationKey key, int modifiers) {
-  if ((modifiers & kCtrl) != 0) return KeyText::Extended(key.ctrl);
-  if ((modifiers & kAlt) != 0 && key.alt != 0) return KeyText::Extended(key.alt);
-  return KeyText::Extended(key.plain);
+NamedKey Named(PcKey key, int bits) {
+  return {key, PcModifiers{.shift = (bits & kShift) != 0,
+                           .ctrl = (bits & kCtrl) != 0,
+                           .alt = (bits & kAlt) != 0}};
 }
 
-// Function key n (1..12) with its modifiers.
-KeyText Function(int n, int modifiers) {
-  if (n >= 11) {
-    const int extra = n - 11;
-    if ((modifiers & kAlt) != 0) return KeyText::Extended(static_cast<uint8_t>(kAltF11 + extra));
-    if ((modifiers & kCtrl) != 0) return KeyText::Extended(static_cast<uint8_t>(kCtrlF11 + extra));
-    if ((modifiers & kShift) != 0)
-      return KeyText::Extended(static_cast<uint8_t>(kShiftF11 + extra));
-    return KeyText::Extended(static_cast<uint8_t>(kF11 + extra));
-  }
-  uint8_t base = scan::kF1;
-  if ((modifiers & kAlt) != 0) {
-    base = scan::kAltF1;
-  } else if ((modifiers & kCtrl) != 0) {
-    base = scan::kCtrlF1;
-  } else if ((modifiers & kShift) != 0) {
-    base = scan::kShiftF1;
-  }
-  return KeyText::Extended(static_cast<uint8_t>(base + n - 1));
+// Every named key goes through the PC keyboard's table here. F11 and F12
+// end here, dropped by the table; a job of the host's own for them would be
+// sent from this place, before the table.
+void EmitNamed(TerminalEventSink& sink, NamedKey named) {
+  const KeyText key = PcKeyText(named.key, named.modifiers);
+  if (!key.Empty()) EmitKey(sink, key);
 }
 
 // The key a final byte names in the CSI and SS3 forms (arrows, Home, End,
-// F1..F4, the keypad's 5); None for any other.
-KeyText LetterKey(uint8_t final, int modifiers) {
+// F1..F4, the keypad's 5 with NumLock off, Shift+Tab).
+NamedKey LetterKey(uint8_t final, int modifiers) {
   switch (final) {
-    case 'A': return Navigation(kUp, modifiers);
-    case 'B': return Navigation(kDown, modifiers);
-    case 'C': return Navigation(kRight, modifiers);
-    case 'D': return Navigation(kLeft, modifiers);
-    case 'H': return Navigation(kHome, modifiers);
-    case 'F': return Navigation(kEnd, modifiers);
+    case 'A': return Named(PcKey::Up, modifiers);
+    case 'B': return Named(PcKey::Down, modifiers);
+    case 'C': return Named(PcKey::Right, modifiers);
+    case 'D': return Named(PcKey::Left, modifiers);
+    case 'H': return Named(PcKey::Home, modifiers);
+    case 'F': return Named(PcKey::End, modifiers);
     case 'E':
-    case 'G': return Navigation(kFive, modifiers);
-    case 'P': return Function(1, modifiers);
-    case 'Q': return Function(2, modifiers);
-    case 'R': return Function(3, modifiers);
-    case 'S': return Function(4, modifiers);
-    case 'Z': return KeyText::Extended(kShiftTabScan);
-    default: return KeyText::None();
+    case 'G': return Named(PcKey::Keypad5, modifiers);
+    case 'P': return Named(PcKey::F1, modifiers);
+    case 'Q': return Named(PcKey::F2, modifiers);
+    case 'R': return Named(PcKey::F3, modifiers);
+    case 'S': return Named(PcKey::F4, modifiers);
+    case 'Z': return Named(PcKey::Tab, kShift);
+    default: return {};
   }
 }
 
 // CSI n ~ keys (VT220, xterm and rxvt numbering).
-KeyText TildeKey(int32_t n, int modifiers) {
+NamedKey TildeKey(int32_t n, int modifiers) {
   switch (n) {
     case 1:
-    case 7: return Navigation(kHome, modifiers);
-    case 2: return Navigation(kInsert, modifiers);
-    case 3: return Navigation(kDelete, modifiers);
+    case 7: return Named(PcKey::Home, modifiers);
+    case 2: return Named(PcKey::Insert, modifiers);
+    case 3: return Named(PcKey::Delete, modifiers);
     case 4:
-    case 8: return Navigation(kEnd, modifiers);
-    case 5: return Navigation(kPageUp, modifiers);
-    case 6: return Navigation(kPageDown, modifiers);
+    case 8: return Named(PcKey::End, modifiers);
+    case 5: return Named(PcKey::PageUp, modifiers);
+    case 6: return Named(PcKey::PageDown, modifiers);
     case 11:
     case 12:
     case 13:
     case 14:
-    case 15: return Function(n - 10, modifiers);
+    case 15: return Named(FunctionKey(n - 10), modifiers);
     case 17:
     case 18:
     case 19:
     case 20:
-    case 21: return Function(n - 11, modifiers);
+    case 21: return Named(FunctionKey(n - 11), modifiers);
     case 23:
-    case 24: return Function(n - 12, modifiers);
-    default: return KeyText::None();
+    case 24: return Named(FunctionKey(n - 12), modifiers);
+    default: return {};
   }
 }
 
 // A key of the kitty keyboard protocol by its code.
-KeyText KittyKey(int32_t code, int modifiers) {
+NamedKey KittyKey(int32_t code, int modifiers) {
   constexpr int32_t kKeypadZero = 57399, kKeypadBegin = 57427;
   if (code >= kKeypadZero && code <= kKeypadBegin) {
-    static constexpr char kCharacters[] = "0123456789./*-+\r=,";
+    // The keypad as NumLock on reads it (its digits and signs), then as
+    // NumLock off reads it (its cursor keys and the 5).
+    static constexpr PcKey kKeys[] = {
+        PcKey::Keypad0,    PcKey::Keypad1,     PcKey::Keypad2,      PcKey::Keypad3,
+        PcKey::Keypad4,    PcKey::Keypad5,     PcKey::Keypad6,      PcKey::Keypad7,
+        PcKey::Keypad8,    PcKey::Keypad9,     PcKey::KeypadPeriod, PcKey::Slash,
+        PcKey::KeypadStar, PcKey::KeypadMinus, PcKey::KeypadPlus,   PcKey::Enter,
+        PcKey::Equals,     PcKey::Comma,       PcKey::Left,         PcKey::Right,
+        PcKey::Up,         PcKey::Down,        PcKey::PageUp,       PcKey::PageDown,
+        PcKey::Home,       PcKey::End,         PcKey::Insert,       PcKey::Delete,
+        PcKey::Keypad5};
     const int32_t index = code - kKeypadZero;
-    if (index < 18) return KeyText::Char(kCharacters[index]);
-    static constexpr NavigationKey kKeys[] = {kLeft, kRight, kUp,     kDown,   kPageUp, kPageDown,
-                                              kHome, kEnd,   kInsert, kDelete, kFive};
-    return Navigation(kKeys[index - 18], modifiers);
+    NamedKey named = Named(kKeys[index], modifiers);
+    named.modifiers.numLock = index < 18;
+    return named;
   }
   switch (code) {
-    case 27: return KeyText::Char('\x1b');
-    case 13: return KeyText::Char((modifiers & kCtrl) != 0 ? '\n' : '\r');
-    case 9:
-      return (modifiers & kShift) != 0 ? KeyText::Extended(kShiftTabScan) : KeyText::Char('\t');
-    case 127:
-      if ((modifiers & kAlt) != 0) return KeyText::Extended(kBackspaceScan);
-      return KeyText::Char((modifiers & kCtrl) != 0 ? '\x7f' : '\b');
+    case 27: return Named(PcKey::Esc, modifiers);
+    case 13: return Named(PcKey::Enter, modifiers);
+    case 9: return Named(PcKey::Tab, modifiers);
+    case 127: return Named(PcKey::Backspace, modifiers);
     default: break;
   }
-  if (code < 32 || code > 126) return KeyText::None();
-  auto c = static_cast<uint8_t>(code);
-  if ((modifiers & kAlt) != 0) {
-    const uint8_t altScan = AltScan(c);
-    return altScan != 0 ? KeyText::Extended(altScan) : KeyText::None();
-  }
-  if ((modifiers & kCtrl) != 0) {
-    if (c >= 'a' && c <= 'z') return KeyText::Char(static_cast<char>(c - 'a' + 1));
-    if (c >= '@' && c <= '_') return KeyText::Char(static_cast<char>(c - '@'));
-    return KeyText::None();
-  }
-  if ((modifiers & kShift) != 0 && c >= 'a' && c <= 'z') c = static_cast<uint8_t>(c - 'a' + 'A');
-  return KeyText::Char(static_cast<char>(c));
-}
-
-// The code page 437 character of a Unicode code point; 0 for none.
-uint8_t Cp437Of(uint32_t point) {
-  for (size_t c = 128; c < 256; ++c) {
-    if (kCp437ToUnicode[c] == point) return static_cast<uint8_t>(c);
-  }
-  return 0;
+  if (code < 32 || code > 126) return {};
+  const TypedKey typed = KeyOfCharacter(static_cast<char32_t>(code));
+  NamedKey named = Named(typed.key, modifiers);
+  named.modifiers.shift = named.modifiers.shift || typed.shift;
+  return named;
 }
 
 // The numeric parameters of a CSI sequence: up to 8, each with up to 3
@@ -261,7 +218,7 @@ void KeyParser::Byte(uint8_t byte, TerminalEventSink& sink) {
     case State::LinuxFunction:
       // The Linux console sends F1..F5 as ESC [ [ A..E.
       state_ = State::Ground;
-      if (byte >= 'A' && byte <= 'E') EmitKey(sink, Function(byte - 'A' + 1, 0));
+      if (byte >= 'A' && byte <= 'E') EmitNamed(sink, Named(FunctionKey(byte - 'A' + 1), 0));
       return;
     case State::String:
       if (byte == kEsc) {
@@ -287,32 +244,21 @@ void KeyParser::Byte(uint8_t byte, TerminalEventSink& sink) {
 }
 
 void KeyParser::GroundByte(uint8_t byte, TerminalEventSink& sink) {
-  if (utf8Needed_ > 0) {
-    if ((byte & 0xC0) == 0x80) {
-      utf8Point_ = utf8Point_ << 6 | (byte & 0x3Fu);
-      if (--utf8Needed_ == 0) {
-        const uint8_t c = Cp437Of(utf8Point_);
-        if (c != 0) EmitKey(sink, KeyText::Char(static_cast<char>(c)));
-      }
-      return;
+  if (utf8_.Pending() || byte >= 0x80) {
+    bool again = false;
+    const char32_t point = utf8_.Take(byte, again);
+    if (point != Utf8Decoder::kMore) {
+      const uint8_t c = Cp437FromCodePoint(point);  // a broken character gives none
+      if (c != 0) EmitKey(sink, KeyText::Char(static_cast<char>(c)));
     }
-    utf8Needed_ = 0;  // a broken character is dropped
+    if (!again) return;
   }
   if (byte == kEsc) {
     Start(State::Escape);
   } else if (byte == 0x7F) {
     EmitKey(sink, KeyText::Char('\b'));
-  } else if (byte < 0x80) {
+  } else {
     EmitKey(sink, KeyText::Char(static_cast<char>(byte)));
-  } else if ((byte & 0xE0) == 0xC0) {
-    utf8Point_ = byte & 0x1Fu;
-    utf8Needed_ = 1;
-  } else if ((byte & 0xF0) == 0xE0) {
-    utf8Point_ = byte & 0x0Fu;
-    utf8Needed_ = 2;
-  } else if ((byte & 0xF8) == 0xF0) {
-    utf8Point_ = byte & 0x07u;
-    utf8Needed_ = 3;
   }
 }
 
@@ -330,16 +276,19 @@ void KeyParser::EscapeByte(uint8_t byte, TerminalEventSink& sink) {
       return;
     case kEsc: EmitKey(sink, KeyText::Char('\x1b')); return;  // Esc, then maybe a sequence
     case 0x7F:
+      // Alt with Backspace: the table has no such key, and the Esc goes too.
       state_ = State::Ground;
-      EmitKey(sink, KeyText::Extended(kBackspaceScan));
+      EmitNamed(sink, Named(PcKey::Backspace, kAlt));
       return;
     default: break;
   }
   state_ = State::Ground;
-  // Esc before a key is how terminals send Alt with it.
-  const uint8_t altScan = byte >= 0x20 && byte < 0x7F ? AltScan(byte) : 0;
-  if (altScan != 0) {
-    EmitKey(sink, KeyText::Extended(altScan));
+  // Esc before a key is how terminals send Alt with it, where the key has an
+  // Alt form; else it was Esc typed before the key.
+  const TypedKey typed = byte > 0x20 && byte < 0x7F ? KeyOfCharacter(byte) : TypedKey{};
+  const KeyText alt = PcKeyText(typed.key, PcModifiers{.shift = typed.shift, .alt = true});
+  if (!alt.Empty()) {
+    EmitKey(sink, alt);
     return;
   }
   EmitKey(sink, KeyText::Char('\x1b'));
@@ -375,7 +324,7 @@ void KeyParser::DispatchCsi(uint8_t final, TerminalEventSink& sink) {
     sink.OnEvent(event);
     return;
   }
-  KeyText key;
+  NamedKey key;
   if (final == '~') {
     key = TildeKey(p.Get(0), p.Modifiers(1));
   } else if (final == 'u') {
@@ -385,7 +334,7 @@ void KeyParser::DispatchCsi(uint8_t final, TerminalEventSink& sink) {
   } else {
     key = LetterKey(final, p.Modifiers(1));
   }
-  if (!key.Empty()) EmitKey(sink, key);
+  EmitNamed(sink, key);
 }
 
 void KeyParser::DispatchSs3(uint8_t final, TerminalEventSink& sink) {
@@ -400,8 +349,7 @@ void KeyParser::DispatchSs3(uint8_t final, TerminalEventSink& sink) {
   const Parameters p = ParseParameters(held_.data(), heldLength_);
   // Some terminals give SS3 keys their modifier as a lone number (ESC O 2 P).
   const int modifiers = p.count == 1 ? p.Modifiers(0) : p.Modifiers(1);
-  const KeyText key = LetterKey(final, modifiers);
-  if (!key.Empty()) EmitKey(sink, key);
+  EmitNamed(sink, LetterKey(final, modifiers));
 }
 
 void KeyParser::DispatchString(TerminalEventSink& sink) {
@@ -417,7 +365,7 @@ void KeyParser::DispatchString(TerminalEventSink& sink) {
 void KeyParser::Expire(TerminalEventSink& sink) {
   const State state = state_;
   state_ = State::Ground;
-  utf8Needed_ = 0;
+  utf8_.Reset();
   switch (state) {
     case State::Ground:
     case State::String:

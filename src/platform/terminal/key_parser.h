@@ -1,4 +1,5 @@
-// Turns the bytes a terminal sends into DOS key texts and into the answers to
+// Turns the bytes a terminal sends into PC keys, read as DOS key texts through
+// the PC keyboard's table, and into the answers to
 // the capability queries the host sends at start.
 #pragma once
 
@@ -6,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/pc/keyboard.h"
 #include "platform/pc_services.h"
 
 namespace orbilux {
@@ -36,7 +38,7 @@ class KeyParser {
  public:
   void Feed(const uint8_t* bytes, size_t count, TerminalEventSink& sink);
   // True while a lone Esc or an unfinished sequence waits for more bytes.
-  bool Waiting() const { return state_ != State::Ground || utf8Needed_ > 0; }
+  bool Waiting() const { return state_ != State::Ground || utf8_.Pending(); }
   // No more bytes came in time: what is held was typed, not sent as a
   // sequence (a lone Esc is the Esc key).
   void Expire(TerminalEventSink& sink);
@@ -59,8 +61,7 @@ class KeyParser {
   size_t heldLength_ = 0;
   bool overflow_ = false;
   uint8_t stringKind_ = 0;
-  uint32_t utf8Point_ = 0;
-  int utf8Needed_ = 0;
+  Utf8Decoder utf8_;
 };
 
 }  // namespace orbilux

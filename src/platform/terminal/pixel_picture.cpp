@@ -144,7 +144,7 @@ void PixelPicture::EncodeSixel(ByteBuffer& out) {
     }
     bool firstColour = true;
     for (uint8_t colour = 0; colour < 16; ++colour) {
-      if ((present >> colour & 1u) == 0) continue;
+      if (((present >> colour) & 1) == 0) continue;
       if (!firstColour) out.AppendChar('$');
       firstColour = false;
       out.AppendChar('#');

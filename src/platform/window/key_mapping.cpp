@@ -2,159 +2,119 @@
 
 #include <array>
 
-#include "platform/pc/cp437.h"
-
 namespace orbilux {
 namespace {
 
 using Kind = KeyDecision::Kind;
 
-constexpr KeyDecision Deliver(KeyText key) { return {Kind::Key, key}; }
-constexpr KeyDecision Extended(uint8_t scan) { return Deliver(KeyText::Extended(scan)); }
-constexpr KeyDecision Char(uint8_t c) { return Deliver(KeyText::Char(static_cast<char>(c))); }
-constexpr KeyDecision FromText() { return {Kind::FromText, {}}; }
-constexpr KeyDecision Nothing() { return {Kind::Nothing, {}}; }
-
-// PC scan codes of the letter keys A..Z, by their place on the keyboard:
-// Alt with a letter gives NUL and these.
-constexpr std::array<uint8_t, 26> kLetterScan = {30, 48, 46, 32, 18, 33, 34, 35, 23,
-                                                 36, 37, 38, 50, 49, 24, 25, 16, 19,
-                                                 31, 20, 22, 47, 17, 45, 21, 44};
-
-// The cursor block with its Ctrl forms (0: the same as without Ctrl).
-struct CursorKey {
+struct PlacedKey {
   SDL_Scancode sdl;
-  uint8_t scan;
-  uint8_t ctrlScan;
+  PcKey key;
 };
-constexpr std::array<CursorKey, 10> kCursorKeys = {{
-    {SDL_SCANCODE_UP, scan::kUp, 0},
-    {SDL_SCANCODE_DOWN, scan::kDown, 0},
-    {SDL_SCANCODE_LEFT, scan::kLeft, 115},
-    {SDL_SCANCODE_RIGHT, scan::kRight, 116},
-    {SDL_SCANCODE_HOME, scan::kHome, 119},
-    {SDL_SCANCODE_END, scan::kEnd, 117},
-    {SDL_SCANCODE_PAGEUP, scan::kPageUp, 132},
-    {SDL_SCANCODE_PAGEDOWN, scan::kPageDown, 118},
-    {SDL_SCANCODE_INSERT, scan::kInsert, 0},
-    {SDL_SCANCODE_DELETE, scan::kDelete, 0},
+
+// The keys SDL numbers apart from the letters and digits. The keypad's
+// Enter and / are the enhanced keyboard's; the BIOS read gives them as the
+// main Enter and /.
+constexpr std::array<PlacedKey, 44> kPlacedKeys = {{
+    {SDL_SCANCODE_MINUS, PcKey::Minus},
+    {SDL_SCANCODE_EQUALS, PcKey::Equals},
+    {SDL_SCANCODE_LEFTBRACKET, PcKey::LeftBracket},
+    {SDL_SCANCODE_RIGHTBRACKET, PcKey::RightBracket},
+    {SDL_SCANCODE_SEMICOLON, PcKey::Semicolon},
+    {SDL_SCANCODE_APOSTROPHE, PcKey::Apostrophe},
+    {SDL_SCANCODE_GRAVE, PcKey::Grave},
+    {SDL_SCANCODE_BACKSLASH, PcKey::Backslash},
+    {SDL_SCANCODE_COMMA, PcKey::Comma},
+    {SDL_SCANCODE_PERIOD, PcKey::Period},
+    {SDL_SCANCODE_SLASH, PcKey::Slash},
+    {SDL_SCANCODE_RETURN, PcKey::Enter},
+    {SDL_SCANCODE_KP_ENTER, PcKey::Enter},
+    {SDL_SCANCODE_ESCAPE, PcKey::Esc},
+    {SDL_SCANCODE_BACKSPACE, PcKey::Backspace},
+    {SDL_SCANCODE_TAB, PcKey::Tab},
+    {SDL_SCANCODE_SPACE, PcKey::Space},
+    {SDL_SCANCODE_UP, PcKey::Up},
+    {SDL_SCANCODE_DOWN, PcKey::Down},
+    {SDL_SCANCODE_LEFT, PcKey::Left},
+    {SDL_SCANCODE_RIGHT, PcKey::Right},
+    {SDL_SCANCODE_HOME, PcKey::Home},
+    {SDL_SCANCODE_END, PcKey::End},
+    {SDL_SCANCODE_PAGEUP, PcKey::PageUp},
+    {SDL_SCANCODE_PAGEDOWN, PcKey::PageDown},
+    {SDL_SCANCODE_INSERT, PcKey::Insert},
+    {SDL_SCANCODE_DELETE, PcKey::Delete},
+    {SDL_SCANCODE_F11, PcKey::F11},
+    {SDL_SCANCODE_F12, PcKey::F12},
+    {SDL_SCANCODE_KP_0, PcKey::Keypad0},
+    {SDL_SCANCODE_KP_1, PcKey::Keypad1},
+    {SDL_SCANCODE_KP_2, PcKey::Keypad2},
+    {SDL_SCANCODE_KP_3, PcKey::Keypad3},
+    {SDL_SCANCODE_KP_4, PcKey::Keypad4},
+    {SDL_SCANCODE_KP_5, PcKey::Keypad5},
+    {SDL_SCANCODE_KP_6, PcKey::Keypad6},
+    {SDL_SCANCODE_KP_7, PcKey::Keypad7},
+    {SDL_SCANCODE_KP_8, PcKey::Keypad8},
+    {SDL_SCANCODE_KP_9, PcKey::Keypad9},
+    {SDL_SCANCODE_KP_PERIOD, PcKey::KeypadPeriod},
+    {SDL_SCANCODE_KP_MULTIPLY, PcKey::KeypadStar},
+    {SDL_SCANCODE_KP_MINUS, PcKey::KeypadMinus},
+    {SDL_SCANCODE_KP_PLUS, PcKey::KeypadPlus},
+    {SDL_SCANCODE_KP_DIVIDE, PcKey::Slash},
 }};
 
-// The keypad with NumLock off: the cursor keys printed on it (0: none, the 5).
-struct KeypadKey {
-  SDL_Scancode sdl;
-  uint8_t scan;
-};
-constexpr std::array<KeypadKey, 11> kKeypadKeys = {{
-    {SDL_SCANCODE_KP_7, scan::kHome},
-    {SDL_SCANCODE_KP_8, scan::kUp},
-    {SDL_SCANCODE_KP_9, scan::kPageUp},
-    {SDL_SCANCODE_KP_4, scan::kLeft},
-    {SDL_SCANCODE_KP_5, 0},
-    {SDL_SCANCODE_KP_6, scan::kRight},
-    {SDL_SCANCODE_KP_1, scan::kEnd},
-    {SDL_SCANCODE_KP_2, scan::kDown},
-    {SDL_SCANCODE_KP_3, scan::kPageDown},
-    {SDL_SCANCODE_KP_0, scan::kInsert},
-    {SDL_SCANCODE_KP_PERIOD, scan::kDelete},
-}};
+PcKey Offset(PcKey first, int by) { return static_cast<PcKey>(static_cast<uint8_t>(first) + by); }
 
-KeyDecision FunctionKey(int index, uint16_t mod) {
-  const auto i = static_cast<uint8_t>(index);
-  if ((mod & KMOD_ALT) != 0) return Extended(static_cast<uint8_t>(scan::kAltF1 + i));
-  if ((mod & KMOD_CTRL) != 0) return Extended(static_cast<uint8_t>(scan::kCtrlF1 + i));
-  if ((mod & KMOD_SHIFT) != 0) return Extended(static_cast<uint8_t>(scan::kShiftF1 + i));
-  return Extended(static_cast<uint8_t>(scan::kF1 + i));
-}
-
-// Alt with a key of the digit row: 1..9, 0, minus and equals give 120..131.
-KeyDecision AltDigitRow(SDL_Scancode scancode) {
-  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0) {
-    return Extended(static_cast<uint8_t>(120 + (scancode - SDL_SCANCODE_1)));
-  }
-  if (scancode == SDL_SCANCODE_MINUS) return Extended(130);
-  if (scancode == SDL_SCANCODE_EQUALS) return Extended(131);
-  return Nothing();
+bool IsPrintable(const KeyText& text) {
+  const auto c = static_cast<uint8_t>(text.chars[0]);
+  return text.length == 1 && c >= 0x20 && c != 0x7F;
 }
 
 }  // namespace
 
+PcKey PcKeyOfScancode(SDL_Scancode scancode) {
+  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) {
+    return Offset(PcKey::A, scancode - SDL_SCANCODE_A);
+  }
+  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0) {
+    return Offset(PcKey::Digit1, scancode - SDL_SCANCODE_1);
+  }
+  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) {
+    return Offset(PcKey::F1, scancode - SDL_SCANCODE_F1);
+  }
+  for (const PlacedKey& placed : kPlacedKeys) {
+    if (placed.sdl == scancode) return placed.key;
+  }
+  return PcKey::None;
+}
+
 KeyDecision MapKeyDown(SDL_Scancode scancode, SDL_Keycode keycode, uint16_t mod) {
-  const bool shift = (mod & KMOD_SHIFT) != 0;
   const bool ctrl = (mod & KMOD_CTRL) != 0;
   const bool anyAlt = (mod & KMOD_ALT) != 0;
   const bool leftAlt = (mod & KMOD_LALT) != 0;
 
-  switch (scancode) {
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-      if (anyAlt) return {Kind::ToggleFullscreen, {}};
-      return Char(ctrl ? 10 : 13);
-    case SDL_SCANCODE_ESCAPE: return Char(27);
-    case SDL_SCANCODE_BACKSPACE: return Char(ctrl ? 127 : 8);
-    case SDL_SCANCODE_TAB: return shift ? Extended(15) : Char(9);
-    default: break;
+  PcKey key = PcKeyOfScancode(scancode);
+  if (key == PcKey::Enter && anyAlt) return {Kind::ToggleFullscreen, {}};
+  if (ctrl && !leftAlt && keycode > ' ' && keycode < 0x7F) {
+    // Ctrl with a letter, digit or sign of the layout.
+    const PcKey byLayout = KeyOfCharacter(static_cast<char32_t>(keycode)).key;
+    if (byLayout != PcKey::None) key = byLayout;
   }
-  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F10) {
-    return FunctionKey(scancode - SDL_SCANCODE_F1, mod);
+  const bool functionKey = key >= PcKey::F1 && key <= PcKey::F12;
+  const PcModifiers modifiers{
+      .shift = (mod & KMOD_SHIFT) != 0,
+      .ctrl = ctrl,
+      .alt = functionKey ? anyAlt : leftAlt,
+      .numLock = (mod & KMOD_NUM) != 0,
+      .capsLock = (mod & KMOD_CAPS) != 0,
+  };
+  if (key == PcKey::None) {
+    return modifiers.ctrl || modifiers.alt ? KeyDecision{} : KeyDecision{Kind::FromText, {}};
   }
-  for (const CursorKey& key : kCursorKeys) {
-    if (key.sdl != scancode) continue;
-    return Extended(ctrl && key.ctrlScan != 0 ? key.ctrlScan : key.scan);
-  }
-  for (const KeypadKey& key : kKeypadKeys) {
-    if (key.sdl != scancode) continue;
-    // Shift turns the keypad over, as NumLock does.
-    const bool digits = ((mod & KMOD_NUM) != 0) != shift;
-    if (digits) return FromText();
-    return key.scan == 0 ? Nothing() : Extended(key.scan);
-  }
-  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z && leftAlt) {
-    return Extended(kLetterScan[static_cast<size_t>(scancode - SDL_SCANCODE_A)]);
-  }
-  // Ctrl with a letter of the layout gives its control code 1..26.
-  if (ctrl && !leftAlt && keycode >= SDLK_a && keycode <= SDLK_z) {
-    return Char(static_cast<uint8_t>(keycode - SDLK_a + 1));
-  }
-  if (leftAlt) return AltDigitRow(scancode);
-  if (ctrl) return Nothing();
-  return FromText();
-}
-
-uint8_t Cp437FromCodePoint(char32_t codePoint) {
-  if (codePoint < 0x20 || codePoint == 0x7F) return 0;
-  if (codePoint < 0x7F) return static_cast<uint8_t>(codePoint);
-  for (size_t c = 0x80; c < kCp437ToUnicode.size(); ++c) {
-    if (kCp437ToUnicode[c] == codePoint) return static_cast<uint8_t>(c);
-  }
-  return 0;
-}
-
-char32_t NextCodePoint(const char*& text) {
-  constexpr char32_t kBad = 0xFFFD;
-  const auto lead = static_cast<unsigned char>(*text++);
-  if (lead < 0x80) return lead;
-  int more = 0;
-  char32_t value = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    more = 1;
-    value = lead & 0x1Fu;
-  } else if ((lead & 0xF0) == 0xE0) {
-    more = 2;
-    value = lead & 0x0Fu;
-  } else if ((lead & 0xF8) == 0xF0) {
-    more = 3;
-    value = lead & 0x07u;
-  } else {
-    return kBad;
-  }
-  for (int i = 0; i < more; ++i) {
-    const auto next = static_cast<unsigned char>(*text);
-    if ((next & 0xC0) != 0x80) return kBad;
-    value = (value << 6) | (next & 0x3Fu);
-    ++text;
-  }
-  return value;
+  const KeyText text = PcKeyText(key, modifiers);
+  if (text.Empty()) return {};
+  // A character typed without Ctrl or Alt comes by text, in the layout's form.
+  if (!modifiers.ctrl && !modifiers.alt && IsPrintable(text)) return {Kind::FromText, {}};
+  return {Kind::Key, text};
 }
 
 }  // namespace orbilux

@@ -1,17 +1,19 @@
-// SDL key events as the DOS key texts a PC keyboard and its BIOS would give.
+// SDL key events as the PC keys they stand for, read through the PC
+// keyboard's table.
 //
 // Printable characters come from SDL's text events, so they follow the
 // user's layout, Shift and Caps Lock. The key-down event gives the keys
-// without a character: Enter, Esc, Backspace, Tab, the cursor block, F1-F10
-// with Shift, Ctrl and Alt, the keypad with NumLock off, and Ctrl or left
-// Alt with a letter. Right Alt is left to the layout (AltGr), except with
-// Enter and the function keys.
+// without a character and every key held with Ctrl or Alt. Ctrl with a key
+// of the layout's letters, digits or punctuation takes the layout's key; left
+// Alt takes the key's place. Right Alt is left to the layout (AltGr), except
+// with Enter and the function keys.
 #pragma once
 
 #include <SDL2/SDL_keyboard.h>
 
 #include <cstdint>
 
+#include "platform/pc/keyboard.h"
 #include "platform/pc_services.h"
 
 namespace orbilux {
@@ -28,16 +30,13 @@ struct KeyDecision {
   friend bool operator==(const KeyDecision&, const KeyDecision&) = default;
 };
 
+// The PC key at an SDL key's place; None for a key the PC has not. F11 and
+// F12 give Nothing from MapKeyDown: a host that wants them checks
+// IsHostKey(PcKeyOfScancode(scancode)) first.
+PcKey PcKeyOfScancode(SDL_Scancode scancode);
+
 // What a key-down (or key-repeat) event stands for. `mod` holds SDL's KMOD_*
-// bits, with KMOD_NUM for NumLock.
+// bits, with KMOD_NUM for NumLock and KMOD_CAPS for Caps Lock.
 KeyDecision MapKeyDown(SDL_Scancode scancode, SDL_Keycode keycode, uint16_t mod);
-
-// The code page 437 character of a Unicode code point from a text event;
-// 0 if it has none (control characters included).
-uint8_t Cp437FromCodePoint(char32_t codePoint);
-
-// Decodes one UTF-8 code point at `text`, moves `text` past it; gives
-// U+FFFD for a malformed sequence.
-char32_t NextCodePoint(const char*& text);
 
 }  // namespace orbilux

@@ -1,0 +1,75 @@
+#include "platform/replay/key_recorder.h"
+
+#include <array>
+#include <cstdio>
+
+namespace orbilux {
+
+namespace {
+
+// Room for a long flight's keys before the first allocation after start-up.
+constexpr size_t kReservedEvents = 8192;
+
+}  // namespace
+
+std::string KeyScriptWord(KeyText key) {
+  if (key.length == 0) return {};
+  std::array<char, 16> word{};
+  if (key.length == 2) {
+    const auto code = static_cast<uint8_t>(key.chars[1]);
+    switch (code) {
+      case scan::kUp: return "up";
+      case scan::kDown: return "down";
+      case scan::kLeft: return "left";
+      case scan::kRight: return "right";
+      default: break;
+    }
+    if (code >= scan::kF1 && code < scan::kF1 + 10) {
+      std::snprintf(word.data(), word.size(), "f%d", code - scan::kF1 + 1);
+    } else if (code >= scan::kAltF1 && code < scan::kAltF1 + 10) {
+      std::snprintf(word.data(), word.size(), "alt-f%d", code - scan::kAltF1 + 1);
+    } else {
+      std::snprintf(word.data(), word.size(), "nul:%d", code);
+    }
+    return word.data();
+  }
+  const auto c = static_cast<uint8_t>(key.chars[0]);
+  switch (c) {
+    case '\r': return "enter";
+    case 27: return "esc";
+    case ' ': return "space";
+    case '\t': return "tab";
+    case '\b': return "backspace";
+    default: break;
+  }
+  if (c > ' ' && c < 127) return std::string(1, static_cast<char>(c));
+  std::snprintf(word.data(), word.size(), "char:%d", c);
+  return word.data();
+}
+
+KeyRecorder::KeyRecorder(EmulatedPc& pc) : pc_(pc) {
+  events_.reserve(kReservedEvents);
+  pc_.Keys().SetListener(this);
+}
+
+KeyRecorder::~KeyRecorder() { pc_.Keys().SetListener(nullptr); }
+
+void KeyRecorder::KeyEntered(KeyText key) { events_.push_back(KeyEvent{pc_.KeyFrame(), key}); }
+
+std::string KeyRecorder::ScriptText(std::string_view version, double refreshHz) const {
+  std::array<char, 64> rate{};
+  std::snprintf(rate.data(), rate.size(), "%.6g", refreshHz);
+  std::string text = "# orbilux " + std::string(version) + ", " + rate.data() +
+                     " retraces a second: the keys as the demo read them.\n"
+                     "# Replayed, the flight is the same frame for frame; the frame-rate\n"
+                     "# readout may differ where the recorded run missed retraces.\n";
+  for (const KeyEvent& event : events_) {
+    text += std::to_string(event.frame);
+    text += ' ';
+    text += KeyScriptWord(event.key);
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace orbilux

@@ -1,0 +1,42 @@
+// Records what a run's keyboard gave the demo, as a key script: every key the
+// type-ahead buffer took, with the frame whose read waits for it (0 for the
+// start prompt). Replaying the script headless gives the same flight.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pc/emulated_pc.h"
+#include "platform/pc/key_buffer.h"
+#include "platform/replay/key_script.h"
+
+namespace orbilux {
+
+// The word a key script writes for a key; KeyFromName or the nul:/char: forms
+// read it back as the same key.
+std::string KeyScriptWord(KeyText key);
+
+class KeyRecorder final : public KeyListener {
+ public:
+  // Starts listening to the PC's type-ahead buffer; stops when destroyed.
+  explicit KeyRecorder(EmulatedPc& pc);
+  ~KeyRecorder() override;
+  KeyRecorder(const KeyRecorder&) = delete;
+  KeyRecorder& operator=(const KeyRecorder&) = delete;
+
+  void KeyEntered(KeyText key) override;
+
+  const std::vector<KeyEvent>& Events() const { return events_; }
+
+  // The whole script: a comment naming the program version and the retrace
+  // rate, then one "FRAME KEY" line per key in the order the buffer took them.
+  std::string ScriptText(std::string_view version, double refreshHz) const;
+
+ private:
+  EmulatedPc& pc_;
+  std::vector<KeyEvent> events_;
+};
+
+}  // namespace orbilux
