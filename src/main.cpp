@@ -7,6 +7,7 @@
 
 #include "options.h"
 #include "platform/headless/headless_host.h"
+#include "platform/replay/flight_link.h"
 #include "platform/terminal/terminal_host.h"
 #ifdef ORBILUX_HAVE_WINDOW
 #include "platform/window/window_host.h"
@@ -110,9 +111,11 @@ int main(int argc, char** argv) {
   app.add_flag("--uncapped", options.uncapped, "Never wait for the retrace (benchmarks)");
 
   const auto headlessOnly = [&](CLI::Option* option) { option->needs(headlessFlag); };
-  headlessOnly(app.add_option("--keys", options.keysFile,
-                              "Headless: the key script, lines of FRAME KEY (- for standard input)")
-                   ->type_name("FILE"));
+  headlessOnly(
+      app.add_option("--keys", options.keysFile,
+                     "Headless: the key script, lines of FRAME KEY (- for standard input), or "
+                     "a web page link with #keys=")
+          ->type_name("FILE"));
   headlessOnly(app.add_option("--frames", options.frames,
                               "Headless: end after frame N (0: right after start-up)")
                    ->check(CLI::NonNegativeNumber)
@@ -126,6 +129,12 @@ int main(int argc, char** argv) {
   headlessOnly(app.add_option("--record", options.recordFile,
                               "Headless: record what is shown at every retrace (animated GIF)")
                    ->type_name("FILE.gif"));
+
+  std::string linkSource;
+  app.add_option("--link", linkSource,
+                 "Print the #keys= part of a web page address that flies this key script")
+      ->type_name("FILE.keys")
+      ->excludes(headlessFlag, windowFlag, terminalFlag);
 
   const auto notHeadlessOrTerminal = [&](CLI::Option* option) {
     option->excludes(headlessFlag)->excludes(terminalFlag);
@@ -156,6 +165,7 @@ int main(int argc, char** argv) {
     const int code = app.exit(e);
     return code == 0 ? 0 : 2;
   }
+  if (!linkSource.empty()) return orbilux::PrintFlightLink(linkSource);
   if (!refresh.empty()) {
     const std::string error = orbilux::ParseRefresh(refresh, options);
     if (!error.empty()) {

@@ -3,7 +3,13 @@
 #include <zlib.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/replay/key_script.h"
 
 namespace orbilux {
 namespace {
@@ -115,6 +121,45 @@ std::string ScriptFromFlightLink(std::string_view link, std::string& script) {
   inflateEnd(&stream);
   if (!why.empty()) script.clear();
   return why;
+}
+
+std::string ReadKeySource(const std::string& source, std::string& text) {
+  text.clear();
+  if (IsFlightLink(source)) {
+    const std::string why = ScriptFromFlightLink(source, text);
+    return why.empty() ? why : "the link cannot be read: " + why;
+  }
+  const bool standardInput = source == "-";
+  FILE* file = standardInput ? stdin : std::fopen(source.c_str(), "rb");
+  if (file == nullptr) return std::strerror(errno);
+  std::array<char, 4096> chunk{};
+  size_t got = 0;
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0)
+    text.append(chunk.data(), got);
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
+  if (!standardInput) std::fclose(file);
+  return failed ? std::strerror(error) : std::string();
+}
+
+int PrintFlightLink(const std::string& source) {
+  std::string text;
+  const std::string why = ReadKeySource(source, text);
+  if (!why.empty()) {
+    std::fprintf(stderr, "orbilux: cannot read the key script %s: %s\n", source.c_str(),
+                 why.c_str());
+    return 2;
+  }
+  std::vector<KeyEvent> events;
+  const std::string bad = ParseKeyScript(text, source == "-" ? "<stdin>" : source, events);
+  if (!bad.empty()) {
+    std::fprintf(stderr, "%s\n", bad.c_str());
+    return 2;
+  }
+  const std::string fragment = FlightLinkFragment(text);
+  const bool written =
+      std::fprintf(stdout, "%s\n", fragment.c_str()) > 0 && std::fflush(stdout) == 0;
+  return written ? 0 : 1;
 }
 
 }  // namespace orbilux

@@ -23,6 +23,15 @@ std::string FlightLinkFragment(std::string_view script);
 // says why the link holds no readable script.
 std::string ScriptFromFlightLink(std::string_view link, std::string& script);
 
+// The text of a key script given on the command line: a file, "-" for
+// standard input, or a flight link. Returns an empty text or why it cannot be
+// had.
+std::string ReadKeySource(const std::string& source, std::string& text);
+
+// orbilux --link FILE: prints the link fragment of a key script (checked
+// first) on standard output. Returns the exit status.
+int PrintFlightLink(const std::string& source);
+
 // base64url without padding, and back; Base64UrlDecode refuses anything else.
 std::string Base64UrlEncode(std::string_view bytes);
 bool Base64UrlDecode(std::string_view text, std::string& bytes);

@@ -1,18 +1,22 @@
-// A browser's key-down events as the DOS key texts a PC keyboard and its BIOS
-// would give: what the window host gives for the same keys.
+// A browser's key-down events as the PC keys they stand for, read through
+// the PC keyboard's table: what the window host gives for the same keys.
 //
-// Printable characters come from the event's `key`, so they follow the
-// user's layout, Shift and Caps Lock. The event's `code` gives the keys
-// without a character: Enter, Esc, Backspace, Tab, the cursor block, F1-F10
-// with Shift, Ctrl and Alt, the keypad with NumLock off (its `key` then names
-// a cursor key), and Alt with a letter or a key of the digit row. The browser
-// keeps what it needs: Ctrl with a letter, the Meta key, F11 and F12.
+// A character typed without Ctrl or Alt comes from the event's `key`, so it
+// follows the user's layout, Shift and Caps Lock. Every other key goes by the
+// event's `code`, the key's place, with the event's Shift, Ctrl and Alt; Ctrl
+// with a key of the layout's letters, digits or signs takes the layout's key.
+// The keypad's digits follow NumLock, which the event's `key` shows: a digit
+// with NumLock on, a cursor key's name with it off. Ctrl and Alt together
+// are AltGr on many layouts and type the layout's character.
+//
+// The browser keeps what it needs: the Meta key, Ctrl with a letter or digit
+// (its shortcuts), and F11 and F12, which no PC program reads.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "platform/pc/keyboard.h"
 #include "platform/pc_services.h"
 
 namespace orbilux {
@@ -23,8 +27,11 @@ struct DomKeyEvent {
   bool shift = false, ctrl = false, alt = false, meta = false;
 };
 
-// The key the PC would read for this press; nothing if the PC has none, and
-// then the browser may act on it.
+// The PC key at a DOM code's place; None for a key the PC has not.
+PcKey PcKeyOfDomCode(std::string_view code);
+
+// The key the PC reads for this press; nothing if it reads none, and then
+// the browser may act on the press.
 std::optional<KeyText> PcKeyFromDom(const DomKeyEvent& event);
 
 }  // namespace orbilux
