@@ -213,7 +213,7 @@
 
   // Sharing: the flight so far as a link, on the clipboard.
   document.getElementById('share').addEventListener('click', async function () {
-    var script = page.recording ? page.recording() : '';
+    var script = UTF8ToString(Module._orbilux_recording());
     if (!script) {
       showMessage('Nothing to share yet: fly first.');
       return;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/pc/emulated_pc.h"
+#include "platform/replay/key_recorder.h"
 #include "platform/replay/key_script.h"
 #include "platform/web/canvas_picture.h"
 #include "platform/web/dom_keys.h"
@@ -52,6 +53,11 @@ struct PageFigures {
   double missedRetraces = 0;
 };
 PageFigures gFigures;
+
+// What the demo read since the title screen of this run, for "Share this
+// flight".
+const KeyRecorder* gRecorder = nullptr;
+double gRefreshHz = kDefaultRefreshHz;
 
 // The page's clock, less the time it was hidden; or, in the test mode, a
 // virtual clock that jumps to every deadline as the headless one does.
@@ -178,6 +184,7 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* host) {
 
 void Run() {
   const PageSettings settings = ReadPageSettings();
+  gRefreshHz = settings.refreshHz;
   const bool testMode = settings.testFrames >= 0;
   std::vector<KeyEvent> events;
   if (!settings.keys.empty()) {
@@ -193,11 +200,14 @@ void Run() {
   for (;;) {
     auto pc = std::make_unique<EmulatedPc>(*host, PcSettings{settings.refreshHz, false});
     auto program = std::make_unique<DemoState>();
+    KeyRecorder recorder(*pc);
+    gRecorder = &recorder;
     PageObserver observer(events, *pc, settings.testFrames);
     observer.TypeKeysUpTo(0);
     RunDemo(*program, *pc, observer);
     host->Present(pc->Screen());
     if (testMode) {
+      gRecorder = nullptr;
       MarkTestDone();
       return;
     }
@@ -211,6 +221,7 @@ void Run() {
       emscripten_sleep(kPollMillis);
     }
     host->ForgetKeys();
+    gRecorder = nullptr;
     events.clear();  // a link's flight is flown once
   }
 }
@@ -230,6 +241,17 @@ EMSCRIPTEN_KEEPALIVE double orbilux_figure(int which) {
     case 3: return f.missedRetraces;
     default: return 0;
   }
+}
+
+// The key script of the flight so far (empty before the title screen's
+// key), valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* orbilux_recording() {
+  static std::string script;
+  script.clear();
+  if (orbilux::gRecorder != nullptr && !orbilux::gRecorder->Events().empty()) {
+    script = orbilux::gRecorder->ScriptText(ORBILUX_VERSION, orbilux::gRefreshHz);
+  }
+  return script.c_str();
 }
 }
 
