@@ -23,44 +23,60 @@ constexpr std::array<uint32_t, 16> MakeRgbaPalette() {
 }
 constexpr std::array<uint32_t, 16> kRgbaPalette = MakeRgbaPalette();
 
-size_t At(int x, int y) { return static_cast<size_t>(y * kPixelWidth + x); }
+constexpr int kWord = 8;  // pixels compared at once
+constexpr int kWordsPerRow = kPixelWidth / kWord;
+static_assert(kPixelWidth % kWord == 0);
+
+uint64_t Word(const uint8_t* at) {
+  uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
 
 }  // namespace
 
 CanvasPicture::CanvasPicture() { rgba_.fill(kRgbaPalette[0]); }
 
 PixelRect CanvasPicture::Update(const ScreenMemory& screen) {
-  RenderShown(screen, std::span<uint8_t, kPixelCount>(next_));
-  int top = 0, bottom = kPixelHeight;  // rows [top, bottom)
-  int left = 0, right = kPixelWidth;   // columns [left, right)
-  if (!first_) {
-    const auto rowDiffers = [&](int y) {
-      return std::memcmp(&next_[At(0, y)], &shown_[At(0, y)], kPixelWidth) != 0;
-    };
-    while (top < kPixelHeight && !rowDiffers(top)) ++top;
-    if (top == kPixelHeight) return {};
-    while (!rowDiffers(bottom - 1)) --bottom;
-    left = kPixelWidth;
-    right = 0;
-    for (int y = top; y < bottom; ++y) {
-      const uint8_t* a = &next_[At(0, y)];
-      const uint8_t* b = &shown_[At(0, y)];
-      int l = 0;
-      while (l < left && a[l] == b[l]) ++l;
-      left = std::min(left, l);
-      int r = kPixelWidth;
-      while (r > right && a[r - 1] == b[r - 1]) --r;
-      right = std::max(right, r);
-    }
+  // The graphics page is compared where it is; the text screen is drawn first.
+  const uint8_t* next = screen.ShownPage().data();
+  if (screen.mode != ScreenMode::Graphics) {
+    RenderShown(screen, std::span<uint8_t, kPixelCount>(next_));
+    next = next_.data();
   }
-  first_ = false;
-  for (int y = top; y < bottom; ++y) {
-    for (int x = left; x < right; ++x) {
-      const uint8_t colour = next_[At(x, y)];
-      shown_[At(x, y)] = colour;
-      rgba_[At(x, y)] = kRgbaPalette[colour & 15];
+  if (first_) {
+    first_ = false;
+    for (size_t i = 0; i < shown_.size(); ++i) {
+      shown_[i] = next[i];
+      rgba_[i] = kRgbaPalette[next[i] & 15];
     }
+    return {0, 0, kPixelWidth, kPixelHeight};
   }
+  int top = kPixelHeight, bottom = 0, left = kPixelWidth, right = 0;
+  for (int y = 0; y < kPixelHeight; ++y) {
+    const size_t row = static_cast<size_t>(y) * kPixelWidth;
+    const uint8_t* a = next + row;
+    uint8_t* b = shown_.data() + row;
+    int first = 0;
+    while (first < kWordsPerRow && Word(a + first * kWord) == Word(b + first * kWord)) ++first;
+    if (first == kWordsPerRow) continue;
+    int last = kWordsPerRow - 1;
+    while (Word(a + last * kWord) == Word(b + last * kWord)) --last;
+    // Changed pixels lie in [l, r); every pixel there is brought up to date.
+    int l = first * kWord, r = (last + 1) * kWord;
+    while (a[l] == b[l]) ++l;
+    while (a[r - 1] == b[r - 1]) --r;
+    uint32_t* out = rgba_.data() + row;
+    for (int x = l; x < r; ++x) {
+      b[x] = a[x];
+      out[x] = kRgbaPalette[a[x] & 15];
+    }
+    top = std::min(top, y);
+    bottom = y + 1;
+    left = std::min(left, l);
+    right = std::max(right, r);
+  }
+  if (bottom == 0) return {};
   return {left, top, right - left, bottom - top};
 }
 

@@ -28,8 +28,8 @@ class CanvasPicture {
   const uint8_t* Rgba() const { return reinterpret_cast<const uint8_t*>(rgba_.data()); }
 
  private:
-  Page next_{};
-  Page shown_{};
+  Page next_{};   // the text screen, drawn
+  Page shown_{};  // what the canvas shows, as colour indices
   std::array<uint32_t, kPixelCount> rgba_{};
   bool first_ = true;
 };

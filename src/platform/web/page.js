@@ -10,12 +10,30 @@
   var kLongestScript = 1 << 20;  // bytes a link may unpack to
   var params = new URLSearchParams(location.search);
   var canvas = document.getElementById('screen');
-  var context = canvas.getContext('2d', { alpha: false });
   var messageLine = document.getElementById('message');
   var restartBox = document.getElementById('restart');
   var panel = document.getElementById('panel');
-  var picture = null;
   var restartAsked = false;
+
+  // The picture goes to the canvas with putImageData of the rectangle that
+  // changed. The canvas is desynchronized: its updates reach the screen
+  // without a frame of the whole page, which halves the page's own work per
+  // picture. (A page that embeds this one may put another presenter in
+  // window.orbiluxPresenter; the benchmark measures one on WebGL so.)
+  function canvasPresenter(target) {
+    var context = target.getContext('2d', { alpha: false, desynchronized: true });
+    var picture = null;
+    return {
+      put: function (memory, rgba, x, y, width, height) {
+        if (picture === null) {
+          picture = new ImageData(new Uint8ClampedArray(memory, rgba, kWidth * kHeight * 4),
+                                  kWidth, kHeight);
+        }
+        context.putImageData(picture, 0, 0, x, y, width, height);
+      },
+    };
+  }
+  var presenter = (window.orbiluxPresenter || canvasPresenter)(canvas, kWidth, kHeight);
 
   function showMessage(text) { messageLine.textContent = text; }
 
@@ -24,11 +42,7 @@
     testFrames: -1,
     keys: '',
     putPicture: function (rgba, x, y, width, height) {
-      if (picture === null) {
-        picture = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, kWidth * kHeight * 4),
-                                kWidth, kHeight);
-      }
-      context.putImageData(picture, 0, 0, x, y, width, height);
+      presenter.put(HEAPU8.buffer, rgba, x, y, width, height);
     },
     showMessage: showMessage,
     offerRestart: function () {

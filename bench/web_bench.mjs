@@ -1,0 +1,149 @@
+// What the web page costs: 10 s of turning flight at 70 Hz in headless
+// Chromium, against the native program.
+//
+//   node bench/web_bench.mjs [SITE_DIR [ORBILUX]] [--presenter=webgl] [--seconds=N]
+//
+// Reports the CPU time of Chromium's renderer and GPU processes as a share
+// of one core, the presents per second, the page's frame work (the time the
+// program runs between its waits, present included) per frame next to the
+// native headless program's, and the site's gzipped size. Needs the npm
+// packages of tests/web (npm ci there) and chromium on PATH.
+import { spawnSync } from 'node:child_process';
+import { readdirSync, readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+
+import { findChromium, launch, serve } from '../tests/web/harness.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const positional = process.argv.slice(2).filter((a) => !a.startsWith('--'));
+const option = (name, fallback) => {
+  const found = process.argv.find((a) => a.startsWith(`--${name}=`));
+  return found ? found.slice(name.length + 3) : fallback;
+};
+const siteDir = positional[0] || join(here, '..', 'build', 'web', 'site');
+const orbilux = positional[1] || join(here, '..', 'build', 'release', 'orbilux');
+const seconds = Number(option('seconds', '10'));
+const presenter = option('presenter', '2d');
+const kTicksPerSecond = 100;  // /proc's clock ticks (USER_HZ)
+
+// A turning flight: two presses left and one up keep the craft turning.
+const kTurning = '0 space\n1 left\n2 left\n3 up\n';
+
+function linkOf(script) {
+  const work = mkdtempSync(join(tmpdir(), 'orbilux-bench-'));
+  const file = join(work, 'turn.keys');
+  writeFileSync(file, script);
+  const run = spawnSync(orbilux, ['--link', file], { encoding: 'utf8' });
+  rmSync(work, { recursive: true, force: true });
+  if (run.status !== 0) throw new Error(`orbilux --link failed: ${run.stderr}`);
+  return run.stdout.trim();
+}
+
+// CPU ticks (user + system) of each process under `root`, by Chromium's
+// process type.
+function cpuByType(root) {
+  const children = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const ppid = Number(fields[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push({ pid: Number(name), ticks: Number(fields[11]) + Number(fields[12]) });
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const totals = {};
+  const walk = (pid) => {
+    for (const child of children.get(pid) || []) {
+      let type = 'other';
+      try {
+        const match = /--type=([a-z-]+)/.exec(readFileSync(`/proc/${child.pid}/cmdline`, 'utf8'));
+        if (match) type = match[1];
+      } catch {
+        // gone meanwhile
+      }
+      totals[type] = (totals[type] || 0) + child.ticks;
+      walk(child.pid);
+    }
+  };
+  walk(root);
+  return totals;
+}
+
+function nativeFrameMicros(frames) {
+  const work = mkdtempSync(join(tmpdir(), 'orbilux-bench-'));
+  const file = join(work, 'turn.keys');
+  writeFileSync(file, kTurning);
+  const start = process.hrtime.bigint();
+  const run = spawnSync(orbilux, ['--headless', '--uncapped', '--keys', file, '--frames',
+                                  String(frames)]);
+  const nanos = Number(process.hrtime.bigint() - start);
+  rmSync(work, { recursive: true, force: true });
+  if (run.status !== 0) throw new Error('the native run failed');
+  return nanos / 1000 / frames;
+}
+
+function siteSize() {
+  let total = 0;
+  const sizes = {};
+  for (const name of ['index.html', 'index.js', 'index.wasm']) {
+    sizes[name] = gzipSync(readFileSync(join(siteDir, name)), { level: 9 }).length;
+    total += sizes[name];
+  }
+  return { sizes, total };
+}
+
+const figure = (page, which) => page.evaluate((w) => Module._orbilux_figure(w), which);
+
+async function main() {
+  const chromium = findChromium();
+  if (chromium === null) throw new Error('no chromium on PATH');
+  const fragment = linkOf(kTurning);
+  const server = await serve(siteDir);
+  const { browser, close } = await launch(chromium);
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 960 });
+    if (presenter !== '2d') {
+      await page.evaluateOnNewDocument(readFileSync(join(here, `web_${presenter}_presenter.js`),
+                                                    'utf8'));
+    }
+    await page.goto(`${server.url}index.html${fragment}`);
+    await page.waitForFunction(() => typeof Module !== 'undefined' && Module._orbilux_figure &&
+                                     Module._orbilux_figure(1) > 70, { timeout: 20000 });
+    const root = browser.process().pid;
+    const before = { cpu: cpuByType(root), presents: await figure(page, 0),
+                     frames: await figure(page, 1), busy: await figure(page, 2),
+                     time: performance.now() };
+    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+    const after = { cpu: cpuByType(root), presents: await figure(page, 0),
+                    frames: await figure(page, 1), busy: await figure(page, 2),
+                    time: performance.now() };
+    const elapsed = (after.time - before.time) / 1000;
+    const share = (type) =>
+      (100 * ((after.cpu[type] || 0) - (before.cpu[type] || 0)) / kTicksPerSecond / elapsed);
+    const frames = after.frames - before.frames;
+    const pageMicros = (1000 * (after.busy - before.busy)) / frames;
+    const native = nativeFrameMicros(7000);
+    const size = siteSize();
+    console.log(`presenter: ${presenter}, ${elapsed.toFixed(1)} s of turning flight`);
+    console.log(`renderer process CPU: ${share('renderer').toFixed(1)} % of a core`);
+    console.log(`GPU process CPU: ${share('gpu-process').toFixed(1)} % of a core`);
+    console.log(`presents per second: ${((after.presents - before.presents) / elapsed).toFixed(2)}`);
+    console.log(`frame work per frame: page ${pageMicros.toFixed(1)} us (present included), ` +
+                `native headless ${native.toFixed(1)} us`);
+    console.log(`site gzipped: ${(size.total / 1024).toFixed(1)} KiB (` +
+                Object.entries(size.sizes).map(([k, v]) => `${k} ${v} B`).join(', ') + ')');
+  } finally {
+    await close();
+    server.close();
+  }
+}
+
+await main();
