@@ -89,6 +89,18 @@ function nativeFrameMicros(frames) {
   return nanos / 1000 / frames;
 }
 
+// The native frame with and without the page's present, from the Google
+// Benchmark beside the program (build/release/bench/web_present_bench).
+function nativePresentBench() {
+  const binary = join(dirname(orbilux), 'bench', 'web_present_bench');
+  const run = spawnSync(binary, ['--benchmark_format=json', '--benchmark_min_time=1'],
+                        { encoding: 'utf8' });
+  if (run.status !== 0) return null;
+  const micros = {};
+  for (const b of JSON.parse(run.stdout).benchmarks) micros[b.name] = b.real_time / 1000;
+  return { frame: micros.BM_TurningFrame, withPresent: micros.BM_TurningFrameWithCanvasPresent };
+}
+
 function siteSize() {
   let total = 0;
   const sizes = {};
@@ -120,24 +132,30 @@ async function main() {
     const root = browser.process().pid;
     const before = { cpu: cpuByType(root), presents: await figure(page, 0),
                      frames: await figure(page, 1), busy: await figure(page, 2),
-                     time: performance.now() };
+                     present: await figure(page, 4), time: performance.now() };
     await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
     const after = { cpu: cpuByType(root), presents: await figure(page, 0),
                     frames: await figure(page, 1), busy: await figure(page, 2),
-                    time: performance.now() };
+                    present: await figure(page, 4), time: performance.now() };
     const elapsed = (after.time - before.time) / 1000;
     const share = (type) =>
       (100 * ((after.cpu[type] || 0) - (before.cpu[type] || 0)) / kTicksPerSecond / elapsed);
     const frames = after.frames - before.frames;
     const pageMicros = (1000 * (after.busy - before.busy)) / frames;
+    const presentMicros = (1000 * (after.present - before.present)) / frames;
     const native = nativeFrameMicros(7000);
+    const nativePresent = nativePresentBench();
     const size = siteSize();
     console.log(`presenter: ${presenter}, ${elapsed.toFixed(1)} s of turning flight`);
     console.log(`renderer process CPU: ${share('renderer').toFixed(1)} % of a core`);
     console.log(`GPU process CPU: ${share('gpu-process').toFixed(1)} % of a core`);
     console.log(`presents per second: ${((after.presents - before.presents) / elapsed).toFixed(2)}`);
-    console.log(`frame work per frame: page ${pageMicros.toFixed(1)} us (present included), ` +
-                `native headless ${native.toFixed(1)} us`);
+    console.log(`frame work per frame, page: ${pageMicros.toFixed(1)} us, of which the ` +
+                `present (changed rectangle, RGBA, putImageData) ${presentMicros.toFixed(1)} us`);
+    console.log(`frame work per frame, native: headless run ${native.toFixed(1)} us (no present)` +
+                (nativePresent ? `; web_present_bench ${nativePresent.frame.toFixed(1)} us ` +
+                 `alone, ${nativePresent.withPresent.toFixed(1)} us with the page's present ` +
+                 `less putImageData` : ''));
     console.log(`site gzipped: ${(size.total / 1024).toFixed(1)} KiB (` +
                 Object.entries(size.sizes).map(([k, v]) => `${k} ${v} B`).join(', ') + ')');
   } finally {

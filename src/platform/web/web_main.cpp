@@ -51,6 +51,7 @@ struct PageFigures {
   double frames = 0;
   double busyNanos = 0;  // time the program ran, not waiting
   double missedRetraces = 0;
+  double presentNanos = 0;  // of busyNanos, the time presents took
 };
 PageFigures gFigures;
 
@@ -106,11 +107,13 @@ class PageHost final : public PcHost {
   }
 
   void Present(const ScreenMemory& screen) override {
+    const int64_t start = BrowserNanos();
     ++gFigures.presents;
     const PixelRect changed = picture_.Update(screen);
     if (!changed.Empty()) {
       PutPicture(picture_.Rgba(), changed.x, changed.y, changed.width, changed.height);
     }
+    gFigures.presentNanos += static_cast<double>(BrowserNanos() - start);
   }
 
   // A key-down of the page; true if the PC took it.
@@ -231,7 +234,8 @@ void Run() {
 
 extern "C" {
 // The figures of the run so far, for the page's benchmark and tests:
-// 0 presents, 1 frames, 2 busy milliseconds, 3 missed retraces.
+// 0 presents, 1 frames, 2 busy milliseconds, 3 missed retraces, 4 milliseconds
+// of presents.
 EMSCRIPTEN_KEEPALIVE double orbilux_figure(int which) {
   const orbilux::PageFigures& f = orbilux::gFigures;
   switch (which) {
@@ -239,6 +243,7 @@ EMSCRIPTEN_KEEPALIVE double orbilux_figure(int which) {
     case 1: return f.frames;
     case 2: return f.busyNanos / 1e6;
     case 3: return f.missedRetraces;
+    case 4: return f.presentNanos / 1e6;
     default: return 0;
   }
 }
