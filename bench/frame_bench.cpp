@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/host/virtual_clock_host.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/pc/line_raster.h"
 #include "shell/demo.h"
@@ -13,22 +14,13 @@
 namespace orbilux {
 namespace {
 
-class NullHost : public PcHost {
- public:
-  int64_t NowNanos() override { return 0; }
-  void SleepUntil(int64_t, KeyBuffer&) override {}
-  void PollKeys(KeyBuffer&) override {}
-  bool WaitForKey(KeyBuffer& keys) override { return keys.Push(KeyText::Char(' ')); }
-  void Present(const ScreenMemory&) override {}
-};
-
 class StopAtPrompt : public FrameObserver {
  public:
   LoopControl PromptAnswered(const DemoState&) override { return LoopControl::Stop; }
 };
 
 struct StartView {
-  NullHost host;
+  VirtualClockHost host;
   std::unique_ptr<EmulatedPc> pc =
       std::make_unique<EmulatedPc>(host, PcSettings{kDefaultRefreshHz, true});
   std::unique_ptr<DemoState> program = std::make_unique<DemoState>();

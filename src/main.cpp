@@ -37,7 +37,9 @@ class HelpFormatter : public CLI::Formatter {
  public:
   std::string make_option_opts(const CLI::Option* option) const override {
     if (option->get_type_size() == 0 || option->get_type_name().empty()) return {};
-    // The checks' own descriptions follow a colon; the description says it.
+    // CLI11 appends the descriptions of an option's checks to its type name
+    // after a colon; only the name is shown, the option's description says
+    // the rest.
     const std::string name = option->get_type_name();
     return " " + name.substr(0, name.find(':'));
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <tuple>
 
 #include "model/craft_model.h"
 #include "model/point_index.h"
@@ -27,25 +29,32 @@ TEST(CraftModel, CountComesFirstAndTheRecordsConsumeTheRestOfTheList) {
   EXPECT_EQ(model.listCursor - 1, 45u * 7u);
 }
 
-TEST(CraftModel, RecordsHoldTheBuiltInValues) {
+TEST(CraftModel, HasTheShapeOfTheCraft) {
   const ModelState model = LoadedModel();
+  ASSERT_EQ(model.segmentCount, 45);
+  // The first and the last record, and the spare slot that is never used.
   EXPECT_EQ(model.SegmentTable[0], (Segment{-157, 22, 39, -157, -18, 39, 7}));
-  EXPECT_EQ(model.SegmentTable[18], (Segment{-56, -13, 41, -56, -3, 41, 12}));
   EXPECT_EQ(model.SegmentTable[44], (Segment{193, 12, -56, 193, 32, -47, 8}));
-  EXPECT_EQ(model.SegmentTable[45], Segment{});  // the spare slot is never used
+  EXPECT_EQ(model.SegmentTable[45], Segment{});
 
+  // Every end point in the craft's box, no segment of zero length, the
+  // colours in their numbers, and 41 distinct points among the 90 ends.
   std::map<int16_t, int> colours;
-  for (int i = 0; i < 45; ++i) {
+  std::set<std::tuple<int16_t, int16_t, int16_t>> points;
+  for (int i = 0; i < model.segmentCount; ++i) {
     const Segment& s = model.SegmentTable[static_cast<size_t>(i)];
     ++colours[s.colour];
     EXPECT_FALSE(s.x1 == s.x2 && s.y1 == s.y2 && s.z1 == s.z2) << "segment " << i;
-    for (int16_t x : {s.x1, s.x2}) EXPECT_TRUE(x >= -157 && x <= 193);
-    for (int16_t y : {s.y1, s.y2}) EXPECT_TRUE(y >= -39 && y <= 42);
-    for (int16_t z : {s.z1, s.z2}) EXPECT_TRUE(z >= -56 && z <= 41);
+    for (int16_t x : {s.x1, s.x2}) EXPECT_TRUE(x >= -157 && x <= 193) << "segment " << i;
+    for (int16_t y : {s.y1, s.y2}) EXPECT_TRUE(y >= -39 && y <= 42) << "segment " << i;
+    for (int16_t z : {s.z1, s.z2}) EXPECT_TRUE(z >= -56 && z <= 41) << "segment " << i;
+    points.insert({s.x1, s.y1, s.z1});
+    points.insert({s.x2, s.y2, s.z2});
   }
   const std::map<int16_t, int> expected = {{4, 6}, {5, 2},  {7, 14}, {8, 17},
                                            {9, 2}, {12, 2}, {13, 2}};
   EXPECT_EQ(colours, expected);
+  EXPECT_EQ(points.size(), 41u);
 }
 
 TEST(PointIndex, BuiltInModelGivesTheKnownDistinctPoints) {

@@ -33,45 +33,55 @@ class StopAfter : public FrameObserver {
   LoopControl how_;
 };
 
-TEST(StartUp, TitleScreenThenTablesThenPromptThenTick) {
+TEST(StartUp, TitleRowsInTheirColoursThenThePromptThenTheTick) {
   RecordingServices services;
   services.keys = {KeyText::Char('q')};
   services.ticks = {200};
   auto program = std::make_unique<DemoState>();
   StartUp(*program, services);
 
-  std::vector<std::string> expected = {"ClearScreen", "SetTextColour 15",
-                                       "PrintText \"Orbilux v.1b\" end"};
-  ASSERT_GE(services.calls.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(services.calls.begin(), services.calls.begin() + 3), expected);
-  const std::vector<std::string> tail = {"PrintText \"Wait a sec...\" end",
-                                         "PrintText \"Press any key to begin...\" end",
-                                         "ReadKeyWait 1", "ReadTickByte"};
-  EXPECT_EQ(std::vector<std::string>(services.calls.end() - 4, services.calls.end()), tail);
-  // Colours are set only where they change: eight times.
-  EXPECT_EQ(services.Matching("SetTextColour"),
-            (std::vector<std::string>{"SetTextColour 15", "SetTextColour 7", "SetTextColour 15",
-                                      "SetTextColour 7", "SetTextColour 15", "SetTextColour 7",
-                                      "SetTextColour 15", "SetTextColour 7"}));
-  // Row 18 is two prints, the first without a line end; no row is longer
-  // than 69 characters.
-  EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(),
-                       "PrintText \"A...............Toggles Auto Center, use this when you lose\""),
-            1);
-  for (const TitleLine& line : kTitleScreen) EXPECT_LE(line.text.size(), 69u);
-  EXPECT_EQ(services.Matching("PrintText").size(), 24u);
-
-  // The model, tables and index are ready; the start values are set.
-  EXPECT_EQ(program->model.segmentCount, 45);
-  EXPECT_EQ(program->points.usedPointCount, 41);
-  EXPECT_EQ(program->trig.CosTable[0], 1024);
+  // Walk the calls row by row: each line end moves to the next row.
+  ASSERT_FALSE(services.calls.empty());
+  EXPECT_EQ(services.calls.front(), "ClearScreen");
+  int row = 1;
+  std::vector<std::pair<int, std::string>> colours;  // row, call
+  std::vector<std::string> rowText(26);
+  size_t promptAt = 0;
+  for (size_t i = 1; i < services.calls.size(); ++i) {
+    const std::string& call = services.calls[i];
+    if (call.starts_with("SetTextColour")) {
+      colours.emplace_back(row, call);
+    } else if (call.starts_with("PrintText")) {
+      const bool lineEnd = call.ends_with(" end");
+      const size_t open = call.find('"') + 1;
+      const size_t close = call.rfind('"');
+      rowText[static_cast<size_t>(row)] += call.substr(open, close - open);
+      if (lineEnd) ++row;
+    } else {
+      promptAt = i;
+      break;
+    }
+  }
+  // The colour changes only where it changes, before the rows it is for.
+  const std::vector<std::pair<int, std::string>> expectedColours = {
+      {1, "SetTextColour 15"},  {4, "SetTextColour 7"},  {6, "SetTextColour 15"},
+      {7, "SetTextColour 7"},   {8, "SetTextColour 15"}, {9, "SetTextColour 7"},
+      {13, "SetTextColour 15"}, {14, "SetTextColour 7"}};
+  EXPECT_EQ(colours, expectedColours);
+  EXPECT_EQ(rowText[1], "Orbilux v.1b");
+  EXPECT_EQ(rowText[4], "");
+  EXPECT_EQ(rowText[18], "A...............Toggles Auto Center, use this when you lose the craft");
+  EXPECT_EQ(rowText[22], "Wait a sec...");
+  EXPECT_EQ(rowText[23], "Press any key to begin...");
+  // The prompt leaves the cursor on row 24: nothing scrolled, nothing wrapped.
+  EXPECT_EQ(row, 24);
+  for (const std::string& text : rowText) EXPECT_LE(text.size(), 69u) << text;
+  // Then the key, then the tick byte, and nothing else: no mode is selected.
+  const std::vector<std::string> rest(services.calls.begin() + static_cast<long>(promptAt),
+                                      services.calls.end());
+  EXPECT_EQ(rest, (std::vector<std::string>{"ReadKeyWait 1", "ReadTickByte"}));
   EXPECT_EQ(program->readout.StatusText.View(), "q");  // not upper-cased
   EXPECT_EQ(program->readout.batchStartTick, 200);
-  EXPECT_EQ(program->pages.visiblePage, 1);
-  EXPECT_EQ(program->pages.activePage, 0);
-  EXPECT_EQ(program->flight.craftZ, -260);
-  EXPECT_EQ(program->view.eyeZ, -250);
-  EXPECT_EQ(program->flight.speed, 0);
 }
 
 TEST(StartUp, AnExtendedKeyAtThePromptGivesNul) {

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "allocation_counter.h"
+#include "platform/host/virtual_clock_host.h"
 #include "platform/pc/emulated_pc.h"
-#include "scripted_host.h"
 #include "shell/demo.h"
 
 namespace orbilux {
@@ -41,7 +41,7 @@ class KeyTypingObserver : public FrameObserver {
 };
 
 TEST(Allocation, NothingIsAllocatedAfterStartUp) {
-  testing::ScriptedHost host;
+  VirtualClockHost host;
   auto pc = std::make_unique<EmulatedPc>(host, PcSettings{70.0, false});
   auto program = std::make_unique<DemoState>();
   KeyTypingObserver observer(*pc, 10000);

@@ -7,8 +7,8 @@
 #include <memory>
 #include <random>
 
+#include "platform/host/virtual_clock_host.h"
 #include "platform/pc/emulated_pc.h"
-#include "scripted_host.h"
 #include "shell/demo.h"
 
 namespace orbilux {
@@ -94,7 +94,7 @@ class RandomTyping : public FrameObserver {
 
 TEST(RandomRun, HundredThousandFramesKeepTheirBounds) {
   constexpr int64_t kFrames = 100000;
-  testing::ScriptedHost host;
+  VirtualClockHost host;
   auto pc = std::make_unique<EmulatedPc>(host, PcSettings{70.0, false});
   auto program = std::make_unique<DemoState>();
   RandomTyping typing(*pc, kFrames, 20261222u);

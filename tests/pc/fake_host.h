@@ -1,5 +1,8 @@
-// A host for tests: a clock that moves only when told (or when slept on),
-// keys that arrive when the test says, and a record of what was asked.
+// A host for the PC's own tests. Unlike the virtual-clock host of whole runs,
+// it lets a test make keys arrive in the middle of a wait or a poll, let the
+// user take time at the prompt or end the program there, and it records every
+// deadline slept to and every screen presented: the PC's pacing and
+// presenting are what those tests check.
 #pragma once
 
 #include <algorithm>

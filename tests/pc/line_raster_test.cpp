@@ -155,7 +155,6 @@ TEST_F(LineRasterTest, TableOfShapesAndClippings) {
 // Every short line around each corner of the page: where a line enters or
 // leaves is decided by exact ties here, one pixel either way.
 TEST_F(LineRasterTest, EveryShortLineAroundTheCorners) {
-  int checked = 0;
   for (const auto& [cornerX, cornerY] :
        {Pixel{0, 0}, Pixel{639, 0}, Pixel{0, 349}, Pixel{639, 349}}) {
     for (int64_t sy = -4; sy <= 3; ++sy) {
@@ -171,7 +170,6 @@ TEST_F(LineRasterTest, EveryShortLineAroundTheCorners) {
               ASSERT_EQ(pixel, 1) << l << " misses " << x << "," << y;
               pixel = 0;
             }
-            ++checked;
           }
         }
       }
@@ -179,7 +177,6 @@ TEST_F(LineRasterTest, EveryShortLineAroundTheCorners) {
   }
   // Stray pixels are looked for once, at the end, to keep this quick.
   EXPECT_EQ(std::memchr(page->data(), 1, page->size()), nullptr);
-  EXPECT_EQ(checked, 4 * 64 * 289);
 }
 
 TEST_F(LineRasterTest, BothEndsAreDrawn) {

@@ -95,52 +95,5 @@ TEST(KeyScript, KeysAreOrderedByFrameAndKeepTheirOrderWithinAFrame) {
   EXPECT_EQ(events, expected);
 }
 
-struct QuitCase {
-  const char* script;
-  std::optional<int64_t> frame;
-};
-
-TEST(KeyScript, QuitFrameFollowsThePromptAndTheBuffer) {
-  const QuitCase cases[] = {
-      {"", std::nullopt},
-      {"3 f\n", std::nullopt},
-      {"5 q\n", 5},
-      {"5 Q\n", 5},
-      // The prompt's key is no command.
-      {"0 q\n", std::nullopt},
-      // The second key typed ahead is read by frame 1, the third by frame 2.
-      {"0 x\n0 f\n0 q\n", 2},
-      // Two keys in one frame: one is read per frame.
-      {"4 f\n4 q\n", 5},
-      {"4 f\n4 f\n4 f\n5 q\n", 7},
-      // Extended keys never quit, not even the one whose scan code is 'q'.
-      {"2 nul:113\n2 nul:81\n", std::nullopt},
-      // Frame 0 holds 15 keys; the prompt takes the first, the 16th is dropped.
-      {"0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 q\n",
-       std::nullopt},
-      {"0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 q\n", 14},
-      // Far frames are reached without walking every frame in between.
-      {"900000000000 q\n", 900000000000},
-  };
-  for (const QuitCase& c : cases) {
-    std::vector<KeyEvent> events;
-    ASSERT_EQ(ParseKeyScript(c.script, "k", events), "") << c.script;
-    EXPECT_EQ(QuitFrame(events), c.frame) << c.script;
-  }
-}
-
-TEST(KeyScript, FullBufferDropsKeysOfALaterFrame) {
-  // 16 keys at frame 1: frame 1 reads the first, 14 wait, the 16th was dropped.
-  std::string script;
-  for (int i = 0; i < 15; ++i) script += "1 f\n";
-  script += "1 q\n";
-  std::vector<KeyEvent> events;
-  ASSERT_EQ(ParseKeyScript(script, "k", events), "");
-  EXPECT_EQ(QuitFrame(events), std::nullopt);
-  // One key fewer and the q is read by frame 15.
-  ASSERT_EQ(ParseKeyScript(script.substr(4), "k", events), "");
-  EXPECT_EQ(QuitFrame(events), 15);
-}
-
 }  // namespace
 }  // namespace orbilux

@@ -8,7 +8,8 @@
 namespace orbilux {
 namespace {
 
-struct Picture {
+// A page of colour 0 on the heap, to draw single pixels on.
+struct BlankPage {
   std::unique_ptr<Page> page = std::make_unique<Page>();
   void Set(int x, int y, uint8_t colour) {
     (*page)[static_cast<size_t>(y * kPixelWidth + x)] = colour;
@@ -21,7 +22,7 @@ std::vector<Cell> Draw(Downscaler& downscaler, const Page& page) {
   return cells;
 }
 
-TEST(FitPicture, TakesTheLargestCentredFourByThreeRectangle) {
+TEST(FitCellPicture, TakesTheLargestCentredFourByThreeRectangle) {
   struct Case {
     int columns, rows;
     double aspect;
@@ -35,7 +36,7 @@ TEST(FitPicture, TakesTheLargestCentredFourByThreeRectangle) {
       {1000, 500, 2.0, {0, 25, 400, 150}},  // beyond the largest screen handled
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FitPicture(c.columns, c.rows, c.aspect), c.expected)
+    EXPECT_EQ(FitCellPicture(c.columns, c.rows, c.aspect), c.expected)
         << c.columns << "x" << c.rows << " aspect " << c.aspect;
   }
 }
@@ -50,7 +51,7 @@ TEST(Downscaler, OnePixelLinesNeverVanish) {
        {CellKind::Braille, CellKind::Sextant, CellKind::HalfBlock, CellKind::Ascii}) {
     for (Size size : {Size{20, 8}, Size{133, 50}, Size{400, 200}}) {
       for (int y : {0, 1, 174, 349}) {
-        Picture picture;
+        BlankPage picture;
         for (int x = 0; x < kPixelWidth; ++x) picture.Set(x, y, 10);
         Downscaler downscaler;
         downscaler.Configure(kind, size.columns, size.rows);
@@ -69,7 +70,7 @@ TEST(Downscaler, OnePixelLinesNeverVanish) {
         EXPECT_GE(litRows, 1) << "line at y " << y << ", " << size.columns << "x" << size.rows;
       }
       for (int x : {0, 7, 321, 639}) {
-        Picture picture;
+        BlankPage picture;
         for (int y = 0; y < kPixelHeight; ++y) picture.Set(x, y, 10);
         Downscaler downscaler;
         downscaler.Configure(kind, size.columns, size.rows);
@@ -88,7 +89,7 @@ TEST(Downscaler, OnePixelLinesNeverVanish) {
 }
 
 TEST(Downscaler, EmptyPageGivesBlankCells) {
-  Picture picture;
+  BlankPage picture;
   Downscaler downscaler;
   downscaler.Configure(CellKind::Braille, 133, 50);
   for (const Cell& cell : Draw(downscaler, *picture.page)) EXPECT_EQ(cell, kBlankCell);
@@ -97,7 +98,7 @@ TEST(Downscaler, EmptyPageGivesBlankCells) {
 // At 80x25 braille cells a cell is 8x14 pixels; a dot 4 pixels wide and 3
 // or 4 tall.
 TEST(Downscaler, CellTakesTheColourMostOfItsLitPixelsHave) {
-  Picture picture;
+  BlankPage picture;
   // Cell (0, 0): five pixels of colour 12, three of colour 9.
   for (int x = 0; x < 5; ++x) picture.Set(x, 0, 12);
   for (int x = 0; x < 3; ++x) picture.Set(x, 13, 9);
@@ -135,7 +136,7 @@ TEST(Downscaler, DotsLandInTheirPlaceInTheGlyph) {
       {CellKind::Ascii, {{7, 13}}, U'.'},           {CellKind::Ascii, leftColumn, U'|'},
   };
   for (const Case& c : cases) {
-    Picture picture;
+    BlankPage picture;
     for (auto [x, y] : c.pixels) picture.Set(x, y, 15);
     Downscaler downscaler;
     downscaler.Configure(c.kind, 80, 25);

@@ -22,7 +22,7 @@ TEST(DefaultScale, IsTheLargestUpToTwoThatFitsTheDesktop) {
   EXPECT_EQ(DefaultScale(Size{0, 0}, false), 1);
 }
 
-TEST(FitPicture, PlacesThePictureCentredWithBlackBars) {
+TEST(FitPictureToWindow, PlacesThePictureCentredWithBlackBars) {
   struct FitCase {
     const char* name;
     Size window;
@@ -45,7 +45,7 @@ TEST(FitPicture, PlacesThePictureCentredWithBlackBars) {
        {{33, 0, 533, 400}, 1, 1}},
   };
   for (const FitCase& c : cases) {
-    const PictureLayout got = FitPicture(c.window, c.shape);
+    const PictureLayout got = FitPictureToWindow(c.window, c.shape);
     EXPECT_EQ(got.place, c.expected.place) << c.name << ": " << got.place.x << "," << got.place.y
                                            << " " << got.place.width << "x" << got.place.height;
     EXPECT_EQ(got.multipleX, c.expected.multipleX) << c.name;

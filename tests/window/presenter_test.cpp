@@ -15,142 +15,6 @@
 namespace orbilux {
 namespace {
 
-RowMask MaskOf(std::initializer_list<int> columns) {
-  RowMask mask{};
-  for (const int c : columns) {
-    mask[static_cast<size_t>(c / 64)] |= uint64_t{1} << (c % 64);
-  }
-  return mask;
-}
-
-RowMask MaskOfRange(int first, int last) {
-  RowMask mask{};
-  for (int c = first; c <= last; ++c) mask[static_cast<size_t>(c / 64)] |= uint64_t{1} << (c % 64);
-  return mask;
-}
-
-using Runs = std::vector<std::pair<int, int>>;
-
-Runs RunsOf(const RowMask& mask, int joinGap) {
-  Runs runs;
-  ForEachRun(mask, joinGap, [&](int first, int last) { runs.emplace_back(first, last); });
-  return runs;
-}
-
-TEST(ForEachRun, FindsTheRunsOfSetBitsJoiningCloseOnes) {
-  struct RunCase {
-    const char* name;
-    RowMask mask;
-    int joinGap;
-    Runs expected;
-  };
-  RowMask across = MaskOfRange(60, 70);
-  across[5] = ~uint64_t{0};  // columns 320..383
-  const RunCase cases[] = {
-      {"nothing", RowMask{}, 8, {}},
-      {"one column", MaskOf({5}), 8, {{5, 5}}},
-      {"the first and the last column", MaskOf({0, 639}), 8, {{0, 0}, {639, 639}}},
-      {"a run across a word boundary", across, 1, {{60, 70}, {320, 383}}},
-      {"a gap just below the join is joined", MaskOf({10, 17}), 7, {{10, 17}}},
-      {"a gap of the join keeps two runs", MaskOf({10, 18}), 7, {{10, 10}, {18, 18}}},
-      {"joins chain", MaskOf({100, 103, 106, 109, 200}), 3, {{100, 109}, {200, 200}}},
-      {"every column", MaskOfRange(0, 639), 8, {{0, 639}}},
-      {"joined over whole empty words", MaskOf({63, 200}), 200, {{63, 200}}},
-      {"alternate columns, no joining", MaskOf({1, 3, 5}), 1, {{1, 1}, {3, 3}, {5, 5}}},
-  };
-  for (const RunCase& c : cases) EXPECT_EQ(RunsOf(c.mask, c.joinGap), c.expected) << c.name;
-}
-
-class ChangeTrackerTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(tracker->Update(*picture)); }
-  void Set(int x, int y, uint8_t colour) {
-    (*picture)[static_cast<size_t>(y * kPictureWidth + x)] = colour;
-  }
-
-  std::unique_ptr<Picture> picture = std::make_unique<Picture>();
-  std::unique_ptr<ChangeTracker> tracker = std::make_unique<ChangeTracker>();
-};
-
-TEST_F(ChangeTrackerTest, FirstPictureChangesEverything) {
-  auto fresh = std::make_unique<ChangeTracker>();
-  ASSERT_TRUE(fresh->Update(*picture));
-  EXPECT_EQ(fresh->FirstRow(), 0);
-  EXPECT_EQ(fresh->LastRow(), kPictureHeight - 1);
-  EXPECT_EQ(fresh->FirstColumn(200), 0);
-  EXPECT_EQ(fresh->LastColumn(200), kPictureWidth - 1);
-  EXPECT_EQ(fresh->Changed(200), MaskOfRange(0, kPictureWidth - 1));
-}
-
-TEST_F(ChangeTrackerTest, SamePictureChangesNothing) {
-  EXPECT_FALSE(tracker->Update(*picture));
-  EXPECT_FALSE(tracker->RowChanged(0));
-  EXPECT_EQ(tracker->Changed(0), RowMask{});
-}
-
-TEST_F(ChangeTrackerTest, FindsEachChangedColumnExactly) {
-  // Every byte position of an 8-byte word, and the edges of the 64-column
-  // words, with colours that differ in the low and in the top bit.
-  struct ColumnCase {
-    int column;
-    uint8_t colour;
-  };
-  const ColumnCase cases[] = {{0, 1},     {1, 15},  {2, 8},    {3, 2},      {4, 4},
-                              {5, 9},     {6, 3},   {7, 0x80}, {8, 1},      {63, 7},
-                              {64, 0x80}, {65, 12}, {127, 5},  {128, 6},    {319, 15},
-                              {320, 1},   {575, 2}, {576, 3},  {638, 0xFF}, {639, 14}};
-  for (const ColumnCase& c : cases) {
-    Set(c.column, 100, c.colour);
-    ASSERT_TRUE(tracker->Update(*picture)) << c.column;
-    EXPECT_EQ(tracker->FirstRow(), 100) << c.column;
-    EXPECT_EQ(tracker->LastRow(), 100) << c.column;
-    EXPECT_EQ(tracker->Changed(100), MaskOf({c.column})) << c.column;
-    EXPECT_EQ(tracker->FirstColumn(100), c.column);
-    EXPECT_EQ(tracker->LastColumn(100), c.column);
-    // Changing back is a change too.
-    Set(c.column, 100, 0);
-    ASSERT_TRUE(tracker->Update(*picture)) << c.column;
-    EXPECT_EQ(tracker->Changed(100), MaskOf({c.column})) << c.column;
-  }
-  EXPECT_FALSE(tracker->Update(*picture));
-}
-
-TEST_F(ChangeTrackerTest, ReportsTheRowsAndColumnsThatChanged) {
-  Set(5, 10, 4);
-  Set(6, 10, 4);
-  Set(600, 10, 9);
-  Set(0, 349, 15);
-  ASSERT_TRUE(tracker->Update(*picture));
-  EXPECT_EQ(tracker->FirstRow(), 10);
-  EXPECT_EQ(tracker->LastRow(), 349);
-  EXPECT_EQ(tracker->Changed(10), MaskOf({5, 6, 600}));
-  EXPECT_EQ(tracker->FirstColumn(10), 5);
-  EXPECT_EQ(tracker->LastColumn(10), 600);
-  EXPECT_FALSE(tracker->RowChanged(11));
-  EXPECT_EQ(tracker->Changed(11), RowMask{});
-  EXPECT_EQ(tracker->Changed(349), MaskOf({0}));
-  // Only what differs from the picture before counts: 6 stays, 5 goes back.
-  Set(5, 10, 0);
-  Set(79, 10, 2);
-  ASSERT_TRUE(tracker->Update(*picture));
-  EXPECT_EQ(tracker->FirstRow(), 10);
-  EXPECT_EQ(tracker->LastRow(), 10);
-  EXPECT_EQ(tracker->Changed(10), MaskOf({5, 79}));
-  EXPECT_FALSE(tracker->RowChanged(349));
-  EXPECT_FALSE(tracker->Update(*picture));
-}
-
-TEST_F(ChangeTrackerTest, ForgetAllRedrawsEverythingOnce) {
-  tracker->ForgetAll();
-  ASSERT_TRUE(tracker->Update(*picture));
-  EXPECT_EQ(tracker->FirstRow(), 0);
-  EXPECT_EQ(tracker->LastRow(), kPictureHeight - 1);
-  EXPECT_EQ(tracker->Changed(7), MaskOfRange(0, kPictureWidth - 1));
-  EXPECT_FALSE(tracker->Update(*picture));
-}
-
-// --- The window surface path -----------------------------------------------------
-
 // SDL's dummy video driver gives windows a surface in plain memory.
 class SurfacePathTest : public ::testing::Test {
  protected:
@@ -173,7 +37,7 @@ class SurfacePathTest : public ::testing::Test {
     EXPECT_NE(shown.window, nullptr) << SDL_GetError();
     if (shown.window == nullptr) return shown;
     windows_.push_back(shown.window);
-    EXPECT_TRUE(shown.presenter->Open(shown.window, shape)) << SDL_GetError();
+    EXPECT_EQ(shown.presenter->Open(shown.window, shape), "");
     EXPECT_STREQ(shown.presenter->PathName(), "window surface");
     return shown;
   }
@@ -216,7 +80,7 @@ class SurfacePathTest : public ::testing::Test {
   std::vector<SDL_Window*> windows_;
 };
 
-void DrawLine(Picture& picture, int x0, int y0, int x1, int y1, uint8_t colour) {
+void DrawLine(Page& picture, int x0, int y0, int x1, int y1, uint8_t colour) {
   const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
   for (int i = 0; i <= steps; ++i) {
     const int x = steps == 0 ? x0 : x0 + (x1 - x0) * i / steps;
@@ -227,35 +91,35 @@ void DrawLine(Picture& picture, int x0, int y0, int x1, int y1, uint8_t colour) 
 
 // A series of pictures like the demo's: thin lines that move, with the
 // edges of the picture, a picture that repeats and a whole change among them.
-std::vector<std::unique_ptr<Picture>> Pictures() {
-  std::vector<std::unique_ptr<Picture>> pictures;
+std::vector<std::unique_ptr<Page>> Pictures() {
+  std::vector<std::unique_ptr<Page>> pictures;
   std::mt19937 random(7);
   const auto next = [&](int limit) {
     return static_cast<int>(random() % static_cast<uint32_t>(limit));
   };
-  auto picture = std::make_unique<Picture>();
+  auto picture = std::make_unique<Page>();
   for (int step = 0; step < 12; ++step) {
-    auto now = std::make_unique<Picture>();
+    auto now = std::make_unique<Page>();
     for (int line = 0; line < 20; ++line) {
       DrawLine(*now, next(kPictureWidth), next(kPictureHeight), next(kPictureWidth),
                next(kPictureHeight), static_cast<uint8_t>(1 + next(15)));
     }
     pictures.push_back(std::move(now));
   }
-  auto edges = std::make_unique<Picture>(*pictures.back());
+  auto edges = std::make_unique<Page>(*pictures.back());
   DrawLine(*edges, 0, 0, kPictureWidth - 1, 0, 15);
   DrawLine(*edges, 0, kPictureHeight - 1, kPictureWidth - 1, kPictureHeight - 1, 12);
   DrawLine(*edges, 0, 0, 0, kPictureHeight - 1, 10);
   DrawLine(*edges, kPictureWidth - 1, 0, kPictureWidth - 1, kPictureHeight - 1, 9);
   pictures.push_back(std::move(edges));
-  pictures.push_back(std::make_unique<Picture>(*pictures.back()));
-  auto single = std::make_unique<Picture>(*pictures.back());
+  pictures.push_back(std::make_unique<Page>(*pictures.back()));
+  auto single = std::make_unique<Page>(*pictures.back());
   (*single)[static_cast<size_t>(175 * kPictureWidth + 320)] = 14;
   pictures.push_back(std::move(single));
-  auto full = std::make_unique<Picture>();
+  auto full = std::make_unique<Page>();
   full->fill(1);
   pictures.push_back(std::move(full));
-  pictures.push_back(std::make_unique<Picture>());
+  pictures.push_back(std::make_unique<Page>());
   return pictures;
 }
 
@@ -284,9 +148,9 @@ TEST_F(SurfacePathTest, RedrawingWhatChangedShowsTheSameAsRedrawingAll) {
     ASSERT_NE(changing.window, nullptr);
     ASSERT_NE(whole.window, nullptr);
     for (size_t step = 0; step < pictures.size(); ++step) {
-      ASSERT_TRUE(changing.presenter->Show(*pictures[step])) << SDL_GetError();
+      ASSERT_EQ(changing.presenter->Show(*pictures[step]), "");
       whole.presenter->WindowChanged();
-      ASSERT_TRUE(whole.presenter->Show(*pictures[step])) << SDL_GetError();
+      ASSERT_EQ(whole.presenter->Show(*pictures[step]), "");
       ASSERT_EQ(Difference(changing.window, whole.window), "") << c.name << ", picture " << step;
     }
   }
@@ -300,14 +164,14 @@ TEST_F(SurfacePathTest, ShowsThePictureSampledAsAGraphicsCardWould) {
       {"non-integer with bars", {1100, 700}, {}},
       {"smaller, square pixels", {500, 300}, {true, false}},
   };
-  auto picture = std::make_unique<Picture>();
+  auto picture = std::make_unique<Page>();
   std::mt19937 random(11);
   for (uint8_t& pixel : *picture) pixel = static_cast<uint8_t>(random() % 16);
   for (const WindowCase& c : cases) {
     Shown shown = Open(c.size, c.shape);
     ASSERT_NE(shown.window, nullptr);
-    ASSERT_TRUE(shown.presenter->Show(*picture));
-    const PictureLayout layout = FitPicture(c.size, c.shape);
+    ASSERT_EQ(shown.presenter->Show(*picture), "");
+    const PictureLayout layout = FitPictureToWindow(c.size, c.shape);
     std::vector<AxisSample> columns(static_cast<size_t>(layout.place.width));
     std::vector<AxisSample> rows(static_cast<size_t>(layout.place.height));
     BuildAxisSamples(kPictureWidth, layout.multipleX, columns);
@@ -356,14 +220,14 @@ TEST_F(SurfacePathTest, ShowsThePictureSampledAsAGraphicsCardWould) {
 TEST_F(SurfacePathTest, RedrawsOnlyAroundAChangedPixel) {
   Shown shown = Open(Size{640, 480}, {});
   ASSERT_NE(shown.window, nullptr);
-  auto picture = std::make_unique<Picture>();
-  ASSERT_TRUE(shown.presenter->Show(*picture));
+  auto picture = std::make_unique<Page>();
+  ASSERT_EQ(shown.presenter->Show(*picture), "");
   // Marks in the same window rows, a few columns away from the change.
   const uint32_t mark = 0x00123456u;
   SetPixel(shown.window, 310, 240, mark);
   SetPixel(shown.window, 330, 240, mark);
   (*picture)[static_cast<size_t>(175 * kPictureWidth + 320)] = 15;
-  ASSERT_TRUE(shown.presenter->Show(*picture));
+  ASSERT_EQ(shown.presenter->Show(*picture), "");
   EXPECT_NE(PixelAt(shown.window, 320, 240), 0u);
   EXPECT_EQ(PixelAt(shown.window, 310, 240), mark);
   EXPECT_EQ(PixelAt(shown.window, 330, 240), mark);

@@ -40,19 +40,28 @@ struct Shot {
   }
 };
 
-bool ReadPpm(const char* path, Shot& shot) {
+// Empty on success, else the reason.
+[[nodiscard]] std::string ReadPpm(const char* path, Shot& shot) {
   std::ifstream in(path, std::ios::binary);
   std::string magic;
   int maxValue = 0;
   in >> magic >> shot.width >> shot.height >> maxValue;
   in.get();
   if (!in || magic != "P6" || maxValue != 255 || shot.width <= 0 || shot.height <= 0) {
-    std::fprintf(stderr, "%s: not a binary PPM of 8-bit channels\n", path);
-    return false;
+    return std::string(path) + ": not a binary PPM of 8-bit channels";
   }
   shot.rgb.resize(static_cast<size_t>(shot.width) * static_cast<size_t>(shot.height) * 3);
   in.read(reinterpret_cast<char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
-  return static_cast<bool>(in);
+  if (!in) return std::string(path) + ": the pixels end early";
+  return {};
+}
+
+// Reads the shot at `path`; false, having said why, when it cannot.
+bool Load(const char* path, Shot& shot) {
+  const std::string failure = ReadPpm(path, shot);
+  if (failure.empty()) return true;
+  std::fprintf(stderr, "%s\n", failure.c_str());
+  return false;
 }
 
 bool ParseShape(const std::string& text, PictureShape& shape) {
@@ -205,12 +214,12 @@ int Run(int argc, char** argv) {
   PictureShape shape;
   if (!ParseShape(argv[shapeArg], shape)) return Usage();
   Shot shot;
-  if (!ReadPpm(argv[2], shot)) return 1;
-  const PictureLayout layout = FitPicture(Size{shot.width, shot.height}, shape);
+  if (!Load(argv[2], shot)) return 1;
+  const PictureLayout layout = FitPictureToWindow(Size{shot.width, shot.height}, shape);
 
   if (comparing) {
     Shot other;
-    if (!ReadPpm(argv[3], other)) return 1;
+    if (!Load(argv[3], other)) return 1;
     return Compare(shot, other, layout, command == "same");
   }
   if (command == "text" && argc == 7) {

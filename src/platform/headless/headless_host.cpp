@@ -1,6 +1,5 @@
 #include "platform/headless/headless_host.h"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -8,88 +7,56 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/host/virtual_clock_host.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/replay/gif_recorder.h"
+#include "platform/replay/key_replay.h"
 #include "platform/replay/key_script.h"
 #include "platform/replay/png_writer.h"
 #include "platform/replay/trace_writer.h"
 #include "shell/demo.h"
 
 namespace orbilux {
-
 namespace {
-
-// Time stands still except while the PC waits for a retrace, which jumps the
-// clock to the deadline: no run depends on how fast this machine is.
-class HeadlessHost final : public PcHost {
- public:
-  explicit HeadlessHost(GifRecorder* recorder) : recorder_(recorder) {}
-
-  int64_t NowNanos() override { return clock_; }
-  void SleepUntil(int64_t deadline, KeyBuffer&) override { clock_ = std::max(clock_, deadline); }
-  // Keys come from the script, put in by the observer at frame starts.
-  void PollKeys(KeyBuffer&) override {}
-  // Nobody is there to press a key: the prompt gets a space.
-  bool WaitForKey(KeyBuffer& keys) override {
-    if (keys.Empty()) keys.Push(KeyText::Char(' '));
-    return true;
-  }
-  void Present(const ScreenMemory& screen) override {
-    if (recorder_ != nullptr) recorder_->Present(screen, clock_);
-  }
-  int64_t Clock() const { return clock_; }
-
- private:
-  GifRecorder* recorder_;
-  int64_t clock_ = 0;
-};
 
 // Types the script's keys at their frames, writes the trace and ends the run
 // at the frame limit.
 class ScriptObserver final : public FrameObserver {
  public:
-  ScriptObserver(const std::vector<KeyEvent>& events, EmulatedPc& pc, HeadlessHost& host,
-                 TraceWriter* trace, std::optional<int64_t> lastFrame)
-      : events_(events), pc_(pc), host_(host), trace_(trace), lastFrame_(lastFrame) {}
-
-  // Keys of frame n go in after frame n - 1 ended, before frame n starts; a
-  // full buffer drops them.
-  void TypeKeysUpTo(int64_t frame) {
-    for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) {
-      pc_.Keys().Push(events_[next_].key);
-    }
-  }
+  ScriptObserver(KeyReplay& replay, EmulatedPc& pc, VirtualClockHost& host, TraceWriter* trace,
+                 std::optional<int64_t> lastFrame)
+      : replay_(replay), pc_(pc), host_(host), trace_(trace), lastFrame_(lastFrame) {}
 
   LoopControl PromptAnswered(const DemoState&) override {
     // A key typed ahead answers the prompt without a wait, so the PC never
     // presented the finished title screen; it is still shown now.
     host_.Present(pc_.Screen());
     if (lastFrame_ && *lastFrame_ <= 0) return LoopControl::Stop;
-    TypeKeysUpTo(1);
+    replay_.TypeUpTo(1, pc_.Keys());
     return LoopControl::Continue;
   }
 
   LoopControl FrameEnded(const DemoState& program) override {
     if (trace_ != nullptr) trace_->Write(program);
     if (lastFrame_ && program.frame >= *lastFrame_) return LoopControl::Stop;
-    TypeKeysUpTo(program.frame + 1);
+    replay_.TypeUpTo(program.frame + 1, pc_.Keys());
     return LoopControl::Continue;
   }
 
  private:
-  const std::vector<KeyEvent>& events_;
+  KeyReplay& replay_;
   EmulatedPc& pc_;
-  HeadlessHost& host_;
+  VirtualClockHost& host_;
   TraceWriter* trace_;
   std::optional<int64_t> lastFrame_;
-  size_t next_ = 0;
 };
 
 // The whole of a file, or standard input for "-". Returns an empty text or
 // why it cannot be read.
-std::string ReadWholeFile(const std::string& path, std::string& text) {
+[[nodiscard]] std::string ReadWholeFile(const std::string& path, std::string& text) {
   const bool standardInput = path == "-";
   FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
   if (file == nullptr) return std::strerror(errno);
@@ -105,7 +72,8 @@ std::string ReadWholeFile(const std::string& path, std::string& text) {
 
 void Complain(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-std::string WriteScreenshot(FILE* file, const std::string& path, const ScreenMemory& screen) {
+[[nodiscard]] std::string WriteScreenshot(FILE* file, const std::string& path,
+                                          const ScreenMemory& screen) {
   std::vector<uint8_t> pixels(kPixelCount);
   RenderShown(screen, std::span<uint8_t, kPixelCount>(pixels.data(), kPixelCount));
   std::string why =
@@ -173,13 +141,20 @@ int RunHeadless(const Options& options) {
     }
   }
 
-  HeadlessHost host(recorder.get());
+  VirtualClockHost::PresentHook record;
+  if (recorder) {
+    record = [gif = recorder.get()](const ScreenMemory& screen, int64_t nanos) {
+      gif->Present(screen, nanos);
+    };
+  }
+  VirtualClockHost host(std::move(record));
   const PcSettings settings{options.refreshHz.value_or(kDefaultRefreshHz), options.uncapped};
   auto pc = std::make_unique<EmulatedPc>(host, settings);
   auto program = std::make_unique<DemoState>();
-  ScriptObserver observer(events, *pc, host, options.traceFile.empty() ? nullptr : &trace,
+  KeyReplay replay(events);
+  ScriptObserver observer(replay, *pc, host, options.traceFile.empty() ? nullptr : &trace,
                           options.frames);
-  observer.TypeKeysUpTo(0);
+  replay.TypeUpTo(0, pc->Keys());
   const DemoEnd end = RunDemo(*program, *pc, observer);
 
   if (end == DemoEnd::Quit) WriteTextScreen(stdout, pc->Screen());

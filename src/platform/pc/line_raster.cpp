@@ -71,7 +71,7 @@ Walk WalkOnPage(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
 
 // Any ends: finds the range of steps whose pixels lie on the page directly
 // from the rule, and the error term at its first step. False if none does.
-[[gnu::noinline]] bool ClipWalk(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Walk& walk) {
+bool ClipWalk(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Walk& walk) {
   const int64_t dx = static_cast<int64_t>(x1) - x0;
   const int64_t dy = static_cast<int64_t>(y1) - y0;
   const int64_t adx = dx < 0 ? -dx : dx;

@@ -47,9 +47,9 @@ int GifOutput(GifFileType* gif, const GifByteType* bytes, int length) {
 }  // namespace
 
 GifRecorder::GifRecorder()
-    : held_(std::make_unique<Pixels>()),
-      canvas_(std::make_unique<Pixels>()),
-      incoming_(std::make_unique<Pixels>()),
+    : held_(std::make_unique<Page>()),
+      canvas_(std::make_unique<Page>()),
+      incoming_(std::make_unique<Page>()),
       fileBuffer_(std::make_unique<std::array<char, 1 << 16>>()) {}
 
 GifRecorder::~GifRecorder() {
@@ -110,8 +110,8 @@ void GifRecorder::Present(const ScreenMemory& screen, int64_t nanos) {
 void GifRecorder::Emit(int64_t delay) {
   int left = 0, top = 0, right = kPixelWidth - 1, bottom = kPixelHeight - 1;
   if (emittedAny_) {
-    const Pixels& held = *held_;
-    const Pixels& canvas = *canvas_;
+    const Page& held = *held_;
+    const Page& canvas = *canvas_;
     left = kPixelWidth;
     right = -1;
     top = -1;
@@ -157,8 +157,8 @@ void GifRecorder::PutFrame(int left, int top, int width, int height, int delay) 
     WriteFailure(GifReason(gif_->Error));
     return;
   }
-  Pixels& held = *held_;
-  Pixels& canvas = *canvas_;
+  Page& held = *held_;
+  Page& canvas = *canvas_;
   for (int y = top; y < top + height; ++y) {
     uint8_t* line = held.data() + static_cast<size_t>(y) * kPixelWidth + static_cast<size_t>(left);
     std::copy(line, line + width, canvas.data() + (line - held.data()));

@@ -47,16 +47,14 @@ class GifRecorder {
 
   // Opens (truncates) the file and writes the header. Returns an empty text
   // or why it cannot.
-  std::string Open(const std::string& path);
+  [[nodiscard]] std::string Open(const std::string& path);
   // What the screen shows at clock time `nanos`. Allocates nothing.
   void Present(const ScreenMemory& screen, int64_t nanos);
   // Emits the held image, ends and closes the file. Returns an empty text or
   // why the file is incomplete.
-  std::string Finish(int64_t nanos);
+  [[nodiscard]] std::string Finish(int64_t nanos);
 
  private:
-  using Pixels = std::array<uint8_t, kPixelCount>;
-
   void Emit(int64_t delay);
   void PutFrame(int left, int top, int width, int height, int delay);
   std::string WriteFailure(const char* what);
@@ -67,7 +65,7 @@ class GifRecorder {
   std::string failure_;  // the first reason the file is incomplete
   GifTimeline timeline_;
   bool emittedAny_ = false;
-  std::unique_ptr<Pixels> held_, canvas_, incoming_;  // canvas: what the GIF shows so far
+  std::unique_ptr<Page> held_, canvas_, incoming_;  // canvas: what the GIF shows so far
   std::unique_ptr<std::array<char, 1 << 16>> fileBuffer_;
 
   friend int GifRecorderOutput(GifFileType*, const uint8_t*, int);

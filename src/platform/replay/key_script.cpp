@@ -5,7 +5,6 @@
 #include <charconv>
 
 #include "controls/key_commands.h"
-#include "platform/pc/key_buffer.h"
 #include "platform/pc/keyboard.h"
 
 namespace orbilux {
@@ -172,29 +171,6 @@ std::string ParseKeyScript(std::string_view text, std::string_view name,
   std::stable_sort(events.begin(), events.end(),
                    [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
   return {};
-}
-
-std::optional<int64_t> QuitFrame(const std::vector<KeyEvent>& events) {
-  KeyBuffer keys;
-  size_t next = 0;
-  const auto pushUpTo = [&](int64_t frame) {
-    for (; next < events.size() && events[next].frame <= frame; ++next) keys.Push(events[next].key);
-  };
-  pushUpTo(0);
-  keys.Pop();  // the prompt's key, whatever it is
-  FlightState flight;
-  ViewState view;
-  int64_t frame = 1;
-  while (true) {
-    if (keys.Empty()) {
-      if (next == events.size()) return std::nullopt;
-      frame = std::max(frame, events[next].frame);
-    }
-    pushUpTo(frame);
-    const KeyText key = keys.Pop();
-    if (!key.Empty() && ApplyCommand(UpperCased(key), flight, view)) return frame;
-    ++frame;
-  }
 }
 
 }  // namespace orbilux

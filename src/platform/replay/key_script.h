@@ -34,12 +34,7 @@ std::optional<KeyText> KeyFromName(std::string_view name);
 
 // Parses a whole script. On success fills `events` (ordered by frame, stable)
 // and returns an empty text; otherwise returns "NAME:LINE: why".
-std::string ParseKeyScript(std::string_view text, std::string_view name,
-                           std::vector<KeyEvent>& events);
-
-// The frame in which the script's keys make the program quit, or nothing if
-// they never do: follows the type-ahead buffer through the prompt (which
-// takes one key and is no command) and one key read per frame.
-std::optional<int64_t> QuitFrame(const std::vector<KeyEvent>& events);
+[[nodiscard]] std::string ParseKeyScript(std::string_view text, std::string_view name,
+                                         std::vector<KeyEvent>& events);
 
 }  // namespace orbilux

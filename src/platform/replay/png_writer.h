@@ -12,6 +12,7 @@ namespace orbilux {
 
 // Writes the PNG to `file` (left open). Returns an empty text or libpng's
 // reason.
-std::string WritePalettePng(FILE* file, std::span<const uint8_t, kPixelCount> indices);
+[[nodiscard]] std::string WritePalettePng(FILE* file,
+                                          std::span<const uint8_t, kPixelCount> indices);
 
 }  // namespace orbilux

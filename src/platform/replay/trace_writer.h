@@ -31,11 +31,11 @@ class TraceWriter {
   ~TraceWriter();
 
   // Opens (truncates) the file. Returns an empty text or why it cannot.
-  std::string Open(const std::string& path);
+  [[nodiscard]] std::string Open(const std::string& path);
   // Writes the record of one frame; nothing is allocated.
   void Write(const DemoState& program);
   // Flushes and closes. Returns an empty text or why the file is incomplete.
-  std::string Close();
+  [[nodiscard]] std::string Close();
 
  private:
   std::string path_;

@@ -54,7 +54,7 @@ DotShape DotsPerCell(CellKind kind) {
   return {2, 4};
 }
 
-PictureRect FitPicture(int terminalColumns, int terminalRows, double cellAspect) {
+PictureRect FitCellPicture(int terminalColumns, int terminalRows, double cellAspect) {
   const int maxColumns = std::clamp(terminalColumns, 1, kMaxTerminalColumns);
   const int maxRows = std::clamp(terminalRows, 1, kMaxTerminalRows);
   if (!(cellAspect > 0.1 && cellAspect < 10.0)) cellAspect = 2.0;

@@ -27,7 +27,7 @@ struct PictureRect {
 
 // The largest 4:3 rectangle that fits the terminal, centred. `cellAspect` is
 // a cell's height over its width.
-PictureRect FitPicture(int terminalColumns, int terminalRows, double cellAspect);
+PictureRect FitCellPicture(int terminalColumns, int terminalRows, double cellAspect);
 
 class Downscaler {
  public:

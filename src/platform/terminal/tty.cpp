@@ -70,11 +70,10 @@ void CloseFd(int& fd) {
 
 }  // namespace
 
-bool Open(std::string& error) {
-  if (state.open) return true;
+std::string Open() {
+  if (state.open) return {};
   if (tcgetattr(STDIN_FILENO, &state.saved) != 0) {
-    error = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
-    return false;
+    return std::string("cannot read the terminal's settings: ") + std::strerror(errno);
   }
   // Own open file descriptions, so that non-blocking mode never reaches the
   // shell that shares standard input and output.
@@ -82,10 +81,10 @@ bool Open(std::string& error) {
   state.output = OpenTerminal(STDOUT_FILENO, O_WRONLY);
   int fds[2] = {-1, -1};
   if (state.input < 0 || state.output < 0 || pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
-    error = std::string("cannot open the terminal: ") + std::strerror(errno);
+    std::string why = std::string("cannot open the terminal: ") + std::strerror(errno);
     CloseFd(state.input);
     CloseFd(state.output);
-    return false;
+    return why;
   }
   state.pipeRead = fds[0];
   state.pipeWrite = fds[1];
@@ -105,7 +104,7 @@ bool Open(std::string& error) {
     sigaction(kFatalSignals[i], &fatal, &state.oldFatal[i]);
   }
   state.open = true;
-  return true;
+  return {};
 }
 
 void Close() {

@@ -10,9 +10,9 @@
 namespace orbilux::tty {
 
 // Saves the terminal's settings, opens it for non-blocking reads and writes
-// and installs the signal handlers. Changes nothing the user can see. On
-// failure `error` says why and nothing is left changed.
-bool Open(std::string& error);
+// and installs the signal handlers. Changes nothing the user can see.
+// Returns an empty text, or why it failed (then nothing is left changed).
+[[nodiscard]] std::string Open();
 // Closes what Open opened and puts the signal handlers back (after Leave).
 void Close();
 

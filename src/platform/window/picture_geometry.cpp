@@ -53,7 +53,7 @@ int DefaultScale(Size usableDesktop, bool squarePixels) {
   return 1;
 }
 
-PictureLayout FitPicture(Size window, PictureShape shape) {
+PictureLayout FitPictureToWindow(Size window, PictureShape shape) {
   PictureLayout layout;
   if (window.width <= 0 || window.height <= 0) return layout;
   if (shape.integerScaling) {

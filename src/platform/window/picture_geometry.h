@@ -54,7 +54,7 @@ int DefaultScale(Size usableDesktop, bool squarePixels);
 // The largest picture of the right shape that fits the window, centred. With
 // integer scaling both axes are whole multiples, the vertical one the nearest
 // to the 4:3 shape; a window too small for 1x falls back to the smooth fit.
-PictureLayout FitPicture(Size window, PictureShape shape);
+PictureLayout FitPictureToWindow(Size window, PictureShape shape);
 
 // One output pixel along an axis: it blends source pixels `first` and
 // `second`, `second` weighing `weight` / 256. weight 0 means `first` alone,

@@ -11,7 +11,7 @@ bool WindowDisplayAvailable();
 // Runs the demo in a window titled "Orbilux v.1b" and gives the exit status:
 // 0 when it ended by the quit command, the close button, SIGINT or SIGTERM
 // (the final text screen then goes to stdout), 2 when no window could be
-// made, 1 when the display could not show the graphics screen.
+// made or drawn in, 1 when the display could not show the graphics screen.
 int RunWindow(const Options& options);
 
 }  // namespace orbilux

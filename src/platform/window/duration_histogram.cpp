@@ -1,23 +1,9 @@
-#include "platform/window/window_timing.h"
+#include "platform/window/duration_histogram.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/pc/emulated_pc.h"
-
 namespace orbilux {
-double RetraceRate(std::optional<double> requestedHz, bool followDisplay, int displayHz) {
-  if (requestedHz && *requestedHz > 0.0) return *requestedHz;
-  if (displayHz <= 0) return kDefaultRefreshHz;
-  const double display = displayHz;
-  if (followDisplay) return display;
-  double best = display;
-  for (int divisor = 2; display / divisor >= kDefaultRefreshHz / 2; ++divisor) {
-    const double rate = display / divisor;
-    if (std::abs(rate - kDefaultRefreshHz) < std::abs(best - kDefaultRefreshHz)) best = rate;
-  }
-  return best;
-}
 
 void DurationHistogram::Add(int64_t nanos) {
   const int64_t n = std::max<int64_t>(nanos, 0);

@@ -1,4 +1,4 @@
-#include "platform/terminal/key_parser.h"
+#include "platform/terminal/input_parser.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ struct Collector final : TerminalEventSink {
   }
 };
 
-void Feed(KeyParser& parser, std::string_view bytes, Collector& sink) {
+void Feed(TerminalInputParser& parser, std::string_view bytes, Collector& sink) {
   parser.Feed(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), sink);
 }
 
@@ -113,9 +113,9 @@ const std::vector<KeyCase>& KeyCases() {
   return cases;
 }
 
-TEST(KeyParser, TurnsByteSequencesIntoDosKeyTexts) {
+TEST(TerminalInputParser, TurnsByteSequencesIntoDosKeyTexts) {
   for (const KeyCase& c : KeyCases()) {
-    KeyParser parser;
+    TerminalInputParser parser;
     Collector sink;
     Feed(parser, c.bytes, sink);
     EXPECT_EQ(Describe(sink.Keys()), Describe(c.keys)) << c.name;
@@ -124,24 +124,24 @@ TEST(KeyParser, TurnsByteSequencesIntoDosKeyTexts) {
 }
 
 // A read may end anywhere inside a sequence; the keys are the same.
-TEST(KeyParser, GivesTheSameKeysWhateverTheReadsSplit) {
+TEST(TerminalInputParser, GivesTheSameKeysWhateverTheReadsSplit) {
   for (const KeyCase& c : KeyCases()) {
     for (size_t split = 1; split < c.bytes.size(); ++split) {
-      KeyParser parser;
+      TerminalInputParser parser;
       Collector sink;
       Feed(parser, c.bytes.substr(0, split), sink);
       Feed(parser, c.bytes.substr(split), sink);
       EXPECT_EQ(Describe(sink.Keys()), Describe(c.keys)) << c.name << ", split at " << split;
     }
-    KeyParser parser;
+    TerminalInputParser parser;
     Collector sink;
     for (char byte : c.bytes) Feed(parser, std::string_view(&byte, 1), sink);
     EXPECT_EQ(Describe(sink.Keys()), Describe(c.keys)) << c.name << ", byte by byte";
   }
 }
 
-TEST(KeyParser, LoneEscIsTheEscKeyOnlyOnceTheTimeRunsOut) {
-  KeyParser parser;
+TEST(TerminalInputParser, LoneEscIsTheEscKeyOnlyOnceTheTimeRunsOut) {
+  TerminalInputParser parser;
   Collector sink;
   Feed(parser, "\x1b", sink);
   EXPECT_TRUE(parser.Waiting());
@@ -155,8 +155,8 @@ TEST(KeyParser, LoneEscIsTheEscKeyOnlyOnceTheTimeRunsOut) {
   EXPECT_EQ(Describe(sink.Keys()), Describe({C('\x1b'), C('f')}));
 }
 
-TEST(KeyParser, UnfinishedSequenceAtTheTimeoutIsTakenAsTyped) {
-  KeyParser parser;
+TEST(TerminalInputParser, UnfinishedSequenceAtTheTimeoutIsTakenAsTyped) {
+  TerminalInputParser parser;
   Collector sink;
   Feed(parser, "\x1b[1", sink);
   EXPECT_TRUE(parser.Waiting());
@@ -164,16 +164,16 @@ TEST(KeyParser, UnfinishedSequenceAtTheTimeoutIsTakenAsTyped) {
   EXPECT_EQ(Describe(sink.Keys()), Describe({C('\x1b'), C('['), C('1')}));
 }
 
-TEST(KeyParser, ExpireWithNothingHeldGivesNothing) {
-  KeyParser parser;
+TEST(TerminalInputParser, ExpireWithNothingHeldGivesNothing) {
+  TerminalInputParser parser;
   Collector sink;
   Feed(parser, "a", sink);
   parser.Expire(sink);
   EXPECT_EQ(Describe(sink.Keys()), Describe({C('a')}));
 }
 
-TEST(KeyParser, ReadsTheTerminalsAnswersBetweenKeys) {
-  KeyParser parser;
+TEST(TerminalInputParser, ReadsTheTerminalsAnswersBetweenKeys) {
+  TerminalInputParser parser;
   Collector sink;
   Feed(parser,
        "x\x1b[?1u\x1b[?2026;2$y\x1b[6;20;10t\x1b_Gi=31;OK\x1b\\\x1b[?62;4;22c"
@@ -183,28 +183,28 @@ TEST(KeyParser, ReadsTheTerminalsAnswersBetweenKeys) {
   ASSERT_EQ(sink.events.size(), 7u);
   EXPECT_EQ(sink.events[0].key, C('x'));
   EXPECT_EQ(sink.events[1].kind, Kind::KittyKeyboard);
-  EXPECT_EQ(sink.events[1].value, 1);
+  EXPECT_EQ(sink.events[1].kittyFlags, 1);
   EXPECT_EQ(sink.events[2].kind, Kind::ModeReport);
-  EXPECT_EQ(sink.events[2].value, 2026);
-  EXPECT_EQ(sink.events[2].value2, 2);
+  EXPECT_EQ(sink.events[2].mode.mode, 2026);
+  EXPECT_EQ(sink.events[2].mode.state, 2);
   EXPECT_EQ(sink.events[3].kind, Kind::CellSize);
-  EXPECT_EQ(sink.events[3].value, 20);
-  EXPECT_EQ(sink.events[3].value2, 10);
+  EXPECT_EQ(sink.events[3].cell.height, 20);
+  EXPECT_EQ(sink.events[3].cell.width, 10);
   EXPECT_EQ(sink.events[4].kind, Kind::KittyGraphics);
-  EXPECT_EQ(sink.events[4].value, 1);
+  EXPECT_TRUE(sink.events[4].graphicsOk);
   EXPECT_EQ(sink.events[5].kind, Kind::PrimaryAttributes);
   EXPECT_TRUE(sink.events[5].sixel);
   EXPECT_EQ(sink.events[6].key, C('y'));
 }
 
-TEST(KeyParser, TellsWhetherTheDa1AnswerListsSixel) {
+TEST(TerminalInputParser, TellsWhetherTheDa1AnswerListsSixel) {
   struct Case {
     std::string_view bytes;
     bool sixel;
   };
   for (const Case& c : {Case{"\x1b[?62;4;22c", true}, Case{"\x1b[?1;2c", false},
                         Case{"\x1b[?64;1;2;6;9;15;18;21;22c", false}, Case{"\x1b[?4c", false}}) {
-    KeyParser parser;
+    TerminalInputParser parser;
     Collector sink;
     Feed(parser, c.bytes, sink);
     ASSERT_EQ(sink.events.size(), 1u) << c.bytes.substr(1);
@@ -213,13 +213,13 @@ TEST(KeyParser, TellsWhetherTheDa1AnswerListsSixel) {
   }
 }
 
-TEST(KeyParser, GraphicsErrorAndOverlongSequencesAreNoKeys) {
-  KeyParser parser;
+TEST(TerminalInputParser, GraphicsErrorAndOverlongSequencesAreNoKeys) {
+  TerminalInputParser parser;
   Collector sink;
   Feed(parser, "\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\", sink);
   ASSERT_EQ(sink.events.size(), 1u);
   EXPECT_EQ(sink.events[0].kind, TerminalEvent::Kind::KittyGraphics);
-  EXPECT_EQ(sink.events[0].value, 0);
+  EXPECT_FALSE(sink.events[0].graphicsOk);
 
   sink.events.clear();
   Feed(parser, "\x1b[" + std::string(200, '1') + "~a", sink);

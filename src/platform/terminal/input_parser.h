@@ -14,18 +14,28 @@ namespace orbilux {
 
 struct TerminalEvent {
   enum class Kind : uint8_t {
-    Key,                // `key` is the DOS key text
-    PrimaryAttributes,  // the DA1 answer; `sixel` when it lists sixel graphics
-    KittyKeyboard,      // the kitty keyboard protocol is spoken; `value`: its flags
-    KittyGraphics,      // a graphics protocol answer; `value` 1 when it said OK
-    ModeReport,         // DECRQM answer: `value` the mode, `value2` its state
-    CellSize,           // one cell in pixels: `value` height, `value2` width
+    Key,                // `key`
+    PrimaryAttributes,  // the DA1 answer: `sixel`
+    KittyKeyboard,      // the kitty keyboard protocol is spoken: `kittyFlags`
+    KittyGraphics,      // a graphics protocol answer: `graphicsOk`
+    ModeReport,         // a DECRQM answer: `mode`
+    CellSize,           // one cell in pixels: `cell`
+  };
+  struct ModeState {
+    int32_t mode = 0;   // the mode asked about
+    int32_t state = 0;  // 0 not known, 1 set, 2 reset, 3 always set, 4 always reset
+  };
+  struct CellPixels {
+    int32_t height = 0;
+    int32_t width = 0;
   };
   Kind kind = Kind::Key;
-  KeyText key;
-  bool sixel = false;
-  int32_t value = 0;
-  int32_t value2 = 0;
+  KeyText key;              // the DOS key text
+  bool sixel = false;       // the DA1 answer lists sixel graphics
+  int32_t kittyFlags = 0;   // the keyboard protocol's flags now in force
+  bool graphicsOk = false;  // the graphics query was answered OK
+  ModeState mode;           // which mode, and its state
+  CellPixels cell;          // the cell's size in pixels
 };
 
 class TerminalEventSink {
@@ -34,7 +44,7 @@ class TerminalEventSink {
   virtual void OnEvent(const TerminalEvent& event) = 0;
 };
 
-class KeyParser {
+class TerminalInputParser {
  public:
   void Feed(const uint8_t* bytes, size_t count, TerminalEventSink& sink);
   // True while a lone Esc or an unfinished sequence waits for more bytes.

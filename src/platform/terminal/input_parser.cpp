@@ -1,4 +1,4 @@
-#include "platform/terminal/key_parser.h"
+#include "platform/terminal/input_parser.h"
 
 #include <string_view>
 
@@ -165,17 +165,17 @@ Parameters ParseParameters(const uint8_t* bytes, size_t length) {
 
 }  // namespace
 
-void KeyParser::Feed(const uint8_t* bytes, size_t count, TerminalEventSink& sink) {
+void TerminalInputParser::Feed(const uint8_t* bytes, size_t count, TerminalEventSink& sink) {
   for (size_t i = 0; i < count; ++i) Byte(bytes[i], sink);
 }
 
-void KeyParser::Start(State state) {
+void TerminalInputParser::Start(State state) {
   state_ = state;
   heldLength_ = 0;
   overflow_ = false;
 }
 
-void KeyParser::Hold(uint8_t byte) {
+void TerminalInputParser::Hold(uint8_t byte) {
   if (heldLength_ < kCapacity) {
     held_[heldLength_++] = byte;
   } else {
@@ -183,7 +183,7 @@ void KeyParser::Hold(uint8_t byte) {
   }
 }
 
-void KeyParser::Byte(uint8_t byte, TerminalEventSink& sink) {
+void TerminalInputParser::Byte(uint8_t byte, TerminalEventSink& sink) {
   switch (state_) {
     case State::Ground: GroundByte(byte, sink); return;
     case State::Escape: EscapeByte(byte, sink); return;
@@ -243,7 +243,7 @@ void KeyParser::Byte(uint8_t byte, TerminalEventSink& sink) {
   }
 }
 
-void KeyParser::GroundByte(uint8_t byte, TerminalEventSink& sink) {
+void TerminalInputParser::GroundByte(uint8_t byte, TerminalEventSink& sink) {
   if (utf8_.Pending() || byte >= 0x80) {
     bool again = false;
     const char32_t point = utf8_.Take(byte, again);
@@ -262,7 +262,7 @@ void KeyParser::GroundByte(uint8_t byte, TerminalEventSink& sink) {
   }
 }
 
-void KeyParser::EscapeByte(uint8_t byte, TerminalEventSink& sink) {
+void TerminalInputParser::EscapeByte(uint8_t byte, TerminalEventSink& sink) {
   switch (byte) {
     case '[': Start(State::Csi); return;
     case 'O': Start(State::Ss3); return;
@@ -295,7 +295,7 @@ void KeyParser::EscapeByte(uint8_t byte, TerminalEventSink& sink) {
   GroundByte(byte, sink);
 }
 
-void KeyParser::DispatchCsi(uint8_t final, TerminalEventSink& sink) {
+void TerminalInputParser::DispatchCsi(uint8_t final, TerminalEventSink& sink) {
   const Parameters p = ParseParameters(held_.data(), heldLength_);
   TerminalEvent event;
   if (p.prefix == '?') {
@@ -304,11 +304,10 @@ void KeyParser::DispatchCsi(uint8_t final, TerminalEventSink& sink) {
       for (size_t i = 1; i < p.count; ++i) event.sixel = event.sixel || p.Get(i) == 4;
     } else if (final == 'u') {
       event.kind = TerminalEvent::Kind::KittyKeyboard;
-      event.value = p.Get(0);
+      event.kittyFlags = p.Get(0);
     } else if (final == 'y' && p.intermediate == '$') {
       event.kind = TerminalEvent::Kind::ModeReport;
-      event.value = p.Get(0);
-      event.value2 = p.Get(1);
+      event.mode = {p.Get(0), p.Get(1)};
     } else {
       return;
     }
@@ -319,8 +318,7 @@ void KeyParser::DispatchCsi(uint8_t final, TerminalEventSink& sink) {
   if (final == 't') {
     if (p.Get(0) != 6) return;
     event.kind = TerminalEvent::Kind::CellSize;
-    event.value = p.Get(1);
-    event.value2 = p.Get(2);
+    event.cell = {p.Get(1), p.Get(2)};
     sink.OnEvent(event);
     return;
   }
@@ -337,7 +335,7 @@ void KeyParser::DispatchCsi(uint8_t final, TerminalEventSink& sink) {
   EmitNamed(sink, key);
 }
 
-void KeyParser::DispatchSs3(uint8_t final, TerminalEventSink& sink) {
+void TerminalInputParser::DispatchSs3(uint8_t final, TerminalEventSink& sink) {
   // The keypad in application mode: ESC O p..y are 0..9.
   static constexpr std::string_view kKeypadFinals = "pqrstuvwxynjkmoMXl";
   static constexpr std::string_view kKeypadCharacters = "0123456789.*+-/\r=,";
@@ -352,17 +350,17 @@ void KeyParser::DispatchSs3(uint8_t final, TerminalEventSink& sink) {
   EmitNamed(sink, LetterKey(final, modifiers));
 }
 
-void KeyParser::DispatchString(TerminalEventSink& sink) {
+void TerminalInputParser::DispatchString(TerminalEventSink& sink) {
   // The kitty graphics answer: APC G <keys> ; <message> ST.
   if (stringKind_ != '_' || heldLength_ == 0 || held_[0] != 'G') return;
   const std::string_view body(reinterpret_cast<const char*>(held_.data()), heldLength_);
   TerminalEvent event;
   event.kind = TerminalEvent::Kind::KittyGraphics;
-  event.value = body.find(";OK") != std::string_view::npos ? 1 : 0;
+  event.graphicsOk = body.find(";OK") != std::string_view::npos;
   sink.OnEvent(event);
 }
 
-void KeyParser::Expire(TerminalEventSink& sink) {
+void TerminalInputParser::Expire(TerminalEventSink& sink) {
   const State state = state_;
   state_ = State::Ground;
   utf8_.Reset();

@@ -1,0 +1,59 @@
+// Puts the PC's screen into terminal cells: the text screen cell for cell,
+// the graphics screen as a picture of cells (or of pixels, where the terminal
+// draws them), and writes what changed since the last frame.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "platform/pc/screen.h"
+#include "platform/terminal/byte_buffer.h"
+#include "platform/terminal/cell_diff.h"
+#include "platform/terminal/cells.h"
+#include "platform/terminal/downscaler.h"
+#include "platform/terminal/pixel_picture.h"
+#include "platform/terminal/terminal_capabilities.h"
+#include "platform/terminal/tty.h"
+
+namespace orbilux {
+
+class ScreenComposer {
+ public:
+  ScreenComposer(CellKind kind, ColourDepth depth);
+
+  // Draws the graphics screen in real pixels from now on.
+  void UsePixels(PixelProtocol protocol);
+  bool UsesPixels() const { return pixelPicture_ != nullptr; }
+  // The next frame draws everything anew.
+  void RequestRepaint() { fullRepaint_ = true; }
+  // The layout must be worked out again before the next frame of `mode`.
+  bool NeedsLayout(ScreenMode mode) const { return fullRepaint_ || mode != layoutMode_; }
+  // Lays the screen out on a terminal of `size`.
+  void Layout(ScreenMode mode, const tty::Size& size, const Capabilities& capabilities);
+  // Appends to `out` what turns the terminal's screen into `screen`, inside
+  // a synchronized update where the terminal has them. False when nothing is
+  // to be sent: nothing changed, or the frame did not fit (the next one then
+  // draws everything).
+  bool Compose(const ScreenMemory& screen, bool synchronized, ByteBuffer& out);
+
+ private:
+  void ComposeCells(const ScreenMemory& screen);
+  void PlaceCursor(const ScreenMemory& screen, bool moved, ByteBuffer& out);
+
+  CellKind kind_;
+  CellDiff diff_;
+  std::unique_ptr<Cell[]> shown_, next_;
+  std::unique_ptr<Downscaler> downscaler_;
+  std::unique_ptr<PixelPicture> pixelPicture_;
+  PixelProtocol protocol_ = PixelProtocol::Sixel;
+
+  ScreenMode layoutMode_ = ScreenMode::Text;
+  int terminalColumns_ = 0, terminalRows_ = 0;
+  int columns_ = 80, rows_ = 24;
+  PictureRect picture_;
+  bool cursorKnown_ = false, cursorVisible_ = false;
+  int cursorRow_ = 0, cursorColumn_ = 0;
+  bool fullRepaint_ = true;
+};
+
+}  // namespace orbilux

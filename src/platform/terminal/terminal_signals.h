@@ -1,0 +1,31 @@
+// Signals, suspend and resume, and the sequences that leave the terminal as
+// it was found.
+#pragma once
+
+namespace orbilux {
+
+// What the signals that came since the last look ask for.
+struct SignalRequests {
+  bool stop = false;     // SIGINT, SIGTERM, SIGHUP
+  bool resize = false;   // SIGWINCH
+  bool suspend = false;  // SIGTSTP
+  bool resume = false;   // SIGCONT after a stop the program did not make itself
+};
+
+class TerminalSignals {
+ public:
+  // Takes every signal that came.
+  SignalRequests Take();
+  // Ctrl-Z: leaves the terminal as it was found and stops the process; once
+  // continued, enters it again. False when the terminal refused raw mode.
+  bool Suspend();
+
+ private:
+  bool resumedItself_ = false;  // the SIGCONT that ends Suspend is still to come
+};
+
+// The sequences tty writes on entering and leaving, for what the terminal was
+// found to speak.
+void SetTerminalSequences(bool kittyKeyboard, bool kittyGraphics);
+
+}  // namespace orbilux

@@ -1,0 +1,77 @@
+// What changed between the picture last shown and the next one, to the
+// exact columns of each row, so that only as much is redrawn as changed.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <span>
+
+#include "platform/pc/screen.h"
+
+namespace orbilux {
+
+// One bit per column of a row: bit x % 64 of word x / 64 stands for column x.
+inline constexpr int kRowMaskWords = kPixelWidth / 64;
+using RowMask = std::array<uint64_t, kRowMaskWords>;
+static_assert(kRowMaskWords * 64 == kPixelWidth);
+
+// Calls action(first, last) for each run of set bits in `mask`, in order;
+// runs fewer than `joinGap` clear bits apart come as one, since each run
+// costs more than a few pixels do.
+template <typename Action>
+void ForEachRun(const RowMask& mask, int joinGap, Action&& action);
+
+class ChangeTracker {
+ public:
+  // Takes the next picture; false if it equals the last one.
+  bool Update(std::span<const uint8_t, kPixelCount> picture);
+  // The next Update reports every pixel as changed.
+  void ForgetAll() { forgotten_ = true; }
+
+  bool RowChanged(int row) const { return firstColumn_[static_cast<size_t>(row)] >= 0; }
+  int FirstColumn(int row) const { return firstColumn_[static_cast<size_t>(row)]; }
+  int LastColumn(int row) const { return lastColumn_[static_cast<size_t>(row)]; }
+  // The columns of `row` that changed.
+  const RowMask& Changed(int row) const { return changed_[static_cast<size_t>(row)]; }
+  // The first and last rows that changed; none when last < first.
+  int FirstRow() const { return firstRow_; }
+  int LastRow() const { return lastRow_; }
+
+ private:
+  Page last_{};
+  std::array<RowMask, kPixelHeight> changed_{};
+  std::array<int16_t, kPixelHeight> firstColumn_{};  // -1: row unchanged
+  std::array<int16_t, kPixelHeight> lastColumn_{};
+  int firstRow_ = 0;
+  int lastRow_ = -1;
+  bool forgotten_ = true;
+};
+
+template <typename Action>
+void ForEachRun(const RowMask& mask, int joinGap, Action&& action) {
+  // The run found so far, [first, end), is held back until the next one
+  // starts too far away to join it.
+  int first = -1;
+  int end = 0;
+  for (size_t word = 0; word < mask.size(); ++word) {
+    uint64_t bits = mask[word];
+    while (bits != 0) {
+      const int start = std::countr_zero(bits);
+      const uint64_t from = bits >> start;
+      const int length = ~from == 0 ? 64 - start : std::countr_zero(~from);
+      const int column = static_cast<int>(word) * 64 + start;
+      if (first >= 0 && (column == end || column - end < joinGap)) {
+        end = column + length;
+      } else {
+        if (first >= 0) action(first, end - 1);
+        first = column;
+        end = column + length;
+      }
+      bits = start + length == 64 ? 0 : bits & (~uint64_t{0} << (start + length));
+    }
+  }
+  if (first >= 0) action(first, end - 1);
+}
+
+}  // namespace orbilux

@@ -1,0 +1,28 @@
+// The text screen's cursor: two lines near the foot of its cell, in the
+// cell's colour, blinking at the retrace rate: on for 8 retrace periods,
+// off for 8.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/pc/screen.h"
+
+namespace orbilux {
+
+class CursorBlink {
+ public:
+  // Blinks at `retraceHz`, on from `startNanos`.
+  CursorBlink(double retraceHz, int64_t startNanos);
+  bool On(int64_t nowNanos) const;
+  // The time from `nowNanos` to the next change.
+  int64_t NanosToToggle(int64_t nowNanos) const;
+
+ private:
+  int64_t halfPeriod_;
+  int64_t start_;
+};
+
+// Draws the cursor of `screen` into `page`, the text screen as drawn.
+void DrawCursor(const ScreenMemory& screen, Page& page);
+
+}  // namespace orbilux

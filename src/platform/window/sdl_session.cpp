@@ -1,0 +1,41 @@
+#include "platform/window/sdl_session.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/window/sdl_failure.h"
+
+namespace orbilux {
+
+SdlSession::~SdlSession() {
+  if (started_) SDL_Quit();
+}
+
+std::string SdlSession::Start() {
+  // The window's own signal handling; SDL's would only post a quit event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A window surface in plain memory, not a texture of a software OpenGL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  started_ = SDL_Init(SDL_INIT_VIDEO) == 0;
+  return started_ ? std::string{} : SdlFailure();
+}
+
+bool SdlSession::ShowsAWindow() const {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return false;
+  const bool invisible = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return !invisible || (asked != nullptr && std::strcmp(asked, driver) == 0);
+}
+
+bool DisplayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != '\0') return true;
+  }
+  return false;
+}
+
+}  // namespace orbilux

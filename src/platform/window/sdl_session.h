@@ -1,0 +1,30 @@
+// SDL's video, set up for a run and shut down at its end, and whether it
+// shows a window anyone can see.
+#pragma once
+
+#include <string>
+
+namespace orbilux {
+
+class SdlSession {
+ public:
+  SdlSession() = default;
+  SdlSession(const SdlSession&) = delete;
+  SdlSession& operator=(const SdlSession&) = delete;
+  ~SdlSession();
+
+  // Starts SDL's video; empty on success, else the reason.
+  [[nodiscard]] std::string Start();
+  // True when the started video driver draws on a display: SDL falls back to
+  // drivers that draw nowhere when there is none, and they count only when
+  // asked for by name (SDL_VIDEODRIVER).
+  bool ShowsAWindow() const;
+
+ private:
+  bool started_ = false;
+};
+
+// True when DISPLAY or WAYLAND_DISPLAY names a display.
+bool DisplayNamed();
+
+}  // namespace orbilux

@@ -1,0 +1,230 @@
+#include "platform/window/surface_presenter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/window/sdl_failure.h"
+
+namespace orbilux {
+namespace {
+
+// Changed columns closer than this are redrawn as one run: a run costs
+// about as much as this many pixels.
+constexpr int kJoinGap = 4;
+// Unchanged pixels a rectangle sent to the window may carry rather than be
+// split in two.
+constexpr int64_t kRectangleCost = 2048;
+
+// Blends two pixels of 8-bit channels at byte boundaries, `b` weighing
+// w / 256, two channels per multiply.
+inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t w) {
+  const uint32_t v = 256 - w;
+  const uint32_t evens = (((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+  const uint32_t odds =
+      ((((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+  return evens | (odds << 8);
+}
+
+}  // namespace
+
+bool SurfacePresenter::CanDrawOn(const SDL_Surface* surface) {
+  if (surface == nullptr) return false;
+  const SDL_PixelFormat& format = *surface->format;
+  return format.BytesPerPixel == 4 && format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0 &&
+         format.Rshift % 8 == 0 && format.Gshift % 8 == 0 && format.Bshift % 8 == 0;
+}
+
+std::string SurfacePresenter::Layout(SDL_Window* window, PictureShape shape) {
+  window_ = window;
+  surface_ = SDL_GetWindowSurface(window_);
+  if (surface_ == nullptr) return SdlFailure();
+  if (!CanDrawOn(surface_)) return "the window surface has no 8-bit colour channels";
+  layout_ = FitPictureToWindow(Size{surface_->w, surface_->h}, shape);
+  const auto width = static_cast<size_t>(layout_.place.width);
+  const auto height = static_cast<size_t>(layout_.place.height);
+  columns_.resize(width);
+  rows_.resize(height);
+  BuildAxisSamples(kPictureWidth, layout_.multipleX, columns_);
+  BuildAxisSamples(kPictureHeight, layout_.multipleY, rows_);
+  firstOutColumn_.assign(kPictureWidth, INT32_MAX);
+  lastOutColumn_.assign(kPictureWidth, -1);
+  for (size_t o = 0; o < width; ++o) {
+    for (const uint16_t source : {columns_[o].first, columns_[o].second}) {
+      firstOutColumn_[source] = std::min(firstOutColumn_[source], static_cast<int32_t>(o));
+      lastOutColumn_[source] = std::max(lastOutColumn_[source], static_cast<int32_t>(o));
+    }
+  }
+  // A narrower picture skips some source columns. A run of columns starts
+  // at the first output column reading any column from its first on, and
+  // ends at the last one reading any column up to its last: outputs read
+  // neighbouring columns, so a run no output reads comes out empty.
+  for (size_t c = kPictureWidth - 1; c-- > 0;) {
+    firstOutColumn_[c] = std::min(firstOutColumn_[c], firstOutColumn_[c + 1]);
+  }
+  for (size_t c = 1; c < kPictureWidth; ++c) {
+    lastOutColumn_[c] = std::max(lastOutColumn_[c], lastOutColumn_[c - 1]);
+  }
+  firstOutRow_.assign(kPictureHeight, INT32_MAX);
+  lastOutRow_.assign(kPictureHeight, -1);
+  for (size_t o = 0; o < height; ++o) {
+    for (const uint16_t source : {rows_[o].first, rows_[o].second}) {
+      firstOutRow_[source] = std::min(firstOutRow_[source], static_cast<int32_t>(o));
+      lastOutRow_[source] = std::max(lastOutRow_[source], static_cast<int32_t>(o));
+    }
+  }
+  // Runs are at least kJoinGap + 1 columns apart.
+  runs_.resize(kPictureHeight * (kPictureWidth / (kJoinGap + 1) + 1));
+  redrawnFirst_.assign(height, INT32_MAX);
+  redrawnLast_.assign(height, -1);
+  bands_.reserve(height + 1);
+  scaledRows_.assign(width * kPictureHeight, 0);
+  for (size_t c = 0; c < kPalette.size(); ++c) {
+    palette_[c] = SDL_MapRGB(surface_->format, kPalette[c].r, kPalette[c].g, kPalette[c].b);
+  }
+  return {};
+}
+
+// The changed part of source row `row`, scaled to the output width.
+void SurfacePresenter::ScaleRow(std::span<const uint8_t, kPixelCount> picture, int row,
+                                int firstOut, int lastOut) {
+  const uint8_t* source = picture.data() + static_cast<size_t>(row) * kPictureWidth;
+  uint32_t* out = scaledRows_.data() + static_cast<size_t>(row) * columns_.size();
+  const auto& palette = palette_;
+  const int multiple = layout_.multipleX;
+  if (multiple * kPictureWidth == layout_.place.width) {
+    // A whole multiple across: each source pixel is repeated, nothing blends.
+    for (int x = firstOut / multiple; x <= lastOut / multiple; ++x) {
+      std::fill_n(out + x * multiple, multiple, palette[source[x]]);
+    }
+    return;
+  }
+  for (int o = firstOut; o <= lastOut; ++o) {
+    const AxisSample& column = columns_[static_cast<size_t>(o)];
+    uint32_t pixel = palette[source[column.first]];
+    if (column.weight != 0) pixel = Blend(pixel, palette[source[column.second]], column.weight);
+    out[o] = pixel;
+  }
+}
+
+// Scales the changed runs of each source row, then redraws them in the
+// output rows that read that row, and sends the redrawn parts to the window
+// in a few rectangles.
+std::string SurfacePresenter::Show(std::span<const uint8_t, kPixelCount> picture,
+                                   const ChangeTracker& changes, bool whole) {
+  const int firstRow = changes.FirstRow();
+  const int lastRow = changes.LastRow();
+  // A picture as wide as the source reads the source pixels themselves.
+  const bool sourceWidth = layout_.place.width == kPictureWidth;
+  uint32_t runCount = 0;
+  for (int row = firstRow; row <= lastRow; ++row) {
+    runStart_[static_cast<size_t>(row)] = runCount;
+    if (!changes.RowChanged(row)) continue;
+    ForEachRun(changes.Changed(row), kJoinGap, [&](int first, int last) {
+      const int firstOut = FirstOut(first);
+      const int lastOut = LastOut(last);
+      if (firstOut > lastOut) return;
+      if (!sourceWidth) ScaleRow(picture, row, firstOut, lastOut);
+      runs_[runCount++] = OutputRun{firstOut, lastOut};
+    });
+  }
+  runStart_[static_cast<size_t>(lastRow + 1)] = runCount;
+
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return SdlFailure();
+  if (whole) SDL_FillRect(surface_, nullptr, palette_[0]);
+  const Rect& place = layout_.place;
+  const size_t width = columns_.size();
+  int firstOutRow = INT32_MAX;
+  int lastOutRow = -1;
+  for (int row = firstRow; row <= lastRow; ++row) {
+    const OutputRun* begin = runs_.data() + runStart_[static_cast<size_t>(row)];
+    const OutputRun* end = runs_.data() + runStart_[static_cast<size_t>(row + 1)];
+    if (begin == end) continue;
+    const int rowFirst = firstOutRow_[static_cast<size_t>(row)];
+    const int rowLast = lastOutRow_[static_cast<size_t>(row)];
+    firstOutRow = std::min(firstOutRow, rowFirst);
+    lastOutRow = std::max(lastOutRow, rowLast);
+    // An output row that reads two changed source rows is redrawn for
+    // each: the second time the same pixels again.
+    for (int outRow = rowFirst; outRow <= rowLast; ++outRow) {
+      const AxisSample& sample = rows_[static_cast<size_t>(outRow)];
+      uint32_t* out =
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) +
+                                      static_cast<ptrdiff_t>(place.y + outRow) * surface_->pitch) +
+          place.x;
+      const uint32_t weight = sample.weight;
+      if (sourceWidth) {
+        const uint8_t* top = picture.data() + size_t{sample.first} * kPictureWidth;
+        const uint8_t* bottom = picture.data() + size_t{sample.second} * kPictureWidth;
+        const auto& palette = palette_;
+        for (const OutputRun* run = begin; run != end; ++run) {
+          const int first = run->first;
+          const int last = run->last;
+          if (weight == 0) {
+            for (int o = first; o <= last; ++o) out[o] = palette[top[o]];
+          } else {
+            for (int o = first; o <= last; ++o) {
+              out[o] = Blend(palette[top[o]], palette[bottom[o]], weight);
+            }
+          }
+        }
+      } else {
+        const uint32_t* top = scaledRows_.data() + size_t{sample.first} * width;
+        const uint32_t* bottom = scaledRows_.data() + size_t{sample.second} * width;
+        for (const OutputRun* run = begin; run != end; ++run) {
+          const int first = run->first;
+          const int last = run->last;
+          if (weight == 0) {
+            std::memcpy(out + first, top + first,
+                        static_cast<size_t>(last - first + 1) * sizeof(uint32_t));
+          } else {
+            for (int o = first; o <= last; ++o) out[o] = Blend(top[o], bottom[o], weight);
+          }
+        }
+      }
+      const auto r = static_cast<size_t>(outRow);
+      redrawnFirst_[r] = std::min(redrawnFirst_[r], begin->first);
+      redrawnLast_[r] = std::max(redrawnLast_[r], (end - 1)->last);
+    }
+  }
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+
+  bands_.clear();
+  for (int outRow = firstOutRow; outRow <= lastOutRow; ++outRow) {
+    const auto r = static_cast<size_t>(outRow);
+    if (redrawnFirst_[r] > redrawnLast_[r]) continue;
+    AddToBands(outRow, redrawnFirst_[r], redrawnLast_[r]);
+    redrawnFirst_[r] = INT32_MAX;
+    redrawnLast_[r] = -1;
+  }
+  if (whole) return SDL_UpdateWindowSurface(window_) == 0 ? std::string{} : SdlFailure();
+  if (bands_.empty()) return {};
+  const int sent =
+      SDL_UpdateWindowSurfaceRects(window_, bands_.data(), static_cast<int>(bands_.size()));
+  return sent == 0 ? std::string{} : SdlFailure();
+}
+
+// Each rectangle costs the window system about as much as sending a few
+// thousand more pixels, so a row joins the band above it unless that would
+// send many more pixels than were redrawn.
+void SurfacePresenter::AddToBands(int row, int first, int last) {
+  const SDL_Rect done{layout_.place.x + first, layout_.place.y + row, last - first + 1, 1};
+  if (!bands_.empty()) {
+    SDL_Rect& band = bands_.back();
+    if (band.y + band.h == done.y) {
+      const int left = std::min(band.x, done.x);
+      const int right = std::max(band.x + band.w, done.x + done.w);
+      const int64_t sent = int64_t{right - left} * (band.h + 1);
+      if (sent - (bandDrawn_ + done.w) <= kRectangleCost) {
+        band.x = left;
+        band.w = right - left;
+        band.h += 1;
+        bandDrawn_ += done.w;
+        return;
+      }
+    }
+  }
+  bands_.push_back(done);
+  bandDrawn_ = done.w;
+}
+
+}  // namespace orbilux

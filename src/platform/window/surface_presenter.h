@@ -1,0 +1,75 @@
+// Puts the picture on the window surface with the CPU, where SDL's renderer
+// would go through software OpenGL at a high cost (a VM, remote X, Xvfb).
+// The picture is scaled as a graphics card would (nearest-neighbour to a
+// whole multiple, then linear), straight into the surface, and only the
+// window pixels that read a changed picture pixel are redrawn and sent.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/pc/screen.h"
+#include "platform/window/change_tracker.h"
+#include "platform/window/picture_geometry.h"
+
+namespace orbilux {
+
+class SurfacePresenter {
+ public:
+  // True for a surface of 32-bit pixels with 8-bit channels, the one kind
+  // this draws on.
+  static bool CanDrawOn(const SDL_Surface* surface);
+
+  // Fits the picture to the window's surface as it is now.
+  [[nodiscard]] std::string Layout(SDL_Window* window, PictureShape shape);
+  // Redraws what `changes` found changed in `picture`, or with `whole` the
+  // whole window, bars included, and sends it to the window.
+  [[nodiscard]] std::string Show(std::span<const uint8_t, kPixelCount> picture,
+                                 const ChangeTracker& changes, bool whole);
+
+ private:
+  void ScaleRow(std::span<const uint8_t, kPixelCount> picture, int row, int firstOut, int lastOut);
+  // The output columns that read source columns [first, last] are
+  // [FirstOut(first), LastOut(last)]; none when that is empty.
+  int FirstOut(int sourceColumn) const {
+    return firstOutColumn_[static_cast<size_t>(sourceColumn)];
+  }
+  int LastOut(int sourceColumn) const { return lastOutColumn_[static_cast<size_t>(sourceColumn)]; }
+  // Output row `row` was redrawn in columns [first, last]: a part of a
+  // rectangle to send.
+  void AddToBands(int row, int first, int last);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  PictureLayout layout_;
+  std::array<uint32_t, 16> palette_{};
+  std::vector<AxisSample> columns_;      // per output column of the picture
+  std::vector<AxisSample> rows_;         // per output row of the picture
+  std::vector<int32_t> firstOutColumn_;  // per source column, see FirstOut
+  std::vector<int32_t> lastOutColumn_;
+  std::vector<int32_t> firstOutRow_;  // per source row: the output rows that read it
+  std::vector<int32_t> lastOutRow_;
+  // The output columns each changed source row redraws: runs_[runStart_[r]]
+  // up to runs_[runStart_[r + 1]] for source row r.
+  struct OutputRun {
+    int32_t first;
+    int32_t last;
+  };
+  std::vector<OutputRun> runs_;
+  std::array<uint32_t, kPictureHeight + 1> runStart_{};
+  // Per output row, the columns redrawn by one Show; first > last: none.
+  std::vector<int32_t> redrawnFirst_;
+  std::vector<int32_t> redrawnLast_;
+  std::vector<SDL_Rect> bands_;  // the window rectangles redrawn by one Show
+  int64_t bandDrawn_ = 0;        // the pixels of the last band really redrawn
+  // Each source row scaled to the output width: an output row is one of
+  // them, or a blend of two neighbours.
+  std::vector<uint32_t> scaledRows_;
+};
+
+}  // namespace orbilux

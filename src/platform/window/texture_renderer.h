@@ -1,0 +1,52 @@
+// Puts the picture on the window through SDL's renderer: the 640x350 picture
+// in a streaming texture, enlarged nearest-neighbour to a whole multiple,
+// then linearly to its place in the window. With a GPU behind the renderer
+// the scaling costs the CPU nothing.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "platform/pc/screen.h"
+#include "platform/window/change_tracker.h"
+#include "platform/window/picture_geometry.h"
+
+namespace orbilux {
+
+class TextureRenderer {
+ public:
+  TextureRenderer() = default;
+  TextureRenderer(const TextureRenderer&) = delete;
+  TextureRenderer& operator=(const TextureRenderer&) = delete;
+  ~TextureRenderer();
+
+  // False for SDL's renderers that draw with the CPU, among them an OpenGL
+  // one on Mesa's software rasteriser: not worth their cost here.
+  static bool DrawsOnGpu(SDL_Renderer* renderer);
+
+  // Takes `renderer` over (it is destroyed with this) and makes the picture's
+  // texture on it. Empty on success, else the reason.
+  [[nodiscard]] std::string Open(SDL_Renderer* renderer);
+  bool IsOpen() const { return renderer_ != nullptr; }
+  // Fits the picture to the renderer's output as it is now.
+  [[nodiscard]] std::string Layout(PictureShape shape);
+  // Sends the rows of `picture` that `changes` found changed to the texture
+  // and presents the whole window.
+  [[nodiscard]] std::string Show(std::span<const uint8_t, kPixelCount> picture,
+                                 const ChangeTracker& changes);
+  // The name of SDL's renderer.
+  const char* Name() const;
+
+ private:
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* picture_ = nullptr;   // 640x350, sampled nearest
+  SDL_Texture* enlarged_ = nullptr;  // the whole multiple, sampled linearly; none when exact
+  std::array<uint32_t, 16> palette_{};
+  PictureLayout layout_;
+};
+
+}  // namespace orbilux

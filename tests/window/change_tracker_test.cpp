@@ -1,0 +1,147 @@
+#include "platform/window/change_tracker.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace orbilux {
+namespace {
+
+RowMask MaskOf(std::initializer_list<int> columns) {
+  RowMask mask{};
+  for (const int c : columns) {
+    mask[static_cast<size_t>(c / 64)] |= uint64_t{1} << (c % 64);
+  }
+  return mask;
+}
+
+RowMask MaskOfRange(int first, int last) {
+  RowMask mask{};
+  for (int c = first; c <= last; ++c) mask[static_cast<size_t>(c / 64)] |= uint64_t{1} << (c % 64);
+  return mask;
+}
+
+using Runs = std::vector<std::pair<int, int>>;
+
+Runs RunsOf(const RowMask& mask, int joinGap) {
+  Runs runs;
+  ForEachRun(mask, joinGap, [&](int first, int last) { runs.emplace_back(first, last); });
+  return runs;
+}
+
+TEST(ForEachRun, FindsTheRunsOfSetBitsJoiningCloseOnes) {
+  struct RunCase {
+    const char* name;
+    RowMask mask;
+    int joinGap;
+    Runs expected;
+  };
+  RowMask across = MaskOfRange(60, 70);
+  across[5] = ~uint64_t{0};  // columns 320..383
+  const RunCase cases[] = {
+      {"nothing", RowMask{}, 8, {}},
+      {"one column", MaskOf({5}), 8, {{5, 5}}},
+      {"the first and the last column", MaskOf({0, 639}), 8, {{0, 0}, {639, 639}}},
+      {"a run across a word boundary", across, 1, {{60, 70}, {320, 383}}},
+      {"a gap just below the join is joined", MaskOf({10, 17}), 7, {{10, 17}}},
+      {"a gap of the join keeps two runs", MaskOf({10, 18}), 7, {{10, 10}, {18, 18}}},
+      {"joins chain", MaskOf({100, 103, 106, 109, 200}), 3, {{100, 109}, {200, 200}}},
+      {"every column", MaskOfRange(0, 639), 8, {{0, 639}}},
+      {"joined over whole empty words", MaskOf({63, 200}), 200, {{63, 200}}},
+      {"alternate columns, no joining", MaskOf({1, 3, 5}), 1, {{1, 1}, {3, 3}, {5, 5}}},
+  };
+  for (const RunCase& c : cases) EXPECT_EQ(RunsOf(c.mask, c.joinGap), c.expected) << c.name;
+}
+
+class ChangeTrackerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(tracker->Update(*picture)); }
+  void Set(int x, int y, uint8_t colour) {
+    (*picture)[static_cast<size_t>(y * kPixelWidth + x)] = colour;
+  }
+
+  std::unique_ptr<Page> picture = std::make_unique<Page>();
+  std::unique_ptr<ChangeTracker> tracker = std::make_unique<ChangeTracker>();
+};
+
+TEST_F(ChangeTrackerTest, FirstPictureChangesEverything) {
+  auto fresh = std::make_unique<ChangeTracker>();
+  ASSERT_TRUE(fresh->Update(*picture));
+  EXPECT_EQ(fresh->FirstRow(), 0);
+  EXPECT_EQ(fresh->LastRow(), kPixelHeight - 1);
+  EXPECT_EQ(fresh->FirstColumn(200), 0);
+  EXPECT_EQ(fresh->LastColumn(200), kPixelWidth - 1);
+  EXPECT_EQ(fresh->Changed(200), MaskOfRange(0, kPixelWidth - 1));
+}
+
+TEST_F(ChangeTrackerTest, SamePictureChangesNothing) {
+  EXPECT_FALSE(tracker->Update(*picture));
+  EXPECT_FALSE(tracker->RowChanged(0));
+  EXPECT_EQ(tracker->Changed(0), RowMask{});
+}
+
+TEST_F(ChangeTrackerTest, FindsEachChangedColumnExactly) {
+  // Every byte position of an 8-byte word, and the edges of the 64-column
+  // words, with colours that differ in the low and in the top bit.
+  struct ColumnCase {
+    int column;
+    uint8_t colour;
+  };
+  const ColumnCase cases[] = {{0, 1},     {1, 15},  {2, 8},    {3, 2},      {4, 4},
+                              {5, 9},     {6, 3},   {7, 0x80}, {8, 1},      {63, 7},
+                              {64, 0x80}, {65, 12}, {127, 5},  {128, 6},    {319, 15},
+                              {320, 1},   {575, 2}, {576, 3},  {638, 0xFF}, {639, 14}};
+  for (const ColumnCase& c : cases) {
+    Set(c.column, 100, c.colour);
+    ASSERT_TRUE(tracker->Update(*picture)) << c.column;
+    EXPECT_EQ(tracker->FirstRow(), 100) << c.column;
+    EXPECT_EQ(tracker->LastRow(), 100) << c.column;
+    EXPECT_EQ(tracker->Changed(100), MaskOf({c.column})) << c.column;
+    EXPECT_EQ(tracker->FirstColumn(100), c.column);
+    EXPECT_EQ(tracker->LastColumn(100), c.column);
+    // Changing back is a change too.
+    Set(c.column, 100, 0);
+    ASSERT_TRUE(tracker->Update(*picture)) << c.column;
+    EXPECT_EQ(tracker->Changed(100), MaskOf({c.column})) << c.column;
+  }
+  EXPECT_FALSE(tracker->Update(*picture));
+}
+
+TEST_F(ChangeTrackerTest, ReportsTheRowsAndColumnsThatChanged) {
+  Set(5, 10, 4);
+  Set(6, 10, 4);
+  Set(600, 10, 9);
+  Set(0, 349, 15);
+  ASSERT_TRUE(tracker->Update(*picture));
+  EXPECT_EQ(tracker->FirstRow(), 10);
+  EXPECT_EQ(tracker->LastRow(), 349);
+  EXPECT_EQ(tracker->Changed(10), MaskOf({5, 6, 600}));
+  EXPECT_EQ(tracker->FirstColumn(10), 5);
+  EXPECT_EQ(tracker->LastColumn(10), 600);
+  EXPECT_FALSE(tracker->RowChanged(11));
+  EXPECT_EQ(tracker->Changed(11), RowMask{});
+  EXPECT_EQ(tracker->Changed(349), MaskOf({0}));
+  // Only what differs from the picture before counts: 6 stays, 5 goes back.
+  Set(5, 10, 0);
+  Set(79, 10, 2);
+  ASSERT_TRUE(tracker->Update(*picture));
+  EXPECT_EQ(tracker->FirstRow(), 10);
+  EXPECT_EQ(tracker->LastRow(), 10);
+  EXPECT_EQ(tracker->Changed(10), MaskOf({5, 79}));
+  EXPECT_FALSE(tracker->RowChanged(349));
+  EXPECT_FALSE(tracker->Update(*picture));
+}
+
+TEST_F(ChangeTrackerTest, ForgetAllRedrawsEverythingOnce) {
+  tracker->ForgetAll();
+  ASSERT_TRUE(tracker->Update(*picture));
+  EXPECT_EQ(tracker->FirstRow(), 0);
+  EXPECT_EQ(tracker->LastRow(), kPixelHeight - 1);
+  EXPECT_EQ(tracker->Changed(7), MaskOfRange(0, kPixelWidth - 1));
+  EXPECT_FALSE(tracker->Update(*picture));
+}
+
+}  // namespace
+}  // namespace orbilux
