@@ -12,6 +12,7 @@
 
 #include "platform/host/virtual_clock_host.h"
 #include "platform/pc/emulated_pc.h"
+#include "platform/replay/flight_link.h"
 #include "platform/replay/gif_recorder.h"
 #include "platform/replay/key_replay.h"
 #include "platform/replay/key_script.h"
@@ -54,22 +55,6 @@ class ScriptObserver final : public FrameObserver {
   std::optional<int64_t> lastFrame_;
 };
 
-// The whole of a file, or standard input for "-". Returns an empty text or
-// why it cannot be read.
-[[nodiscard]] std::string ReadWholeFile(const std::string& path, std::string& text) {
-  const bool standardInput = path == "-";
-  FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return std::strerror(errno);
-  std::array<char, 4096> chunk;
-  size_t got = 0;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0)
-    text.append(chunk.data(), got);
-  const bool failed = std::ferror(file) != 0;
-  const int error = errno;
-  if (!standardInput) std::fclose(file);
-  return failed ? std::strerror(error) : std::string();
-}
-
 void Complain(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 [[nodiscard]] std::string WriteScreenshot(FILE* file, const std::string& path,
@@ -92,13 +77,12 @@ int RunHeadless(const Options& options) {
   std::vector<KeyEvent> events;
   if (!options.keysFile.empty()) {
     std::string text;
-    const std::string why = ReadWholeFile(options.keysFile, text);
+    const std::string why = ReadKeySource(options.keysFile, text);
     if (!why.empty()) {
       Complain("orbilux: cannot read the key script " + options.keysFile + ": " + why);
       return 2;
     }
-    const std::string bad =
-        ParseKeyScript(text, options.keysFile == "-" ? "<stdin>" : options.keysFile, events);
+    const std::string bad = ParseKeyScript(text, KeySourceName(options.keysFile), events);
     if (!bad.empty()) {
       Complain(bad);
       return 2;

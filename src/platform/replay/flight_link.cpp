@@ -142,6 +142,11 @@ std::string ReadKeySource(const std::string& source, std::string& text) {
   return failed ? std::strerror(error) : std::string();
 }
 
+std::string KeySourceName(const std::string& source) {
+  if (source == "-") return "<stdin>";
+  return IsFlightLink(source) ? "link" : source;
+}
+
 int PrintFlightLink(const std::string& source) {
   std::string text;
   const std::string why = ReadKeySource(source, text);
@@ -151,7 +156,7 @@ int PrintFlightLink(const std::string& source) {
     return 2;
   }
   std::vector<KeyEvent> events;
-  const std::string bad = ParseKeyScript(text, source == "-" ? "<stdin>" : source, events);
+  const std::string bad = ParseKeyScript(text, KeySourceName(source), events);
   if (!bad.empty()) {
     std::fprintf(stderr, "%s\n", bad.c_str());
     return 2;

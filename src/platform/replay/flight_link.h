@@ -27,6 +27,8 @@ std::string ScriptFromFlightLink(std::string_view link, std::string& script);
 // standard input, or a flight link. Returns an empty text or why it cannot be
 // had.
 std::string ReadKeySource(const std::string& source, std::string& text);
+// How messages about such a script name it: the path, "<stdin>" or "link".
+std::string KeySourceName(const std::string& source);
 
 // orbilux --link FILE: prints the link fragment of a key script (checked
 // first) on standard output. Returns the exit status.
