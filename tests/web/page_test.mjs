@@ -176,10 +176,24 @@ const cases = {
     checkSamePicture(await canvasPixels(page), nativeScreenshot('0 space\n1 q\n', null, 'bye'),
                      'the farewell');
     await page.click('#restart button');
-    await page.waitForSelector('#restart[hidden]', { hidden: true, timeout: 5000 });
+    await page.waitForSelector('#restart', { hidden: true, timeout: 5000 });
     await sleep(300);
     checkSamePicture(await canvasPixels(page), nativeScreenshot(null, 0, 'title'),
                      'the title screen after starting again');
+    // A key starts again too, but not the quit key still held.
+    await page.keyboard.press('Space');
+    await sleep(200);
+    await page.keyboard.down('q');
+    await page.waitForSelector('#restart:not([hidden])', { timeout: 5000 });
+    for (let i = 0; i < 5; ++i) {
+      await page.keyboard.down('q');  // the keyboard's repeat
+      await sleep(30);
+    }
+    await page.keyboard.up('q');
+    await sleep(200);
+    check(await page.$eval('#restart', (box) => !box.hidden), 'the held quit key started again');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#restart', { hidden: true, timeout: 5000 });
   },
 
   // A flight flown in the page and shared replays natively as in the page;
@@ -305,15 +319,15 @@ async function main() {
   }
   const server = await serve(siteDir);
   const { browser, close } = await launch(chromium);
+  const problems = [];
   try {
-    const problems = [];
     const page = await openPage(browser, problems);
     await page.setViewport({ width: 1024, height: 768 });
     await test({ page, url: server.url, problems, browser });
     return 0;
   } catch (error) {
-    if (!(error instanceof Failure)) throw error;
-    console.error(`FAIL: ${error.message}`);
+    console.error(`FAIL: ${error instanceof Failure ? error.message : error.stack}`);
+    if (problems.length > 0) console.error(`The page reported:\n${problems.join('\n')}`);
     return 1;
   } finally {
     await close();

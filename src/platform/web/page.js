@@ -13,7 +13,7 @@
   var messageLine = document.getElementById('message');
   var restartBox = document.getElementById('restart');
   var panel = document.getElementById('panel');
-  var restartAsked = false;
+  var restartClicked = false;
 
   // The picture goes to the canvas with putImageData of the rectangle that
   // changed. The canvas is desynchronized: its updates reach the screen
@@ -45,18 +45,16 @@
       presenter.put(HEAPU8.buffer, rgba, x, y, width, height);
     },
     showMessage: showMessage,
-    offerRestart: function () {
-      restartBox.hidden = false;
-      restartBox.querySelector('button').focus();
+    offerRestart: function (offered) {
+      restartBox.hidden = !offered;
+      restartClicked = false;
+      if (offered) restartBox.querySelector('button').focus();
+      else canvas.focus();
     },
-    takeRestart: function () {
-      var asked = restartAsked;
-      restartAsked = false;
-      if (asked) {
-        restartBox.hidden = true;
-        canvas.focus();
-      }
-      return asked;
+    takeRestartClick: function () {
+      var clicked = restartClicked;
+      restartClicked = false;
+      return clicked;
     },
   };
   Module.canvas = canvas;
@@ -185,7 +183,7 @@
 
   canvas.addEventListener('click', function () { canvas.focus(); });
   window.addEventListener('load', function () { canvas.focus(); });
-  restartBox.querySelector('button').addEventListener('click', function () { restartAsked = true; });
+  restartBox.querySelector('button').addEventListener('click', function () { restartClicked = true; });
 
   // The key panel: each button types what its key types on a keyboard, by
   // way of the same key event, and repeats while held as a keyboard does.

@@ -16,8 +16,8 @@ EM_JS(void, JsPutPicture, (const uint8_t* rgba, int x, int y, int width, int hei
       { Module.orbilux.putPicture(rgba, x, y, width, height); });
 EM_JS(int, JsPageHidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(void, JsShowMessage, (const char* text), { Module.orbilux.showMessage(UTF8ToString(text)); });
-EM_JS(void, JsOfferRestart, (), { Module.orbilux.offerRestart(); });
-EM_JS(int, JsRestartAsked, (), { return Module.orbilux.takeRestart() ? 1 : 0; });
+EM_JS(void, JsOfferRestart, (int offered), { Module.orbilux.offerRestart(offered != 0); });
+EM_JS(int, JsRestartClicked, (), { return Module.orbilux.takeRestartClick() ? 1 : 0; });
 EM_JS(void, JsMarkTestDone, (), { document.body.dataset.done = "1"; });
 
 }  // namespace
@@ -37,8 +37,8 @@ void PutPicture(const uint8_t* rgba, int x, int y, int width, int height) {
 }
 bool PageHidden() { return JsPageHidden() != 0; }
 void ShowPageMessage(const std::string& text) { JsShowMessage(text.c_str()); }
-void OfferRestart() { JsOfferRestart(); }
-bool RestartAsked() { return JsRestartAsked() != 0; }
+void OfferRestart(bool offered) { JsOfferRestart(offered ? 1 : 0); }
+bool RestartClicked() { return JsRestartClicked() != 0; }
 void MarkTestDone() { JsMarkTestDone(); }
 
 }  // namespace orbilux

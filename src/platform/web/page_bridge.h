@@ -19,9 +19,10 @@ void PutPicture(const uint8_t* rgba, int x, int y, int width, int height);
 bool PageHidden();
 // A line under the picture (empty: none).
 void ShowPageMessage(const std::string& text);
-// The farewell is on the screen: the page offers to start again.
-void OfferRestart();
-bool RestartAsked();
+// While the farewell is on the screen the page offers to start again.
+void OfferRestart(bool offered);
+// True once after each press of the page's button to start again.
+bool RestartClicked();
 // The test mode's run is over: the canvas holds its last picture.
 void MarkTestDone();
 

@@ -4,13 +4,15 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "platform/host/virtual_clock_host.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/replay/key_recorder.h"
+#include "platform/replay/key_replay.h"
 #include "platform/replay/key_script.h"
 #include "platform/web/canvas_picture.h"
 #include "platform/web/dom_keys.h"
@@ -23,8 +25,8 @@ namespace {
 constexpr int64_t kNanosPerMilli = 1'000'000;
 // How often a wait for a key or for the page to show again looks.
 constexpr unsigned kPollMillis = 20;
-// A virtual-clock run gives the browser its turn after this many waits.
-constexpr int kWaitsPerTurn = 500;
+// A virtual-clock run gives the browser its turn after this many presents.
+constexpr int kPresentsPerTurn = 500;
 
 int64_t BrowserNanos() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
 
@@ -60,21 +62,33 @@ PageFigures gFigures;
 const KeyRecorder* gRecorder = nullptr;
 double gRefreshHz = kDefaultRefreshHz;
 
-// The page's clock, less the time it was hidden; or, in the test mode, a
-// virtual clock that jumps to every deadline as the headless one does.
+// The canvas, brought up to date by the rectangle that changed.
+class CanvasPresenter {
+ public:
+  void Present(const ScreenMemory& screen) {
+    const int64_t start = BrowserNanos();
+    ++gFigures.presents;
+    const PixelRect changed = picture_.Update(screen);
+    if (!changed.Empty()) {
+      PutPicture(picture_.Rgba(), changed.x, changed.y, changed.width, changed.height);
+    }
+    gFigures.presentNanos += static_cast<double>(BrowserNanos() - start);
+  }
+
+ private:
+  CanvasPicture picture_;
+};
+
+// The page's clock, less the time the page was hidden; keys from the page's
+// key events.
 class PageHost final : public PcHost {
  public:
-  explicit PageHost(bool virtualClock)
-      : virtual_(virtualClock), lastWake_(virtualClock ? 0 : BrowserNanos()) {}
+  explicit PageHost(CanvasPresenter& presenter)
+      : presenter_(presenter), lastWake_(BrowserNanos()) {}
 
-  int64_t NowNanos() override { return virtual_ ? clock_ : BrowserNanos() - hiddenNanos_; }
+  int64_t NowNanos() override { return BrowserNanos() - hiddenNanos_; }
 
   void SleepUntil(int64_t deadline, KeyBuffer& keys) override {
-    if (virtual_) {
-      clock_ = std::max(clock_, deadline);
-      if (++waits_ % kWaitsPerTurn == 0) emscripten_sleep(0);
-      return;
-    }
     gFigures.busyNanos += static_cast<double>(BrowserNanos() - lastWake_);
     for (;;) {
       pending_.MoveTo(keys);
@@ -87,16 +101,9 @@ class PageHost final : public PcHost {
     lastWake_ = BrowserNanos();
   }
 
-  void PollKeys(KeyBuffer& keys) override {
-    if (!virtual_) pending_.MoveTo(keys);
-  }
+  void PollKeys(KeyBuffer& keys) override { pending_.MoveTo(keys); }
 
   bool WaitForKey(KeyBuffer& keys) override {
-    if (virtual_) {
-      // Nobody is there to press a key: the prompt gets a space.
-      if (keys.Empty()) keys.Push(KeyText::Char(' '));
-      return true;
-    }
     for (;;) {
       pending_.MoveTo(keys);
       if (!keys.Empty()) break;
@@ -106,15 +113,7 @@ class PageHost final : public PcHost {
     return true;
   }
 
-  void Present(const ScreenMemory& screen) override {
-    const int64_t start = BrowserNanos();
-    ++gFigures.presents;
-    const PixelRect changed = picture_.Update(screen);
-    if (!changed.Empty()) {
-      PutPicture(picture_.Rgba(), changed.x, changed.y, changed.width, changed.height);
-    }
-    gFigures.presentNanos += static_cast<double>(BrowserNanos() - start);
-  }
+  void Present(const ScreenMemory& screen) override { presenter_.Present(screen); }
 
   // A key-down of the page; true if the PC took it.
   bool KeyDown(const EmscriptenKeyboardEvent& event) {
@@ -122,11 +121,23 @@ class PageHost final : public PcHost {
         PcKeyFromDom({event.code, event.key, event.shiftKey != 0, event.ctrlKey != 0,
                       event.altKey != 0, event.metaKey != 0});
     if (!key) return false;
-    if (!virtual_) pending_.Push(*key);
+    if (listenForRestart_) {
+      // A key held since the quit repeats; only a new press starts again.
+      restartKey_ = restartKey_ || event.repeat == 0;
+    } else {
+      pending_.Push(*key);
+    }
     return true;
   }
 
-  void ForgetKeys() { pending_.Clear(); }
+  // While the farewell shows, keys ask for a new run instead of going to
+  // the PC.
+  void ListenForRestart(bool listen) {
+    listenForRestart_ = listen;
+    restartKey_ = false;
+    pending_.Clear();
+  }
+  bool TakeRestartKey() { return std::exchange(restartKey_, false); }
 
  private:
   // Time stands still for the PC while the page is hidden, so it does not
@@ -138,31 +149,24 @@ class PageHost final : public PcHost {
     hiddenNanos_ += BrowserNanos() - start;
   }
 
-  bool virtual_;
-  int64_t clock_ = 0;
+  CanvasPresenter& presenter_;
   int64_t hiddenNanos_ = 0;
   int64_t lastWake_;
-  int waits_ = 0;
   PendingKeys pending_;
-  CanvasPicture picture_;
+  bool listenForRestart_ = false;
+  bool restartKey_ = false;
 };
 
 // Types the link's keys at their frames and, in the test mode, ends the run
 // after the last frame.
 class PageObserver final : public FrameObserver {
  public:
-  PageObserver(const std::vector<KeyEvent>& events, EmulatedPc& pc, int64_t lastFrame)
-      : events_(events), pc_(pc), lastFrame_(lastFrame) {}
-
-  void TypeKeysUpTo(int64_t frame) {
-    for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) {
-      pc_.Keys().Push(events_[next_].key);
-    }
-  }
+  PageObserver(KeyReplay& replay, EmulatedPc& pc, int64_t lastFrame)
+      : replay_(replay), pc_(pc), lastFrame_(lastFrame) {}
 
   LoopControl PromptAnswered(const DemoState&) override {
     if (lastFrame_ == 0) return LoopControl::Stop;
-    TypeKeysUpTo(1);
+    replay_.TypeUpTo(1, pc_.Keys());
     return LoopControl::Continue;
   }
 
@@ -170,25 +174,51 @@ class PageObserver final : public FrameObserver {
     gFigures.frames = static_cast<double>(program.frame);
     gFigures.missedRetraces = static_cast<double>(pc_.Counters().missedRetraces);
     if (lastFrame_ >= 0 && program.frame >= lastFrame_) return LoopControl::Stop;
-    TypeKeysUpTo(program.frame + 1);
+    replay_.TypeUpTo(program.frame + 1, pc_.Keys());
     return LoopControl::Continue;
   }
 
  private:
-  const std::vector<KeyEvent>& events_;
+  KeyReplay& replay_;
   EmulatedPc& pc_;
   int64_t lastFrame_;
-  size_t next_ = 0;
 };
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* host) {
   return static_cast<PageHost*>(host)->KeyDown(*event) ? EM_TRUE : EM_FALSE;
 }
 
+// "See ya later!" is on the screen; a key or the page's button starts the
+// demo again, as running it again at the DOS prompt would. The recording
+// stays to be shared meanwhile.
+void WaitForRestart(PageHost& host) {
+  OfferRestart(true);
+  host.ListenForRestart(true);
+  while (!RestartClicked() && !host.TakeRestartKey()) emscripten_sleep(kPollMillis);
+  host.ListenForRestart(false);
+  OfferRestart(false);
+}
+
+// One run of the demo on `host`, from the title screen, with the link's keys.
+// `page` is the page's host, or null in the test mode.
+void RunOnce(PcHost& host, PageHost* page, const PageSettings& settings,
+             const std::vector<KeyEvent>& events, std::unique_ptr<EmulatedPc>& pc) {
+  pc = std::make_unique<EmulatedPc>(host, PcSettings{settings.refreshHz, false});
+  auto program = std::make_unique<DemoState>();
+  KeyRecorder recorder(*pc);
+  gRecorder = &recorder;
+  KeyReplay replay(events);
+  replay.TypeUpTo(0, pc->Keys());
+  PageObserver observer(replay, *pc, settings.testFrames);
+  RunDemo(*program, *pc, observer);
+  host.Present(pc->Screen());
+  if (page != nullptr) WaitForRestart(*page);
+  gRecorder = nullptr;
+}
+
 void Run() {
   const PageSettings settings = ReadPageSettings();
   gRefreshHz = settings.refreshHz;
-  const bool testMode = settings.testFrames >= 0;
   std::vector<KeyEvent> events;
   if (!settings.keys.empty()) {
     const std::string bad = ParseKeyScript(settings.keys, "link", events);
@@ -197,34 +227,24 @@ void Run() {
       events.clear();
     }
   }
-
-  auto host = std::make_unique<PageHost>(testMode);
+  auto presenter = std::make_unique<CanvasPresenter>();  // 1.3 MB: not on the stack
+  std::unique_ptr<EmulatedPc> pc;
+  if (settings.testFrames >= 0) {
+    // The test mode: the headless program's virtual clock, the page given
+    // its turn now and then.
+    int presents = 0;
+    VirtualClockHost host([&](const ScreenMemory& screen, int64_t) {
+      presenter->Present(screen);
+      if (++presents % kPresentsPerTurn == 0) emscripten_sleep(0);
+    });
+    RunOnce(host, nullptr, settings, events, pc);
+    MarkTestDone();
+    return;
+  }
+  auto host = std::make_unique<PageHost>(*presenter);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, host.get(), EM_TRUE, OnKeyDown);
   for (;;) {
-    auto pc = std::make_unique<EmulatedPc>(*host, PcSettings{settings.refreshHz, false});
-    auto program = std::make_unique<DemoState>();
-    KeyRecorder recorder(*pc);
-    gRecorder = &recorder;
-    PageObserver observer(events, *pc, settings.testFrames);
-    observer.TypeKeysUpTo(0);
-    RunDemo(*program, *pc, observer);
-    host->Present(pc->Screen());
-    if (testMode) {
-      gRecorder = nullptr;
-      MarkTestDone();
-      return;
-    }
-    // "See ya later!" is on the screen; a key or the page's button starts
-    // the demo again, as running it again at the DOS prompt would.
-    OfferRestart();
-    KeyBuffer keys;
-    while (!RestartAsked()) {
-      host->PollKeys(keys);
-      if (!keys.Empty()) break;
-      emscripten_sleep(kPollMillis);
-    }
-    host->ForgetKeys();
-    gRecorder = nullptr;
+    RunOnce(*host, host.get(), settings, events, pc);
     events.clear();  // a link's flight is flown once
   }
 }
