@@ -88,6 +88,12 @@ function colouredPixels(rgba) {
 const figure = (page, which) => page.evaluate((w) => Module._orbilux_figure(w), which);
 const kPresents = 0, kFrames = 1, kMissed = 3;
 
+// The title screen is shown: the program waits at its prompt, taking keys.
+async function waitForTitle(page) {
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module._orbilux_figure &&
+                                   Module._orbilux_figure(0) >= 1, { timeout: 20000 });
+}
+
 async function waitForFrame(page, frame) {
   await page.waitForFunction((f) => typeof Module !== 'undefined' && Module._orbilux_figure &&
                                     Module._orbilux_figure(1) >= f, { timeout: 20000 }, frame);
@@ -116,8 +122,7 @@ const cases = {
   // The page loads cleanly and shows the title screen as the native program does.
   async loads({ page, url, problems }) {
     await page.goto(url);
-    await page.waitForFunction(() => typeof Module !== 'undefined' && Module._orbilux_figure &&
-                                     Module._orbilux_figure(0) >= 1, { timeout: 20000 });
+    await waitForTitle(page);
     check(await page.title() === 'Orbilux v.1b', `the title is "${await page.title()}"`);
     check(await page.evaluate(() => document.querySelectorAll('canvas').length) === 1,
           'the page has not exactly one canvas');
@@ -143,7 +148,7 @@ const cases = {
       window.prevented = {};
       window.addEventListener('keydown', (e) => { window.prevented[e.code] = e.defaultPrevented; });
     });
-    await waitForFrame(page, 0);
+    await waitForTitle(page);
     await page.keyboard.press('Space');
     await waitForFrame(page, 10);
     const still1 = await canvasPixels(page);
@@ -168,7 +173,7 @@ const cases = {
   // Q shows the farewell; the page offers to start again, and does.
   async farewell({ page, url }) {
     await page.goto(url);
-    await waitForFrame(page, 0);
+    await waitForTitle(page);
     await page.keyboard.press('Space');
     await waitForFrame(page, 5);
     await page.keyboard.press('q');
@@ -200,7 +205,7 @@ const cases = {
   // a native link replays in the page.
   async shared_link({ page, url }) {
     await page.goto(url);
-    await waitForFrame(page, 0);
+    await waitForTitle(page);
     await page.keyboard.press('Space');
     await waitForFrame(page, 3);
     for (const key of ['ArrowLeft', 'f', 'ArrowUp', 'a', 'NumpadAdd']) {
@@ -230,7 +235,7 @@ const cases = {
   async touch_panel({ page, url, browser }) {
     await page.emulate(KnownDevices['Pixel 5']);
     await page.goto(url);
-    await waitForFrame(page, 0);
+    await waitForTitle(page);
     check(await page.$eval('#panel', (p) => !p.hidden && p.offsetHeight > 0),
           'the key panel is not shown on a phone');
     const tap = async (code) => {
@@ -267,7 +272,7 @@ const cases = {
   // The retrace is paced at 70 Hz from the clock: 70 presents a second.
   async pace({ page, url }) {
     await page.goto(url);
-    await waitForFrame(page, 0);
+    await waitForTitle(page);
     await page.keyboard.press('Space');
     await page.keyboard.press('ArrowLeft');
     await waitForFrame(page, 10);
@@ -279,11 +284,45 @@ const cases = {
     check(Math.abs(rate - 70) <= 3, `${rate.toFixed(2)} presents per second, not 70 +/- 3`);
   },
 
+  // ?refresh= asks for another rate, or the display's; a bad one is said so
+  // and the default kept.
+  async refresh_rates({ page, url }) {
+    const rateOf = async (query) => {
+      await page.goto(`${url}${query}`);
+      await waitForTitle(page);
+      await page.keyboard.press('Space');
+      await waitForFrame(page, 10);
+      const start = [await figure(page, kPresents), performance.now()];
+      await sleep(3000);
+      const end = [await figure(page, kPresents), performance.now()];
+      return (end[0] - start[0]) / ((end[1] - start[1]) / 1000);
+    };
+    const ega = await rateOf('?refresh=59.7');
+    check(Math.abs(ega - 59.7) <= 3, `?refresh=59.7 gave ${ega.toFixed(2)} presents a second`);
+    const displayHz = await page.evaluate(() => new Promise((resolve) => {
+      const times = [];
+      const step = (t) => {
+        times.push(t);
+        if (times.length < 31) requestAnimationFrame(step);
+        else resolve(30000 / (times[30] - times[0]));
+      };
+      requestAnimationFrame(step);
+    }));
+    const display = await rateOf('?refresh=display');
+    check(Math.abs(display - displayHz) <= 3,
+          `?refresh=display gave ${display.toFixed(2)} presents a second on a ` +
+          `${displayHz.toFixed(1)} Hz display`);
+    const fallback = await rateOf('?refresh=fast');
+    check(Math.abs(fallback - 70) <= 3, `?refresh=fast gave ${fallback.toFixed(2)}, not 70`);
+    check((await page.$eval('#message', (m) => m.textContent)).includes('refresh'),
+          'a bad ?refresh= was not pointed out');
+  },
+
   // While the page is hidden the demo stands still, and it goes on without
   // a burst of missed retraces when shown again.
   async hidden({ page, url }) {
     await page.goto(url);
-    await waitForFrame(page, 0);
+    await waitForTitle(page);
     await page.keyboard.press('Space');
     await waitForFrame(page, 20);
     const setHidden = (hidden) => page.evaluate((h) => {
