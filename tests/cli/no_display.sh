@@ -20,5 +20,5 @@ run "neither a display nor a terminal" 1 -- "$orbilux"
 run "no display to open a window on" 1 -- "$orbilux" --window
 run "terminal" 1 -- "$orbilux" --terminal
 run "--refresh" 1 -- "$orbilux" --headless --frames 1 --refresh fast
-run "--keys requires --headless" 2 -- "$orbilux" --keys x.keys
+run "--keys: needs --headless" 1 -- "$orbilux" --keys x.keys
 echo "PASS"

@@ -8,7 +8,7 @@
 #   4 platform/pc/                 the emulated PC
 #   5 platform/host/ platform/replay/ options.h   what every host shares
 #   6 platform/window/ terminal/ headless/ web/   the hosts; none includes another
-#   7 main.cpp
+#   7 main.cpp, command_line.*       the command line
 # Prints each include that breaks this and fails if there is one.
 set -euo pipefail
 src=${1:-"$(dirname "$0")/../../src"}
@@ -23,7 +23,7 @@ floor() {
     platform/pc/*) echo 4 ;;
     platform/host/* | platform/replay/* | options.h) echo 5 ;;
     platform/window/* | platform/terminal/* | platform/headless/* | platform/web/*) echo 6 ;;
-    main.cpp) echo 7 ;;
+    main.cpp | command_line.*) echo 7 ;;
     *) echo "" ;;
   esac
 }

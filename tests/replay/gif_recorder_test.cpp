@@ -148,6 +148,7 @@ TEST(GifRecorder, RecordsChangedRectanglesWithTheirDelays) {
   recorder.Present(*screen, 60 * kMilli);
   recorder.Present(*screen, 90 * kMilli);  // unchanged
   ASSERT_EQ(recorder.Finish(100 * kMilli), "");
+  ASSERT_EQ(recorder.Commit(), "");
 
   bool loops = false;
   ColorMapObject colours{};

@@ -71,7 +71,7 @@ TEST(QuitFrame, FollowsThePromptAndTheBuffer) {
        std::nullopt},
       {"0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 a\n0 q\n", 14},
       // Far frames are reached without walking every frame in between.
-      {"900000000000 q\n", 900000000000},
+      {"900000000 q\n", 900000000},
   };
   for (const QuitCase& c : cases) {
     std::vector<KeyEvent> events;

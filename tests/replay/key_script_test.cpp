@@ -39,7 +39,10 @@ TEST(KeyScript, GoodLinesGiveTheirFrameAndKey) {
       {"5 alt-f10", 5, KeyText::Extended(113)},
       {"6 nul:0", 6, KeyText::Extended(0)},
       {"6 nul:255", 6, KeyText::Extended(255)},
-      {"8000000000 s", 8000000000, KeyText::Char('s')},
+      {"1000000000 s", 1000000000, KeyText::Char('s')},
+      {"\xEF\xBB\xBF"
+       "4 q",
+       4, KeyText::Char('q')},
   };
   for (const GoodLine& c : cases) {
     std::vector<KeyEvent> events;
@@ -67,7 +70,11 @@ TEST(KeyScript, BadLineIsRefusedWithFileAndLine) {
       {"1.5 q", "keys.txt:3: bad frame number \"1.5\" (want FRAME KEY, FRAME >= 0)"},
       {"+2 q", "keys.txt:3: bad frame number \"+2\" (want FRAME KEY, FRAME >= 0)"},
       {"-3 q", "keys.txt:3: negative frame -3 (frames count from 0)"},
-      {"99999999999999999999 q", "keys.txt:3: frame number 99999999999999999999 is too large"},
+      {"99999999999999999999 q",
+       "keys.txt:3: frame number 99999999999999999999 is too large (the last is 1000000000)"},
+      {"9223372036854775807 q",
+       "keys.txt:3: frame number 9223372036854775807 is too large (the last is 1000000000)"},
+      {"1000000001 q", "keys.txt:3: frame number 1000000001 is too large (the last is 1000000000)"},
       {"5 q q", "keys.txt:3: unexpected \"q\" after the key"},
       {"5 q # quit", "keys.txt:3: unexpected \"#\" after the key"},
       {"5 nul:256", "keys.txt:3: scan code in \"nul:256\" is out of range (0 to 255)"},
@@ -83,6 +90,26 @@ TEST(KeyScript, BadLineIsRefusedWithFileAndLine) {
     EXPECT_EQ(ParseKeyScript(script, "keys.txt", events), c.message) << c.line;
     EXPECT_TRUE(events.empty()) << c.line;
   }
+}
+
+TEST(KeyScript, EchoedWordsAreShownPrintableAndShort) {
+  const BadLine cases[] = {
+      {"5 \x1B]0;owned\x07", "k:1: unknown key \"\\x1B]0;owned\\x07\""},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF"
+       "3 q",
+       "k:1: bad frame number \"\\xEF\\xBB\\xBF3\" (want FRAME KEY, FRAME >= 0)"},
+      {"1 \xFF", "k:1: unknown key \"\\xFF\""},
+  };
+  for (const BadLine& c : cases) {
+    std::vector<KeyEvent> events;
+    EXPECT_EQ(ParseKeyScript(c.line, "k", events), c.message) << c.message;
+  }
+  std::vector<KeyEvent> events;
+  EXPECT_EQ(ParseKeyScript("1 " + std::string(1 << 20, 'x'), "k", events),
+            "k:1: unknown key \"" + std::string(60, 'x') + "...\"");
+  EXPECT_EQ(ParseKeyScript(std::string("1 a\0b", 5), "k", events), "k:1: unknown key \"a\\x00b\"");
+  EXPECT_EQ(ParseKeyScript("1 zz", "bad\x1B[2Jname", events),
+            "bad\\x1B[2Jname:1: unknown key \"zz\"");
 }
 
 TEST(KeyScript, KeysAreOrderedByFrameAndKeepTheirOrderWithinAFrame) {

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,17 +18,14 @@ TEST(PalettePng, ReadsBackAsTheSamePixelsInThePalette) {
           static_cast<uint8_t>(x == y ? 15 : (x / 7 + y / 3) % 16);
     }
   }
-  const std::string path = ::testing::TempDir() + "png_writer_test.png";
-  FILE* file = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr);
-  EXPECT_EQ(
-      WritePalettePng(file, std::span<const uint8_t, kPixelCount>(indices.data(), kPixelCount)),
+  std::vector<uint8_t> png;
+  ASSERT_EQ(
+      EncodePalettePng(std::span<const uint8_t, kPixelCount>(indices.data(), kPixelCount), png),
       "");
-  ASSERT_EQ(std::fclose(file), 0);
 
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0) << image.message;
+  ASSERT_NE(png_image_begin_read_from_memory(&image, png.data(), png.size()), 0) << image.message;
   EXPECT_EQ(image.width, static_cast<png_uint_32>(kPixelWidth));
   EXPECT_EQ(image.height, static_cast<png_uint_32>(kPixelHeight));
   EXPECT_NE(image.format & PNG_FORMAT_FLAG_COLORMAP, 0u);
@@ -44,7 +39,6 @@ TEST(PalettePng, ReadsBackAsTheSamePixelsInThePalette) {
     if (rgb[3 * i] != want.r || rgb[3 * i + 1] != want.g || rgb[3 * i + 2] != want.b) ++wrong;
   }
   EXPECT_EQ(wrong, 0u);
-  std::remove(path.c_str());
 }
 
 }  // namespace

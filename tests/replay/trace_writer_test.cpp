@@ -108,10 +108,11 @@ TEST(TraceWriter, WritesOneLinePerRecord) {
   auto program = SmallProgram();
   TraceWriter writer;
   ASSERT_EQ(writer.Open(path), "");
-  writer.Write(*program);
+  EXPECT_TRUE(writer.Write(*program));
   program->frame = 8;
-  writer.Write(*program);
-  ASSERT_EQ(writer.Close(), "");
+  EXPECT_TRUE(writer.Write(*program));
+  ASSERT_EQ(writer.Finish(), "");
+  ASSERT_EQ(writer.Commit(), "");
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();

@@ -1,21 +1,21 @@
 #include "platform/headless/headless_host.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/printable_text.h"
 #include "platform/host/virtual_clock_host.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/replay/flight_link.h"
 #include "platform/replay/gif_recorder.h"
 #include "platform/replay/key_replay.h"
 #include "platform/replay/key_script.h"
+#include "platform/replay/output_file.h"
 #include "platform/replay/png_writer.h"
 #include "platform/replay/trace_writer.h"
 #include "shell/demo.h"
@@ -28,8 +28,13 @@ namespace {
 class ScriptObserver final : public FrameObserver {
  public:
   ScriptObserver(KeyReplay& replay, EmulatedPc& pc, VirtualClockHost& host, TraceWriter* trace,
-                 std::optional<int64_t> lastFrame)
-      : replay_(replay), pc_(pc), host_(host), trace_(trace), lastFrame_(lastFrame) {}
+                 const GifRecorder* recorder, std::optional<int64_t> lastFrame)
+      : replay_(replay),
+        pc_(pc),
+        host_(host),
+        trace_(trace),
+        recorder_(recorder),
+        lastFrame_(lastFrame) {}
 
   LoopControl PromptAnswered(const DemoState&) override {
     // A key typed ahead answers the prompt without a wait, so the PC never
@@ -41,7 +46,9 @@ class ScriptObserver final : public FrameObserver {
   }
 
   LoopControl FrameEnded(const DemoState& program) override {
-    if (trace_ != nullptr) trace_->Write(program);
+    // A run whose output cannot be written stops at once.
+    if (trace_ != nullptr && !trace_->Write(program)) return LoopControl::Stop;
+    if (recorder_ != nullptr && recorder_->Failed()) return LoopControl::Stop;
     if (lastFrame_ && program.frame >= *lastFrame_) return LoopControl::Stop;
     replay_.TypeUpTo(program.frame + 1, pc_.Keys());
     return LoopControl::Continue;
@@ -52,38 +59,43 @@ class ScriptObserver final : public FrameObserver {
   EmulatedPc& pc_;
   VirtualClockHost& host_;
   TraceWriter* trace_;
+  const GifRecorder* recorder_;
   std::optional<int64_t> lastFrame_;
 };
 
 void Complain(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-[[nodiscard]] std::string WriteScreenshot(FILE* file, const std::string& path,
-                                          const ScreenMemory& screen) {
+[[nodiscard]] std::string WriteScreenshot(OutputFile& file, const ScreenMemory& screen) {
   std::vector<uint8_t> pixels(kPixelCount);
   RenderShown(screen, std::span<uint8_t, kPixelCount>(pixels.data(), kPixelCount));
-  std::string why =
+  const std::string why =
       WritePalettePng(file, std::span<const uint8_t, kPixelCount>(pixels.data(), kPixelCount));
-  const bool flushFailed = std::fflush(file) != 0 || std::ferror(file) != 0;
-  const int flushErrno = errno;
-  const bool closeFailed = std::fclose(file) != 0;
-  if (why.empty() && flushFailed) why = std::strerror(flushErrno);
-  if (why.empty() && closeFailed) why = std::strerror(errno);
-  return why.empty() ? why : "cannot write the screenshot " + path + ": " + why;
+  return why.empty() ? file.Finish() : why;
+}
+
+// The text screen left in the user's shell, as WriteTextScreen gives it.
+[[nodiscard]] std::string WriteFarewell(FILE* stream, const ScreenMemory& screen) {
+  std::array<char, kTextColumns * kTextRows * 3 + kTextRows> text{};
+  const size_t length = TextScreenAsUtf8(screen, text.data(), text.size());
+  const std::string why = WriteAndFlush(stream, std::string_view(text.data(), length));
+  if (why.empty()) return {};
+  return std::string("cannot write the farewell to ") +
+         (stream == stdout ? "standard output: " : "standard error: ") + why;
 }
 
 }  // namespace
 
 int RunHeadless(const Options& options) {
+  const NamedPath outputs[] = {{"--trace", options.traceFile},
+                               {"--screenshot", options.screenshotFile},
+                               {"--record", options.recordFile}};
+  if (const std::string shared = RefuseSharedFiles(options.keysFile, outputs); !shared.empty()) {
+    Complain("orbilux: " + shared);
+    return 2;
+  }
   std::vector<KeyEvent> events;
   if (!options.keysFile.empty()) {
-    std::string text;
-    const std::string why = ReadKeySource(options.keysFile, text);
-    if (!why.empty()) {
-      Complain("orbilux: cannot read the key script " + options.keysFile + ": " + why);
-      return 2;
-    }
-    const std::string bad = ParseKeyScript(text, KeySourceName(options.keysFile), events);
-    if (!bad.empty()) {
+    if (const std::string bad = LoadKeySource(options.keysFile, events); !bad.empty()) {
       Complain(bad);
       return 2;
     }
@@ -92,37 +104,28 @@ int RunHeadless(const Options& options) {
   if (!options.frames && !QuitFrame(events)) {
     Complain(options.keysFile.empty()
                  ? "orbilux: a headless run without --keys needs --frames N to end"
-                 : "orbilux: the keys of " + options.keysFile +
+                 : "orbilux: the keys of " + Printable(options.keysFile) +
                        " never quit (Q), so the run would not end: add a quit key or --frames N");
     return 2;
   }
 
+  // Every output is opened before the run, so that a bad path fails at once,
+  // and put in place only once all of them are complete.
   TraceWriter trace;
-  if (!options.traceFile.empty()) {
-    const std::string why = trace.Open(options.traceFile);
-    if (!why.empty()) {
-      Complain("orbilux: " + why);
-      return 1;
-    }
-  }
-  FILE* screenshot = nullptr;
-  if (!options.screenshotFile.empty()) {
-    screenshot = std::fopen(options.screenshotFile.c_str(), "wb");
-    if (screenshot == nullptr) {
-      Complain("orbilux: cannot write the screenshot " + options.screenshotFile + ": " +
-               std::strerror(errno));
-      return 1;
-    }
-  }
+  OutputFile screenshot;
   std::unique_ptr<GifRecorder> recorder;
-  if (!options.recordFile.empty()) {
+  std::string why;
+  if (!options.traceFile.empty()) why = trace.Open(options.traceFile);
+  if (why.empty() && !options.screenshotFile.empty()) {
+    why = screenshot.Open(options.screenshotFile, "the screenshot");
+  }
+  if (why.empty() && !options.recordFile.empty()) {
     recorder = std::make_unique<GifRecorder>();
-    const std::string why = recorder->Open(options.recordFile);
-    if (!why.empty()) {
-      if (screenshot != nullptr) std::fclose(screenshot);
-      Complain("orbilux: " + why);
-      return 1;
-    }
+    why = recorder->Open(options.recordFile);
+  }
+  if (!why.empty()) {
+    Complain("orbilux: " + why);
+    return 1;
   }
 
   VirtualClockHost::PresentHook record;
@@ -136,23 +139,30 @@ int RunHeadless(const Options& options) {
   auto pc = std::make_unique<EmulatedPc>(host, settings);
   auto program = std::make_unique<DemoState>();
   KeyReplay replay(events);
-  ScriptObserver observer(replay, *pc, host, options.traceFile.empty() ? nullptr : &trace,
+  ScriptObserver observer(replay, *pc, host, trace.IsOpen() ? &trace : nullptr, recorder.get(),
                           options.frames);
   replay.TypeUpTo(0, pc->Keys());
   const DemoEnd end = RunDemo(*program, *pc, observer);
 
-  if (end == DemoEnd::Quit) WriteTextScreen(stdout, pc->Screen());
-  int status = 0;
-  const auto report = [&status](const std::string& why) {
-    if (why.empty()) return;
-    Complain("orbilux: " + why);
-    status = 1;
+  // Standard output carries the farewell unless an output goes there.
+  const bool outputOnStandardOutput = trace.ToStandardOutput() || screenshot.ToStandardOutput() ||
+                                      (recorder && recorder->ToStandardOutput());
+  std::string failure;
+  const auto note = [&failure](const std::string& reason) {
+    if (failure.empty()) failure = reason;
   };
-  if (screenshot != nullptr)
-    report(WriteScreenshot(screenshot, options.screenshotFile, pc->Screen()));
-  if (recorder) report(recorder->Finish(host.Clock()));
-  report(trace.Close());
-  return status;
+  if (trace.IsOpen()) note(trace.Finish());
+  if (recorder) note(recorder->Finish(host.Clock()));
+  if (screenshot.IsOpen() && failure.empty()) note(WriteScreenshot(screenshot, pc->Screen()));
+  if (failure.empty() && end == DemoEnd::Quit) {
+    note(WriteFarewell(outputOnStandardOutput ? stderr : stdout, pc->Screen()));
+  }
+  if (failure.empty()) note(trace.Commit());
+  if (failure.empty()) note(screenshot.Commit());
+  if (failure.empty() && recorder) note(recorder->Commit());
+  if (failure.empty()) return 0;
+  Complain("orbilux: " + failure);
+  return 1;
 }
 
 }  // namespace orbilux

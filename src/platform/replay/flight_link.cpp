@@ -33,6 +33,23 @@ std::string_view TrimEnd(std::string_view text) {
   return text;
 }
 
+// The whole of a file, or of standard input for "-". Returns an empty text or
+// why it cannot be read.
+std::string ReadWhole(const std::string& source, std::string& text) {
+  text.clear();
+  const bool standardInput = source == "-";
+  FILE* file = standardInput ? stdin : std::fopen(source.c_str(), "rb");
+  if (file == nullptr) return std::strerror(errno);
+  std::array<char, 4096> chunk{};
+  size_t got = 0;
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0)
+    text.append(chunk.data(), got);
+  const bool failed = std::ferror(file) != 0;
+  const int error = errno;
+  if (!standardInput) std::fclose(file);
+  return failed ? std::strerror(error) : std::string();
+}
+
 }  // namespace
 
 bool IsFlightLink(std::string_view text) { return text.find(kMarker) != std::string_view::npos; }
@@ -123,40 +140,31 @@ std::string ScriptFromFlightLink(std::string_view link, std::string& script) {
   return why;
 }
 
-std::string ReadKeySource(const std::string& source, std::string& text) {
-  text.clear();
-  if (IsFlightLink(source)) {
-    const std::string why = ScriptFromFlightLink(source, text);
-    return why.empty() ? why : "the link cannot be read: " + why;
+std::string LoadKeySource(const std::string& source, std::vector<KeyEvent>& events) {
+  events.clear();
+  if (!IsFlightLink(source)) return LoadKeyScript(source, events);
+  std::string text;
+  if (const std::string why = ScriptFromFlightLink(source, text); !why.empty()) {
+    return "orbilux: --keys: the link cannot be read: " + why;
   }
-  const bool standardInput = source == "-";
-  FILE* file = standardInput ? stdin : std::fopen(source.c_str(), "rb");
-  if (file == nullptr) return std::strerror(errno);
-  std::array<char, 4096> chunk{};
-  size_t got = 0;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0)
-    text.append(chunk.data(), got);
-  const bool failed = std::ferror(file) != 0;
-  const int error = errno;
-  if (!standardInput) std::fclose(file);
-  return failed ? std::strerror(error) : std::string();
-}
-
-std::string KeySourceName(const std::string& source) {
-  if (source == "-") return "<stdin>";
-  return IsFlightLink(source) ? "link" : source;
+  return ParseKeyScript(text, "link", events);
 }
 
 int PrintFlightLink(const std::string& source) {
   std::string text;
-  const std::string why = ReadKeySource(source, text);
+  const std::string why = ReadWhole(source, text);
   if (!why.empty()) {
     std::fprintf(stderr, "orbilux: cannot read the key script %s: %s\n", source.c_str(),
                  why.c_str());
     return 2;
   }
+  if (text.size() > kLongestLinkedScript) {
+    std::fprintf(stderr, "orbilux: the key script %s is longer than a link may carry (1 MiB)\n",
+                 source.c_str());
+    return 2;
+  }
   std::vector<KeyEvent> events;
-  const std::string bad = ParseKeyScript(text, KeySourceName(source), events);
+  const std::string bad = ParseKeyScript(text, source == "-" ? "<stdin>" : source, events);
   if (!bad.empty()) {
     std::fprintf(stderr, "%s\n", bad.c_str());
     return 2;

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/replay/key_script.h"
 
 namespace orbilux {
 
@@ -23,12 +26,9 @@ std::string FlightLinkFragment(std::string_view script);
 // says why the link holds no readable script.
 std::string ScriptFromFlightLink(std::string_view link, std::string& script);
 
-// The text of a key script given on the command line: a file, "-" for
-// standard input, or a flight link. Returns an empty text or why it cannot be
-// had.
-std::string ReadKeySource(const std::string& source, std::string& text);
-// How messages about such a script name it: the path, "<stdin>" or "link".
-std::string KeySourceName(const std::string& source);
+// The key script given to --keys: a file, "-" for standard input, or a
+// flight link. Returns an empty text, or the message to show.
+[[nodiscard]] std::string LoadKeySource(const std::string& source, std::vector<KeyEvent>& events);
 
 // orbilux --link FILE: prints the link fragment of a key script (checked
 // first) on standard output. Returns the exit status.

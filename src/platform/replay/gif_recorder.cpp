@@ -3,8 +3,8 @@
 #include <gif_lib.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+
+#include "common/printable_text.h"
 
 namespace orbilux {
 
@@ -28,9 +28,11 @@ int64_t HundredthOf(int64_t nanos) { return (nanos + 5'000'000) / 10'000'000; }
 
 int GifRecorderOutput(GifFileType* gif, const uint8_t* bytes, int length) {
   auto* recorder = static_cast<GifRecorder*>(gif->UserData);
-  const size_t wrote = std::fwrite(bytes, 1, static_cast<size_t>(length), recorder->file_);
-  if (wrote != static_cast<size_t>(length)) recorder->WriteFailure(std::strerror(errno));
-  return static_cast<int>(wrote);
+  if (!recorder->output_.Write(bytes, static_cast<size_t>(length))) {
+    if (recorder->failure_.empty()) recorder->failure_ = recorder->output_.Failure();
+    return 0;
+  }
+  return length;
 }
 
 namespace {
@@ -49,27 +51,27 @@ int GifOutput(GifFileType* gif, const GifByteType* bytes, int length) {
 GifRecorder::GifRecorder()
     : held_(std::make_unique<Page>()),
       canvas_(std::make_unique<Page>()),
-      incoming_(std::make_unique<Page>()),
-      fileBuffer_(std::make_unique<std::array<char, 1 << 16>>()) {}
+      incoming_(std::make_unique<Page>()) {}
 
 GifRecorder::~GifRecorder() {
   if (gif_ != nullptr) {
     int error = 0;
     EGifCloseFile(gif_, &error);
   }
-  if (file_ != nullptr) std::fclose(file_);
 }
 
 std::string GifRecorder::WriteFailure(const char* what) {
-  if (failure_.empty()) failure_ = "cannot write the recording " + path_ + ": " + what;
+  if (failure_.empty()) {
+    failure_ = "cannot write the recording " +
+               (output_.ToStandardOutput() ? "to standard output" : Printable(path_)) + ": " + what;
+  }
   return failure_;
 }
 
 std::string GifRecorder::Open(const std::string& path) {
   path_ = path;
-  file_ = std::fopen(path.c_str(), "wb");
-  if (file_ == nullptr) return "cannot write the recording " + path + ": " + std::strerror(errno);
-  std::setvbuf(file_, fileBuffer_->data(), _IOFBF, fileBuffer_->size());
+  failure_ = output_.Open(path, "the recording");
+  if (!failure_.empty()) return failure_;
 
   int error = 0;
   gif_ = EGifOpen(this, GifOutput, &error);
@@ -98,7 +100,7 @@ std::string GifRecorder::Open(const std::string& path) {
 }
 
 void GifRecorder::Present(const ScreenMemory& screen, int64_t nanos) {
-  if (gif_ == nullptr) return;
+  if (gif_ == nullptr || !failure_.empty()) return;
   RenderShown(screen, *incoming_);
   const int64_t delay = timeline_.Present(HundredthOf(nanos));
   if (delay > 0) Emit(delay);
@@ -170,16 +172,14 @@ void GifRecorder::PutFrame(int left, int top, int width, int height, int delay) 
 }
 
 std::string GifRecorder::Finish(int64_t nanos) {
-  if (gif_ == nullptr) return {};
+  if (gif_ == nullptr) return failure_;
   if (timeline_.Holding()) Emit(timeline_.Finish(HundredthOf(nanos)));
   int error = 0;
   const int closed = EGifCloseFile(gif_, &error);
   gif_ = nullptr;
   if (closed == GIF_ERROR) WriteFailure(GifReason(error));
-  const bool flushFailed = std::fflush(file_) != 0 || std::ferror(file_) != 0;
-  if (flushFailed) WriteFailure(std::strerror(errno));
-  if (std::fclose(file_) != 0) WriteFailure(std::strerror(errno));
-  file_ = nullptr;
+  const std::string finished = output_.Finish();
+  if (failure_.empty()) failure_ = finished;
   return failure_;
 }
 

@@ -4,11 +4,11 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "platform/pc/screen.h"
+#include "platform/replay/output_file.h"
 
 struct GifFileType;
 
@@ -45,14 +45,19 @@ class GifRecorder {
   GifRecorder& operator=(const GifRecorder&) = delete;
   ~GifRecorder();
 
-  // Opens (truncates) the file and writes the header. Returns an empty text
-  // or why it cannot.
+  // Opens the output (see OutputFile) and writes the header. Returns an
+  // empty text or why it cannot.
   [[nodiscard]] std::string Open(const std::string& path);
   // What the screen shows at clock time `nanos`. Allocates nothing.
   void Present(const ScreenMemory& screen, int64_t nanos);
+  bool ToStandardOutput() const { return output_.ToStandardOutput(); }
+  // True once a write has failed: the run should stop.
+  bool Failed() const { return !failure_.empty(); }
   // Emits the held image, ends and closes the file. Returns an empty text or
   // why the file is incomplete.
   [[nodiscard]] std::string Finish(int64_t nanos);
+  // Puts the finished file in place of the one named.
+  [[nodiscard]] std::string Commit() { return failure_.empty() ? output_.Commit() : failure_; }
 
  private:
   void Emit(int64_t delay);
@@ -60,13 +65,12 @@ class GifRecorder {
   std::string WriteFailure(const char* what);
 
   std::string path_;
-  FILE* file_ = nullptr;
+  OutputFile output_;
   GifFileType* gif_ = nullptr;
   std::string failure_;  // the first reason the file is incomplete
   GifTimeline timeline_;
   bool emittedAny_ = false;
   std::unique_ptr<Page> held_, canvas_, incoming_;  // canvas: what the GIF shows so far
-  std::unique_ptr<std::array<char, 1 << 16>> fileBuffer_;
 
   friend int GifRecorderOutput(GifFileType*, const uint8_t*, int);
 };

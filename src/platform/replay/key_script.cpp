@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 
+#include "common/printable_text.h"
 #include "controls/key_commands.h"
 #include "platform/pc/keyboard.h"
 
@@ -74,6 +78,14 @@ std::string_view NextWord(std::string_view& rest) {
   return word;
 }
 
+std::string Shown(std::string_view word) { return Printable(word); }
+std::string Quoted(std::string_view word) {
+  std::string quoted(1, '"');
+  quoted += Printable(word);
+  quoted += '"';
+  return quoted;
+}
+
 // The reason a line is refused, or empty; a good line fills `event`.
 std::string ParseLine(std::string_view line, KeyEvent& event, bool& isEvent) {
   isEvent = false;
@@ -82,29 +94,32 @@ std::string ParseLine(std::string_view line, KeyEvent& event, bool& isEvent) {
   if (frameWord.empty() || frameWord.front() == '#') return {};
 
   if (frameWord.front() == '-' && frameWord.size() > 1) {
-    return "negative frame " + std::string(frameWord) + " (frames count from 0)";
+    return "negative frame " + Shown(frameWord) + " (frames count from 0)";
   }
   bool outOfRange = false;
   const std::optional<int64_t> frame = Decimal<int64_t>(frameWord, outOfRange);
-  if (outOfRange) return "frame number " + std::string(frameWord) + " is too large";
+  if (outOfRange || (frame && *frame > kLastFrame)) {
+    return "frame number " + Shown(frameWord) + " is too large (the last is " +
+           std::to_string(kLastFrame) + ")";
+  }
   if (!frame) {
-    return "bad frame number \"" + std::string(frameWord) + "\" (want FRAME KEY, FRAME >= 0)";
+    return "bad frame number " + Quoted(frameWord) + " (want FRAME KEY, FRAME >= 0)";
   }
 
   const std::string_view keyWord = NextWord(rest);
-  if (keyWord.empty()) return "missing key after frame " + std::string(frameWord);
+  if (keyWord.empty()) return "missing key after frame " + Shown(frameWord);
   const std::string_view junk = NextWord(rest);
-  if (!junk.empty()) return "unexpected \"" + std::string(junk) + "\" after the key";
+  if (!junk.empty()) return "unexpected " + Quoted(junk) + " after the key";
 
   const std::string lowered = Lowered(keyWord);
   if (lowered.starts_with("nul:")) {
     const std::string_view digits = std::string_view(keyWord).substr(4);
     const std::optional<int> code = Decimal<int>(digits, outOfRange);
     if (!code && !outOfRange) {
-      return "bad scan code in \"" + std::string(keyWord) + "\" (want nul:N, N from 0 to 255)";
+      return "bad scan code in " + Quoted(keyWord) + " (want nul:N, N from 0 to 255)";
     }
     if (outOfRange || *code > 255) {
-      return "scan code in \"" + std::string(keyWord) + "\" is out of range (0 to 255)";
+      return "scan code in " + Quoted(keyWord) + " is out of range (0 to 255)";
     }
     event = KeyEvent{*frame, KeyText::Extended(static_cast<uint8_t>(*code))};
     isEvent = true;
@@ -114,21 +129,34 @@ std::string ParseLine(std::string_view line, KeyEvent& event, bool& isEvent) {
     const std::string_view digits = std::string_view(keyWord).substr(5);
     const std::optional<int> code = Decimal<int>(digits, outOfRange);
     if (!code && !outOfRange) {
-      return "bad character code in \"" + std::string(keyWord) +
-             "\" (want char:N, N from 1 to 255)";
+      return "bad character code in " + Quoted(keyWord) + " (want char:N, N from 1 to 255)";
     }
     if (outOfRange || *code < 1 || *code > 255) {
-      return "character code in \"" + std::string(keyWord) + "\" is out of range (1 to 255)";
+      return "character code in " + Quoted(keyWord) + " is out of range (1 to 255)";
     }
     event = KeyEvent{*frame, KeyText::Char(static_cast<char>(static_cast<uint8_t>(*code)))};
     isEvent = true;
     return {};
   }
   const std::optional<KeyText> key = KeyFromName(keyWord);
-  if (!key) return "unknown key \"" + std::string(keyWord) + "\"";
+  if (!key) return "unknown key " + Quoted(keyWord);
   event = KeyEvent{*frame, *key};
   isEvent = true;
   return {};
+}
+
+// Up to kKeyScriptLimit bytes of `file` into `text`. Returns an empty text or
+// why not.
+std::string ReadLimited(FILE* file, std::string& text) {
+  std::array<char, 1 << 16> chunk;
+  size_t got = 0;
+  while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) {
+    if (text.size() + got > kKeyScriptLimit) {
+      return "it is larger than " + std::to_string(kKeyScriptLimit >> 20) + " MiB";
+    }
+    text.append(chunk.data(), got);
+  }
+  return std::ferror(file) != 0 ? std::strerror(errno) : std::string();
 }
 
 }  // namespace
@@ -152,7 +180,8 @@ std::optional<KeyText> KeyFromName(std::string_view name) {
 std::string ParseKeyScript(std::string_view text, std::string_view name,
                            std::vector<KeyEvent>& events) {
   events.clear();
-  int lineNumber = 0;
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  int64_t lineNumber = 0;
   while (!text.empty()) {
     ++lineNumber;
     const size_t end = std::min(text.find('\n'), text.size());
@@ -164,13 +193,29 @@ std::string ParseKeyScript(std::string_view text, std::string_view name,
     const std::string why = ParseLine(line, event, isEvent);
     if (!why.empty()) {
       events.clear();
-      return std::string(name) + ":" + std::to_string(lineNumber) + ": " + why;
+      return Shown(name) + ":" + std::to_string(lineNumber) + ": " + why;
     }
     if (isEvent) events.push_back(event);
   }
   std::stable_sort(events.begin(), events.end(),
                    [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
   return {};
+}
+
+std::string LoadKeyScript(const std::string& path, std::vector<KeyEvent>& events) {
+  events.clear();
+  const bool standardInput = path == "-";
+  FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
+  std::string text, why;
+  if (file == nullptr) {
+    why = std::strerror(errno);
+  } else {
+    why = ReadLimited(file, text);
+    if (!standardInput) std::fclose(file);
+  }
+  const std::string name = standardInput ? "<stdin>" : path;
+  if (!why.empty()) return "orbilux: cannot read the key script " + Shown(name) + ": " + why;
+  return ParseKeyScript(text, name, events);
 }
 
 }  // namespace orbilux

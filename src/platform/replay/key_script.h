@@ -9,8 +9,9 @@
 // KEY is one printable character (case matters: "q" and "Q" are different
 // keys, though both quit), or a name (any case): up down left right, enter esc
 // space tab backspace, f1..f10, alt-f1..alt-f10, or nul:N for NUL and scan
-// code N (0..255), or char:N for the one character of code N (1..255). A line whose first non-blank
-// character is '#' is a comment; blank lines are ignored.
+// code N (0..255), or char:N for the one character of code N (1..255). A line
+// whose first non-blank character is '#' is a comment; blank lines are
+// ignored. A leading UTF-8 byte order mark is skipped.
 #pragma once
 
 #include <cstdint>
@@ -29,12 +30,24 @@ struct KeyEvent {
   friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
+// The last frame a key line (or the frame limit) may name: a billion frames,
+// about half a year at 70 Hz. Frame numbers and the clock times derived from
+// them stay far inside 64 bits.
+inline constexpr int64_t kLastFrame = 1'000'000'000;
+// The largest key script read; 64 MiB holds millions of lines.
+inline constexpr size_t kKeyScriptLimit = size_t{64} << 20;
+
 // The key a name or a single character stands for; nothing if unknown.
 std::optional<KeyText> KeyFromName(std::string_view name);
 
 // Parses a whole script. On success fills `events` (ordered by frame, stable)
-// and returns an empty text; otherwise returns "NAME:LINE: why".
+// and returns an empty text; otherwise returns "NAME:LINE: why", the bytes of
+// the script shown printable and cut short.
 [[nodiscard]] std::string ParseKeyScript(std::string_view text, std::string_view name,
                                          std::vector<KeyEvent>& events);
+
+// Reads (at most kKeyScriptLimit bytes) and parses the script in the file
+// `path`, standard input for "-". Returns an empty text or the line to show.
+[[nodiscard]] std::string LoadKeyScript(const std::string& path, std::vector<KeyEvent>& events);
 
 }  // namespace orbilux

@@ -1,9 +1,8 @@
 #include "platform/replay/trace_writer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdarg>
-#include <cstring>
+#include <cstdio>
 
 namespace orbilux {
 
@@ -81,34 +80,11 @@ size_t FormatTraceRecord(const DemoState& program, std::span<char, kTraceRecordC
   return json.Used();
 }
 
-TraceWriter::~TraceWriter() {
-  if (file_ != nullptr) std::fclose(file_);
-}
+std::string TraceWriter::Open(const std::string& path) { return output_.Open(path, "the trace"); }
 
-std::string TraceWriter::Open(const std::string& path) {
-  path_ = path;
-  file_ = std::fopen(path.c_str(), "wb");
-  if (file_ == nullptr) return "cannot write the trace " + path + ": " + std::strerror(errno);
-  std::setvbuf(file_, fileBuffer_.data(), _IOFBF, fileBuffer_.size());
-  return {};
-}
-
-void TraceWriter::Write(const DemoState& program) {
-  if (file_ == nullptr) return;
+bool TraceWriter::Write(const DemoState& program) {
   const size_t length = FormatTraceRecord(program, record_);
-  std::fwrite(record_.data(), 1, length, file_);
-}
-
-std::string TraceWriter::Close() {
-  if (file_ == nullptr) return {};
-  const bool failed = std::fflush(file_) != 0 || std::ferror(file_) != 0;
-  const int error = errno;
-  const bool closeFailed = std::fclose(file_) != 0;
-  file_ = nullptr;
-  if (failed || closeFailed) {
-    return "cannot write the trace " + path_ + ": " + std::strerror(failed ? error : errno);
-  }
-  return {};
+  return output_.Write(record_.data(), length);
 }
 
 }  // namespace orbilux

@@ -7,10 +7,10 @@
 #pragma once
 
 #include <array>
-#include <cstdio>
 #include <span>
 #include <string>
 
+#include "platform/replay/output_file.h"
 #include "state/demo_state.h"
 
 namespace orbilux {
@@ -25,22 +25,21 @@ size_t FormatTraceRecord(const DemoState& program, std::span<char, kTraceRecordC
 
 class TraceWriter {
  public:
-  TraceWriter() = default;
-  TraceWriter(const TraceWriter&) = delete;
-  TraceWriter& operator=(const TraceWriter&) = delete;
-  ~TraceWriter();
-
-  // Opens (truncates) the file. Returns an empty text or why it cannot.
+  // Opens the output (see OutputFile; "-" is standard output). Returns an
+  // empty text or why it cannot.
   [[nodiscard]] std::string Open(const std::string& path);
-  // Writes the record of one frame; nothing is allocated.
-  void Write(const DemoState& program);
-  // Flushes and closes. Returns an empty text or why the file is incomplete.
-  [[nodiscard]] std::string Close();
+  // Writes the record of one frame; nothing is allocated. False once a write
+  // has failed: the run should stop.
+  [[nodiscard]] bool Write(const DemoState& program);
+  // Completes the file. Returns an empty text or why it is incomplete.
+  [[nodiscard]] std::string Finish() { return output_.Finish(); }
+  // Puts the completed file in place of the one named.
+  [[nodiscard]] std::string Commit() { return output_.Commit(); }
+  bool IsOpen() const { return output_.IsOpen(); }
+  bool ToStandardOutput() const { return output_.ToStandardOutput(); }
 
  private:
-  std::string path_;
-  FILE* file_ = nullptr;
-  std::array<char, 1 << 16> fileBuffer_{};
+  OutputFile output_;
   std::array<char, kTraceRecordCapacity> record_{};
 };
 

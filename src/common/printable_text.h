@@ -1,0 +1,20 @@
+// Bytes from a file or the command line, made safe to show in a message on a
+// terminal: nothing in them can move the cursor, retitle the window or hide.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace orbilux {
+
+inline constexpr size_t kShownWordLimit = 60;
+
+// `bytes` as printable UTF-8: control characters (C0, DEL, C1), bytes that are
+// not UTF-8, and invisible format characters (zero-width spaces, direction
+// marks, the byte order mark) become \xNN for each of their bytes, and a
+// backslash becomes "\\". A text longer than `limit` characters as shown is cut
+// there and ends in "...".
+std::string Printable(std::string_view bytes, size_t limit = kShownWordLimit);
+
+}  // namespace orbilux
