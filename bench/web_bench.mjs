@@ -1,7 +1,8 @@
 // What the web page costs: 10 s of turning flight at 70 Hz in headless
 // Chromium, against the native program.
 //
-//   node bench/web_bench.mjs [SITE_DIR [ORBILUX]] [--presenter=webgl] [--seconds=N]
+//   node bench/web_bench.mjs [SITE_DIR [ORBILUX]] [--presenter=2d|2dsync|webgl]
+//                            [--seconds=N] [--runs=N]
 //
 // Reports the CPU time of Chromium's renderer and GPU processes as a share
 // of one core, the presents per second, the page's frame work (the time the
@@ -27,6 +28,7 @@ const siteDir = positional[0] || join(here, '..', 'build', 'web', 'site');
 const orbilux = positional[1] || join(here, '..', 'build', 'release', 'orbilux');
 const seconds = Number(option('seconds', '10'));
 const presenter = option('presenter', '2d');
+const runs = Number(option('runs', '1'));
 const kTicksPerSecond = 100;  // /proc's clock ticks (USER_HZ)
 
 // A turning flight: two presses left and one up keep the craft turning.
@@ -113,11 +115,8 @@ function siteSize() {
 
 const figure = (page, which) => page.evaluate((w) => Module._orbilux_figure(w), which);
 
-async function main() {
-  const chromium = findChromium();
-  if (chromium === null) throw new Error('no chromium on PATH');
-  const fragment = linkOf(kTurning);
-  const server = await serve(siteDir);
+// One measured run in a fresh browser.
+async function measure(chromium, url) {
   const { browser, close } = await launch(chromium);
   try {
     const page = await browser.newPage();
@@ -126,42 +125,74 @@ async function main() {
       await page.evaluateOnNewDocument(readFileSync(join(here, `web_${presenter}_presenter.js`),
                                                     'utf8'));
     }
-    await page.goto(`${server.url}index.html${fragment}`);
+    await page.goto(url);
     await page.waitForFunction(() => typeof Module !== 'undefined' && Module._orbilux_figure &&
                                      Module._orbilux_figure(1) > 70, { timeout: 20000 });
     const root = browser.process().pid;
-    const before = { cpu: cpuByType(root), presents: await figure(page, 0),
-                     frames: await figure(page, 1), busy: await figure(page, 2),
-                     present: await figure(page, 4), time: performance.now() };
+    const sample = async () => ({ cpu: cpuByType(root), presents: await figure(page, 0),
+                                  frames: await figure(page, 1), busy: await figure(page, 2),
+                                  present: await figure(page, 4),
+                                  pictures: await page.evaluate(() => Module.orbilux.pictures || 0),
+                                  time: performance.now() });
+    const before = await sample();
     await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
-    const after = { cpu: cpuByType(root), presents: await figure(page, 0),
-                    frames: await figure(page, 1), busy: await figure(page, 2),
-                    present: await figure(page, 4), time: performance.now() };
+    const after = await sample();
     const elapsed = (after.time - before.time) / 1000;
     const share = (type) =>
-      (100 * ((after.cpu[type] || 0) - (before.cpu[type] || 0)) / kTicksPerSecond / elapsed);
+      (100 * ((after.cpu[type] || 0) - (before.cpu[type] || 0))) / kTicksPerSecond / elapsed;
     const frames = after.frames - before.frames;
-    const pageMicros = (1000 * (after.busy - before.busy)) / frames;
-    const presentMicros = (1000 * (after.present - before.present)) / frames;
-    const native = nativeFrameMicros(7000);
-    const nativePresent = nativePresentBench();
-    const size = siteSize();
-    console.log(`presenter: ${presenter}, ${elapsed.toFixed(1)} s of turning flight`);
-    console.log(`renderer process CPU: ${share('renderer').toFixed(1)} % of a core`);
-    console.log(`GPU process CPU: ${share('gpu-process').toFixed(1)} % of a core`);
-    console.log(`presents per second: ${((after.presents - before.presents) / elapsed).toFixed(2)}`);
-    console.log(`frame work per frame, page: ${pageMicros.toFixed(1)} us, of which the ` +
-                `present (changed rectangle, RGBA, putImageData) ${presentMicros.toFixed(1)} us`);
-    console.log(`frame work per frame, native: headless run ${native.toFixed(1)} us (no present)` +
-                (nativePresent ? `; web_present_bench ${nativePresent.frame.toFixed(1)} us ` +
-                 `alone, ${nativePresent.withPresent.toFixed(1)} us with the page's present ` +
-                 `less putImageData` : ''));
-    console.log(`site gzipped: ${(size.total / 1024).toFixed(1)} KiB (` +
-                Object.entries(size.sizes).map(([k, v]) => `${k} ${v} B`).join(', ') + ')');
+    return {
+      elapsed,
+      renderer: share('renderer'),
+      gpu: share('gpu-process'),
+      presentsPerSecond: (after.presents - before.presents) / elapsed,
+      picturesPerSecond: (after.pictures - before.pictures) / elapsed,
+      frameMicros: (1000 * (after.busy - before.busy)) / frames,
+      presentMicros: (1000 * (after.present - before.present)) / frames,
+    };
   } finally {
     await close();
+  }
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+
+async function main() {
+  const chromium = findChromium();
+  if (chromium === null) throw new Error('no chromium on PATH');
+  const fragment = linkOf(kTurning);
+  const server = await serve(siteDir);
+  const results = [];
+  try {
+    for (let run = 0; run < runs; ++run) {
+      results.push(await measure(chromium, `${server.url}index.html${fragment}`));
+    }
+  } finally {
     server.close();
   }
+  const native = nativeFrameMicros(7000);
+  const nativePresent = nativePresentBench();
+  const size = siteSize();
+  console.log(`presenter: ${presenter}, ${runs} run(s) of ${seconds} s of turning flight ` +
+              '(the median of the runs; each run in brackets)');
+  const line = (label, key, unit, digits) => {
+    const values = results.map((r) => r[key]);
+    console.log(`${label}: ${median(values).toFixed(digits)}${unit}` +
+                (runs > 1 ? ` [${values.map((v) => v.toFixed(digits)).join(', ')}]` : ''));
+  };
+  line('renderer process CPU', 'renderer', ' % of a core', 1);
+  line('GPU process CPU', 'gpu', ' % of a core', 1);
+  line('presents per second', 'presentsPerSecond', '', 2);
+  line('pictures drawn on the canvas per second', 'picturesPerSecond', '', 2);
+  line('frame work per frame, page', 'frameMicros', ' us', 1);
+  line('  of which the present (changed rectangle, RGBA, putImageData)', 'presentMicros', ' us',
+       1);
+  console.log(`frame work per frame, native: headless run ${native.toFixed(1)} us (no present)` +
+              (nativePresent ? `; web_present_bench ${nativePresent.frame.toFixed(1)} us ` +
+               `alone, ${nativePresent.withPresent.toFixed(1)} us with the page's present ` +
+               'less putImageData' : ''));
+  console.log(`site gzipped: ${(size.total / 1024).toFixed(1)} KiB (` +
+              Object.entries(size.sizes).map(([k, v]) => `${k} ${v} B`).join(', ') + ')');
 }
 
 await main();

@@ -17,19 +17,51 @@
 
   // The picture goes to the canvas with putImageData of the rectangle that
   // changed. The canvas is desynchronized: its updates reach the screen
-  // without a frame of the whole page, which halves the page's own work per
-  // picture. (A page that embeds this one may put another presenter in
-  // window.orbiluxPresenter; the benchmark measures one on WebGL so.)
+  // without a new frame of the whole page, which about halves the renderer's
+  // work per picture (bench/web_bench.mjs measures it against an ordinary
+  // canvas and against WebGL, put in place through window.orbiluxPresenter).
+  // The display shows no more pictures than its own refresh rate: a second
+  // picture within one of its frames is held back and goes with the next
+  // one (or on its own once that frame is over), so that no work is done for
+  // a picture never seen.
   function canvasPresenter(target) {
     var context = target.getContext('2d', { alpha: false, desynchronized: true });
     var picture = null;
+    var lastSlot = -1;     // the display frame the last picture went to
+    var held = null;       // [left, top, right, bottom] held back
+    var heldTimer = 0;
+    function slotNow() { return Math.floor(performance.now() / page.displayFrameMs); }
+    function draw(rect) {
+      context.putImageData(picture, 0, 0, rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]);
+      lastSlot = page.displayFrameMs > 0 ? slotNow() : -1;
+      ++page.pictures;
+    }
+    function drawHeld() {
+      heldTimer = 0;
+      var rect = held;
+      held = null;
+      if (rect !== null) draw(rect);
+    }
     return {
       put: function (memory, rgba, x, y, width, height) {
         if (picture === null) {
           picture = new ImageData(new Uint8ClampedArray(memory, rgba, kWidth * kHeight * 4),
                                   kWidth, kHeight);
         }
-        context.putImageData(picture, 0, 0, x, y, width, height);
+        var rect = [x, y, x + width, y + height];
+        if (held !== null) {
+          rect = [Math.min(rect[0], held[0]), Math.min(rect[1], held[1]),
+                  Math.max(rect[2], held[2]), Math.max(rect[3], held[3])];
+          held = null;
+        }
+        if (page.displayFrameMs <= 0 || slotNow() !== lastSlot) {
+          clearTimeout(heldTimer);
+          heldTimer = 0;
+          draw(rect);
+          return;
+        }
+        held = rect;
+        if (heldTimer === 0) heldTimer = setTimeout(drawHeld, page.displayFrameMs);
       },
     };
   }
@@ -40,6 +72,8 @@
   var page = Module.orbilux = {
     refreshHz: 70,
     testFrames: -1,
+    displayFrameMs: 0,  // 0 until measured, and in the test mode: every picture drawn
+    pictures: 0,        // drawn on the canvas so far
     keys: '',
     putPicture: function (rgba, x, y, width, height) {
       presenter.put(HEAPU8.buffer, rgba, x, y, width, height);
@@ -114,9 +148,11 @@
     }
   }
 
-  // The display's refresh rate, from the animation frames of half a second.
+  // The display's refresh rate, from the animation frames of half a second;
+  // 0 if there are none within a second (a hidden page has none).
   function measureDisplayHz() {
     return new Promise(function (resolve) {
+      setTimeout(function () { resolve(0); }, 1000);
       var times = [];
       function step(time) {
         times.push(time);
@@ -128,7 +164,7 @@
         for (var i = 1; i < times.length; ++i) gaps.push(times[i] - times[i - 1]);
         gaps.sort(function (a, b) { return a - b; });
         var hz = 1000 / gaps[gaps.length >> 1];
-        resolve(hz >= 1 && hz <= 1000 ? hz : 70);
+        resolve(hz >= 1 && hz <= 1000 ? hz : 0);
       }
       requestAnimationFrame(step);
     });
@@ -136,9 +172,13 @@
 
   async function readRefresh() {
     var asked = params.get('refresh');
+    var followDisplay = asked === 'display' || asked === 'host';  // "host" as on the command line
+    var displayHz = page.testFrames < 0 || followDisplay ? await measureDisplayHz() : 0;
+    if (page.testFrames < 0 && displayHz > 0) page.displayFrameMs = 1000 / displayHz;
     if (asked === null || asked === '') return;
-    if (asked === 'display') {
-      page.refreshHz = await measureDisplayHz();
+    if (followDisplay) {
+      if (displayHz > 0) page.refreshHz = displayHz;
+      else showMessage('The display\'s refresh rate cannot be measured here; using 70.');
       return;
     }
     var hz = Number(asked);
@@ -154,8 +194,8 @@
     Promise.all([readLink(), readRefresh()]).then(function () { removeRunDependency('page'); });
   }];
 
-  // The picture at 4:3, as large as fits; whole multiples of its pixels
-  // are drawn sharp, the rest smooth.
+  // The picture at 4:3, as large as fits. At twice its size or more it is
+  // drawn with sharp pixels (nearest neighbour); smaller, smoothly.
   var stage = document.getElementById('stage');
   function layout() {
     var width = stage.clientWidth, height = stage.clientHeight;
