@@ -1,11 +1,15 @@
 // What the web page costs: 10 s of turning flight at 70 Hz in headless
 // Chromium, against the native program.
 //
-//   node bench/web_bench.mjs [SITE_DIR [ORBILUX]] [--presenter=2d|2dsync|webgl]
+//   node bench/web_bench.mjs [SITE_DIR [ORBILUX]] [--presenter=2d|2dsync|2dfull|webgl]
 //                            [--seconds=N] [--runs=N]
 //
-// Reports the CPU time of Chromium's renderer and GPU processes as a share
-// of one core, the presents per second, the page's frame work (the time the
+// --presenter picks how the picture reaches the canvas: the page's own (2d:
+// the changed rectangle on a desynchronized canvas, at most one picture per
+// display frame) or one of web_*_presenter.js (2dsync: the changed rectangle
+// on an ordinary canvas; 2dfull: the whole picture every time; webgl: a
+// texture sub-upload). Reports the CPU time of Chromium's renderer and GPU
+// processes as a share of one core, the presents per second, the page's frame work (the time the
 // program runs between its waits, present included) per frame next to the
 // native headless program's, and the site's gzipped size. Needs the npm
 // packages of tests/web (npm ci there) and chromium on PATH.

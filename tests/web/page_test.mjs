@@ -118,6 +118,16 @@ function scriptKeys(script) {
 
 const kFlight = '0 space\n1 left\n3 up\n5 f\n5 f\n9 a\n120 right\n121 right\n200 +\n';
 
+// A long flight with every command, the view following the craft: the
+// state after it shows in the picture.
+function longFlight() {
+  const keys = ['left', 'up', 'f', 'right', '8', 'down', '+', 'b', '4', 'c', '-', '6', 'f',
+                '2', 'right', '5', 's', 'up', 'v', 'f'];
+  let script = '0 space\n1 a\n';
+  for (let i = 0; i < 200; ++i) script += `${2 + i * 97} ${keys[(i * 7) % keys.length]}\n`;
+  return script;
+}
+
 const cases = {
   // The page loads cleanly and shows the title screen as the native program does.
   async loads({ page, url, problems }) {
@@ -139,6 +149,9 @@ const cases = {
     check(colouredPixels(expected) > 100, 'the reference frame shows too few colours to tell');
     checkSamePicture(await testModePicture(page, url, 300, nativeLink(kFlight)), expected,
                      'frame 300 of the flight');
+    const long = longFlight();
+    checkSamePicture(await testModePicture(page, url, 20000, nativeLink(long)),
+                     nativeScreenshot(long, 20000, 'long'), 'frame 20000 of a long flight');
   },
 
   // Typed keys steer the craft; the keys the demo takes scroll nothing.
