@@ -202,8 +202,8 @@ void WaitForRestart(PageHost& host) {
 // One run of the demo on `host`, from the title screen, with the link's keys.
 // `page` is the page's host, or null in the test mode.
 void RunOnce(PcHost& host, PageHost* page, const PageSettings& settings,
-             const std::vector<KeyEvent>& events, std::unique_ptr<EmulatedPc>& pc) {
-  pc = std::make_unique<EmulatedPc>(host, PcSettings{settings.refreshHz, false});
+             const std::vector<KeyEvent>& events) {
+  auto pc = std::make_unique<EmulatedPc>(host, PcSettings{settings.refreshHz, false});
   auto program = std::make_unique<DemoState>();
   KeyRecorder recorder(*pc);
   gRecorder = &recorder;
@@ -228,7 +228,6 @@ void Run() {
     }
   }
   auto presenter = std::make_unique<CanvasPresenter>();  // 1.3 MB: not on the stack
-  std::unique_ptr<EmulatedPc> pc;
   if (settings.testFrames >= 0) {
     // The test mode: the headless program's virtual clock, the page given
     // its turn now and then.
@@ -237,14 +236,14 @@ void Run() {
       presenter->Present(screen);
       if (++presents % kPresentsPerTurn == 0) emscripten_sleep(0);
     });
-    RunOnce(host, nullptr, settings, events, pc);
+    RunOnce(host, nullptr, settings, events);
     MarkTestDone();
     return;
   }
   auto host = std::make_unique<PageHost>(*presenter);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, host.get(), EM_TRUE, OnKeyDown);
   for (;;) {
-    RunOnce(*host, host.get(), settings, events, pc);
+    RunOnce(*host, host.get(), settings, events);
     events.clear();  // a link's flight is flown once
   }
 }
