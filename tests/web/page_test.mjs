@@ -130,7 +130,7 @@ function longFlight() {
 
 const cases = {
   // The page loads cleanly and shows the title screen as the native program does.
-  async loads({ page, url, problems }) {
+  async loads({ page, url }) {
     await page.goto(url);
     await waitForTitle(page);
     check(await page.title() === 'Orbilux v.1b', `the title is "${await page.title()}"`);
@@ -140,7 +140,6 @@ const cases = {
           'the canvas has not the focus after loading');
     checkSamePicture(await canvasPixels(page), nativeScreenshot(null, 0, 'title'),
                      'the title screen');
-    check(problems.length === 0, `problems while loading:\n${problems.join('\n')}`);
   },
 
   // A coloured frame of a flight, in the test mode, is the native one.
@@ -245,7 +244,7 @@ const cases = {
 
   // On a phone the key panel is there, and each key types what its key on a
   // keyboard types; held, it repeats.
-  async touch_panel({ page, url, browser }) {
+  async touch_panel({ page, url }) {
     await page.emulate(KnownDevices['Pixel 5']);
     await page.goto(url);
     await waitForTitle(page);
@@ -279,7 +278,6 @@ const cases = {
 
     await tap('KeyQ');
     await page.waitForSelector('#restart:not([hidden])', { timeout: 5000 });
-    void browser;
   },
 
   // The retrace is paced at 70 Hz from the clock: 70 presents a second.
@@ -375,7 +373,8 @@ async function main() {
   try {
     const page = await openPage(browser, problems);
     await page.setViewport({ width: 1024, height: 768 });
-    await test({ page, url: server.url, problems, browser });
+    await test({ page, url: server.url });
+    check(problems.length === 0, 'the page reported problems');
     return 0;
   } catch (error) {
     console.error(`FAIL: ${error instanceof Failure ? error.message : error.stack}`);
