@@ -159,6 +159,26 @@ async function measure(chromium, url) {
   }
 }
 
+// The page's test mode, on the virtual clock with no waits: the frames back
+// to back, present included, in microseconds each.
+async function testModeFrameMicros(chromium, url, fragment, frames) {
+  const { browser, close } = await launch(chromium);
+  try {
+    const page = await browser.newPage();
+    await page.goto(`${url}?test&frames=1${fragment}`);  // compiled and cached
+    await page.waitForFunction(() => document.body.dataset.done === '1', { timeout: 20000 });
+    await page.goto(`${url}?test&frames=${frames}${fragment}`);
+    await page.waitForFunction(() => typeof Module !== 'undefined' && Module._orbilux_figure &&
+                                     Module._orbilux_figure(1) >= 1, { polling: 1 });
+    const start = performance.now();
+    await page.waitForFunction(() => document.body.dataset.done === '1',
+                               { timeout: 120000, polling: 1 });
+    return (1000 * (performance.now() - start)) / frames;
+  } finally {
+    await close();
+  }
+}
+
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 
 async function main() {
@@ -167,10 +187,12 @@ async function main() {
   const fragment = linkOf(kTurning);
   const server = await serve(siteDir);
   const results = [];
+  let warmMicros = 0;
   try {
     for (let run = 0; run < runs; ++run) {
       results.push(await measure(chromium, `${server.url}index.html${fragment}`));
     }
+    warmMicros = await testModeFrameMicros(chromium, `${server.url}index.html`, fragment, 7000);
   } finally {
     server.close();
   }
@@ -191,6 +213,8 @@ async function main() {
   line('frame work per frame, page', 'frameMicros', ' us', 1);
   line('  of which the present (changed rectangle, RGBA, putImageData)', 'presentMicros', ' us',
        1);
+  console.log(`frame work per frame, page in its test mode (frames back to back, present ` +
+              `included): ${warmMicros.toFixed(1)} us`);
   console.log(`frame work per frame, native: headless run ${native.toFixed(1)} us (no present)` +
               (nativePresent ? `; web_present_bench ${nativePresent.frame.toFixed(1)} us ` +
                `alone, ${nativePresent.withPresent.toFixed(1)} us with the page's present ` +
