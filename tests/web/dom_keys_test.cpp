@@ -44,6 +44,7 @@ TEST(PcKeyFromDom, ReadsBrowserKeysAsPcKeys) {
       {"plus of the main keys", Shift("Equal", "+"), Chr('+')},
       {"enter", Press("Enter", "Enter"), Chr(13)},
       {"keypad enter with ctrl", Ctrl("NumpadEnter", "Enter"), Chr(10)},
+      {"alt enter is the page's fullscreen", Alt("Enter", "Enter"), kBrowsers},
       {"escape", Press("Escape", "Escape"), Chr(27)},
       {"shift tab", Shift("Tab", "Tab"), Ext(15)},
       {"arrow", Press("ArrowLeft", "ArrowLeft"), Ext(75)},

@@ -111,6 +111,7 @@ std::optional<KeyText> PcKeyFromDom(const DomKeyEvent& event) {
   const char32_t typed = SingleCodePoint(event.key);
   PcKey key = PcKeyOfDomCode(event.code);
   if (IsHostKey(key)) return std::nullopt;
+  if (key == PcKey::Enter && event.alt) return std::nullopt;  // fullscreen, as in the window
 
   // NumLock shows in what the keypad's digit keys type.
   const bool numLock = IsKeypadDigitKey(key) && typed != 0;

@@ -10,7 +10,8 @@
 // are AltGr on many layouts and type the layout's character.
 //
 // The browser keeps what it needs: the Meta key, Ctrl with a letter or digit
-// (its shortcuts), and F11 and F12, which no PC program reads.
+// (its shortcuts), and F11 and F12, which no PC program reads; the page takes
+// Alt+Enter and F11 for fullscreen, as the window takes Alt+Enter.
 #pragma once
 
 #include <optional>

@@ -215,7 +215,10 @@
   }
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
   window.addEventListener('keydown', function (event) {
-    if (event.code === 'F11' && !event.ctrlKey && !event.altKey && !event.metaKey) {
+    var f11 = event.code === 'F11' && !event.ctrlKey && !event.altKey && !event.metaKey;
+    var altEnter = (event.code === 'Enter' || event.code === 'NumpadEnter') && event.altKey &&
+                   !event.ctrlKey && !event.metaKey;
+    if (f11 || altEnter) {
       event.preventDefault();
       toggleFullscreen();
     }
