@@ -79,5 +79,24 @@ TEST(CanvasPicture, DrawsTheTextScreen) {
   EXPECT_FALSE(changed.Empty());
 }
 
+// The cursor: the two lines of its cell near the foot, in the cell's colour,
+// and gone again when off; none outside the screen.
+TEST(CanvasPicture, DrawsTheCursorWhenOn) {
+  Picture picture;
+  picture.screen->mode = ScreenMode::Text;
+  picture.screen->Cell(24, 3).attribute = 0x0E;
+  picture.screen->cursorRow = 24;
+  picture.screen->cursorColumn = 3;
+  picture.canvas->Update(*picture.screen);
+  const PixelRect on = picture.canvas->Update(*picture.screen, true);
+  EXPECT_EQ(on, (PixelRect{16, 23 * 14 + 11, 8, 2}));
+  EXPECT_EQ(picture.At(16, 23 * 14 + 12), (std::array<uint8_t, 4>{0xFF, 0xFF, 0x55, 0xFF}));
+  EXPECT_EQ(picture.canvas->Update(*picture.screen, false), on);
+  EXPECT_EQ(picture.At(16, 23 * 14 + 12), (std::array<uint8_t, 4>{0, 0, 0, 0xFF}));
+
+  picture.screen->cursorRow = 26;  // below the screen, as after writing on row 25
+  EXPECT_TRUE(picture.canvas->Update(*picture.screen, true).Empty());
+}
+
 }  // namespace
 }  // namespace orbilux

@@ -85,6 +85,36 @@ function colouredPixels(rgba) {
   return count;
 }
 
+// The title screen as the native program shows it, with the text cursor
+// blinking at the prompt: of a few looks over half a second, some show no
+// cursor and equal the native screenshot, some show it, and none differ
+// elsewhere.
+async function checkTitleWithCursor(page, what) {
+  const expected = nativeScreenshot(null, 0, 'title');
+  const kCursor = { left: 0, right: 8, top: 23 * 14 + 11, bottom: 23 * 14 + 13 };
+  let without = 0, withCursor = 0;
+  for (let look = 0; look < 10; ++look) {
+    const actual = await canvasPixels(page);
+    let inCell = 0, outside = 0;
+    for (let i = 0; i < actual.length; i += 4) {
+      if (actual[i] === expected[i] && actual[i + 1] === expected[i + 1] &&
+          actual[i + 2] === expected[i + 2]) {
+        continue;
+      }
+      const x = (i / 4) % kWidth, y = Math.floor(i / 4 / kWidth);
+      const cell = x >= kCursor.left && x < kCursor.right && y >= kCursor.top && y < kCursor.bottom;
+      if (cell) ++inCell;
+      else ++outside;
+    }
+    check(outside === 0, `${what}: ${outside} pixels differ from the native screenshot`);
+    if (inCell === 0) ++without;
+    if (inCell === 16) ++withCursor;
+    await sleep(50);
+  }
+  check(without > 0 && withCursor > 0,
+        `${what}: the cursor did not blink (${withCursor} looks with it, ${without} without)`);
+}
+
 const figure = (page, which) => page.evaluate((w) => Module._orbilux_figure(w), which);
 const kPresents = 0, kFrames = 1, kMissed = 3;
 
@@ -138,8 +168,7 @@ const cases = {
           'the page has not exactly one canvas');
     check(await page.evaluate(() => document.activeElement === document.querySelector('canvas')),
           'the canvas has not the focus after loading');
-    checkSamePicture(await canvasPixels(page), nativeScreenshot(null, 0, 'title'),
-                     'the title screen');
+    await checkTitleWithCursor(page, 'the title screen');
   },
 
   // A coloured frame of a flight, in the test mode, is the native one.
@@ -195,8 +224,7 @@ const cases = {
     await page.click('#restart button');
     await page.waitForSelector('#restart', { hidden: true, timeout: 5000 });
     await sleep(300);
-    checkSamePicture(await canvasPixels(page), nativeScreenshot(null, 0, 'title'),
-                     'the title screen after starting again');
+    await checkTitleWithCursor(page, 'the title screen after starting again');
     // A key starts again too, but not the quit key still held.
     await page.keyboard.press('Space');
     await sleep(200);

@@ -23,6 +23,10 @@ constexpr std::array<uint32_t, 16> MakeRgbaPalette() {
 }
 constexpr std::array<uint32_t, 16> kRgbaPalette = MakeRgbaPalette();
 
+// The lines of its cell the text cursor covers.
+constexpr int kCursorFirstLine = 11;
+constexpr int kCursorLastLine = 12;
+
 constexpr int kWord = 8;  // pixels compared at once
 constexpr int kWordsPerRow = kPixelWidth / kWord;
 static_assert(kPixelWidth % kWord == 0);
@@ -37,11 +41,23 @@ uint64_t Word(const uint8_t* at) {
 
 CanvasPicture::CanvasPicture() { rgba_.fill(kRgbaPalette[0]); }
 
-PixelRect CanvasPicture::Update(const ScreenMemory& screen) {
+void CanvasPicture::DrawCursor(const ScreenMemory& screen) {
+  const int row = screen.cursorRow, column = screen.cursorColumn;
+  if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return;
+  const uint8_t colour = screen.Cell(row, column).attribute & 15;
+  for (int line = kCursorFirstLine; line <= kCursorLastLine; ++line) {
+    const int y = (row - 1) * kCellHeight + line;
+    uint8_t* at = next_.data() + static_cast<size_t>(y * kPixelWidth + (column - 1) * kCellWidth);
+    std::fill(at, at + kCellWidth, colour);
+  }
+}
+
+PixelRect CanvasPicture::Update(const ScreenMemory& screen, bool cursorOn) {
   // The graphics page is compared where it is; the text screen is drawn first.
   const uint8_t* next = screen.ShownPage().data();
   if (screen.mode != ScreenMode::Graphics) {
     RenderShown(screen, std::span<uint8_t, kPixelCount>(next_));
+    if (cursorOn) DrawCursor(screen);
     next = next_.data();
   }
   if (first_) {

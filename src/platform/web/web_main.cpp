@@ -27,6 +27,8 @@ constexpr int64_t kNanosPerMilli = 1'000'000;
 constexpr unsigned kPollMillis = 20;
 // A virtual-clock run gives the browser its turn after this many presents.
 constexpr int kPresentsPerTurn = 500;
+// The text cursor is on for this many retrace periods, then off as long.
+constexpr int kCursorBlinkRetraces = 8;
 
 int64_t BrowserNanos() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
 
@@ -65,14 +67,19 @@ double gRefreshHz = kDefaultRefreshHz;
 // The canvas, brought up to date by the rectangle that changed.
 class CanvasPresenter {
  public:
+  // What the PC shows.
   void Present(const ScreenMemory& screen) {
     const int64_t start = BrowserNanos();
     ++gFigures.presents;
-    const PixelRect changed = picture_.Update(screen);
+    Draw(screen, false);
+    gFigures.presentNanos += static_cast<double>(BrowserNanos() - start);
+  }
+  // The same screen again, with the text cursor on or off.
+  void Draw(const ScreenMemory& screen, bool cursorOn) {
+    const PixelRect changed = picture_.Update(screen, cursorOn);
     if (!changed.Empty()) {
       PutPicture(picture_.Rgba(), changed.x, changed.y, changed.width, changed.height);
     }
-    gFigures.presentNanos += static_cast<double>(BrowserNanos() - start);
   }
 
  private:
@@ -83,8 +90,10 @@ class CanvasPresenter {
 // key events.
 class PageHost final : public PcHost {
  public:
-  explicit PageHost(CanvasPresenter& presenter)
-      : presenter_(presenter), lastWake_(BrowserNanos()) {}
+  PageHost(CanvasPresenter& presenter, double retraceHz)
+      : presenter_(presenter),
+        blinkNanos_(static_cast<int64_t>(kCursorBlinkRetraces * 1e9 / retraceHz)),
+        lastWake_(BrowserNanos()) {}
 
   int64_t NowNanos() override { return BrowserNanos() - hiddenNanos_; }
 
@@ -103,17 +112,29 @@ class PageHost final : public PcHost {
 
   void PollKeys(KeyBuffer& keys) override { pending_.MoveTo(keys); }
 
+  // Blinks the text cursor while it waits, as the PC's display did.
   bool WaitForKey(KeyBuffer& keys) override {
+    const int64_t start = BrowserNanos();
+    bool cursorShown = false;
     for (;;) {
       pending_.MoveTo(keys);
       if (!keys.Empty()) break;
+      const bool cursorOn = ((BrowserNanos() - start) / blinkNanos_) % 2 == 0;
+      if (shown_ != nullptr && cursorOn != cursorShown) {
+        presenter_.Draw(*shown_, cursorOn);
+        cursorShown = cursorOn;
+      }
       emscripten_sleep(kPollMillis);
     }
+    if (cursorShown && shown_ != nullptr) presenter_.Draw(*shown_, false);
     lastWake_ = BrowserNanos();
     return true;
   }
 
-  void Present(const ScreenMemory& screen) override { presenter_.Present(screen); }
+  void Present(const ScreenMemory& screen) override {
+    shown_ = &screen;
+    presenter_.Present(screen);
+  }
 
   // A key-down of the page; true if the PC took it.
   bool KeyDown(const EmscriptenKeyboardEvent& event) {
@@ -138,6 +159,8 @@ class PageHost final : public PcHost {
     pending_.Clear();
   }
   bool TakeRestartKey() { return std::exchange(restartKey_, false); }
+  // The PC whose screen was shown is gone.
+  void ForgetScreen() { shown_ = nullptr; }
 
  private:
   // Time stands still for the PC while the page is hidden, so it does not
@@ -150,6 +173,8 @@ class PageHost final : public PcHost {
   }
 
   CanvasPresenter& presenter_;
+  const ScreenMemory* shown_ = nullptr;  // the screen of the last present
+  int64_t blinkNanos_;
   int64_t hiddenNanos_ = 0;
   int64_t lastWake_;
   PendingKeys pending_;
@@ -212,7 +237,10 @@ void RunOnce(PcHost& host, PageHost* page, const PageSettings& settings,
   PageObserver observer(replay, *pc, settings.testFrames);
   RunDemo(*program, *pc, observer);
   host.Present(pc->Screen());
-  if (page != nullptr) WaitForRestart(*page);
+  if (page != nullptr) {
+    WaitForRestart(*page);
+    page->ForgetScreen();
+  }
   gRecorder = nullptr;
 }
 
@@ -240,7 +268,7 @@ void Run() {
     MarkTestDone();
     return;
   }
-  auto host = std::make_unique<PageHost>(*presenter);
+  auto host = std::make_unique<PageHost>(*presenter, settings.refreshHz);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, host.get(), EM_TRUE, OnKeyDown);
   for (;;) {
     RunOnce(*host, host.get(), settings, events);
