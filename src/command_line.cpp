@@ -109,6 +109,7 @@ class Parser {
   CLI::Option* writeConfigFlag_ = nullptr;
   std::string configName_;
   std::vector<AppliedSetting> applied_;
+  CLI::Option* link_ = nullptr;
 };
 
 std::string Parser::Parse(int argc, const char* const* argv, CommandLine& line) {
@@ -141,6 +142,7 @@ std::string Parser::Parse(int argc, const char* const* argv, CommandLine& line) 
   rememberWindow_ = Flag("--remember-window", options.rememberWindow);
   config_ = Value("--config")->configurable(false);
   writeConfigFlag_ = Flag("--write-config", writeConfig_)->configurable(false);
+  link_ = Value("--link")->configurable(false);
   Describe();
 
   if (std::string why = CheckAttachedValues(argc, argv); !why.empty()) return why;
@@ -172,6 +174,21 @@ std::string Parser::Parse(int argc, const char* const* argv, CommandLine& line) 
   }
   if (version_) {
     line.action = CommandLine::Action::Version;
+    return {};
+  }
+  if (link_->count() > 0) {
+    for (const CLI::Option* option : values_) {
+      if (option != link_ && option->count() > 0) {
+        return "--link: cannot go with " + option->get_name() + " (it only prints a link)";
+      }
+    }
+    for (const CLI::Option* option : flags_) {
+      if (option->count() > 0) {
+        return "--link: cannot go with " + option->get_name() + " (it only prints a link)";
+      }
+    }
+    line.action = CommandLine::Action::PrintLink;
+    line.linkSource = Text(link_);
     return {};
   }
   // The settings file fills in what the command line left; the window's
@@ -387,8 +404,8 @@ constexpr HelpRow kHelpRows[] = {
      "end after frame N, 0 (right after start-up) to 1000000000 [default: when the keys quit]"},
     {"", "Flights and pictures, on every host:"},
     {"--keys FILE",
-     "the key script, lines of FRAME KEY, typed at its frames; - for standard input "
-     "(headless) [default: none; headless, the start prompt gets a space]"},
+     "the key script (FRAME KEY lines) or a web page link (#keys=); - for standard "
+     "input [default: none; headless, the start prompt gets a space]"},
     {"--loop",
      "window, terminal: start the --keys replay again from the title screen when "
      "it quits"},
@@ -420,6 +437,9 @@ constexpr HelpRow kHelpRows[] = {
     {"", "Other:"},
     {"--verbose",
      "let the libraries' own messages (SDL, OpenGL, Wayland) through to standard error"},
+    {"--link FILE",
+     "print the #keys= part of a web page address that flies the key script "
+     "FILE (- for standard input), and exit"},
     {"-h, --help", "show this help and exit"},
     {"--version", "show the version and exit"},
 };

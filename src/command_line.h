@@ -9,10 +9,11 @@
 namespace orbilux {
 
 struct CommandLine {
-  enum class Action { Run, Help, Version, WriteConfig };
+  enum class Action { Run, Help, Version, WriteConfig, PrintLink };
   Action action = Action::Run;
   Options options;
   std::string settingsText;  // WriteConfig: the settings in effect, as a settings file
+  std::string linkSource;    // PrintLink (--link): the key script whose web page link to print
 };
 
 // Parses the arguments after the program's name, then the settings file

@@ -8,6 +8,7 @@
 #include "command_line.h"
 #include "options.h"
 #include "platform/headless/headless_host.h"
+#include "platform/replay/flight_link.h"
 #include "platform/replay/output_file.h"
 #include "platform/terminal/terminal_host.h"
 #include "version_text.h"
@@ -88,6 +89,7 @@ int Run(int argc, char** argv) {
     case CommandLine::Action::Help: return Show(HelpText(), "help");
     case CommandLine::Action::Version: return Show(VersionText() + "\n", "version");
     case CommandLine::Action::WriteConfig: return Show(line.settingsText, "settings");
+    case CommandLine::Action::PrintLink: return PrintFlightLink(line.linkSource);
     case CommandLine::Action::Run: break;
   }
   return RunChosenHost(line.options);

@@ -1,6 +1,5 @@
 #include "geometry/trig_tables.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -8,9 +7,13 @@ namespace orbilux {
 
 namespace {
 
-// The floats nearest to pi/180 and to 359*pi/180.
-constexpr float kAngleStep = std::bit_cast<float>(uint32_t{0x3C8EFA35});
-constexpr float kAngleLimit = std::bit_cast<float>(uint32_t{0x40C880E0});
+// The floats nearest to pi/180 and to 359*pi/180 (bit patterns 0x3C8EFA35
+// and 0x40C880E0). Each literal is exact in a float: the asserts show that no
+// rounding took place, so these are those bit patterns.
+constexpr float kAngleStep = 0x1.1df46ap-6F;
+constexpr float kAngleLimit = 0x1.9101cp+2F;
+static_assert(static_cast<double>(kAngleStep) == 0x1.1df46ap-6);
+static_assert(static_cast<double>(kAngleLimit) == 0x1.9101cp+2);
 
 int32_t Scaled(double value) { return static_cast<int32_t>(std::floor(value * 1024.0 + 0.5)); }
 

@@ -11,6 +11,7 @@
 #include "common/printable_text.h"
 #include "platform/host/virtual_clock_host.h"
 #include "platform/pc/emulated_pc.h"
+#include "platform/replay/flight_link.h"
 #include "platform/replay/gif_recorder.h"
 #include "platform/replay/key_recorder.h"
 #include "platform/replay/key_replay.h"
@@ -97,7 +98,7 @@ int RunHeadless(const Options& options) {
   }
   std::vector<KeyEvent> events;
   if (!options.keysFile.empty()) {
-    if (const std::string bad = LoadKeyScript(options.keysFile, events); !bad.empty()) {
+    if (const std::string bad = LoadKeySource(options.keysFile, events); !bad.empty()) {
       Complain(bad);
       return 2;
     }

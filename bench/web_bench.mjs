@@ -1,0 +1,226 @@
+// What the web page costs: 10 s of turning flight at 70 Hz in headless
+// Chromium, against the native program.
+//
+//   node bench/web_bench.mjs [SITE_DIR [ORBILUX]] [--presenter=2d|2dsync|2dfull|webgl]
+//                            [--seconds=N] [--runs=N]
+//
+// --presenter picks how the picture reaches the canvas: the page's own (2d:
+// the changed rectangle on a desynchronized canvas, at most one picture per
+// display frame) or one of web_*_presenter.js (2dsync: the changed rectangle
+// on an ordinary canvas; 2dfull: the whole picture every time; webgl: a
+// texture sub-upload). Reports the CPU time of Chromium's renderer and GPU
+// processes as a share of one core, the presents per second, the page's frame work (the time the
+// program runs between its waits, present included) per frame next to the
+// native headless program's, and the site's gzipped size. Needs the npm
+// packages of tests/web (npm ci there) and chromium on PATH.
+import { spawnSync } from 'node:child_process';
+import { readdirSync, readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+
+import { findChromium, launch, serve } from '../tests/web/harness.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const positional = process.argv.slice(2).filter((a) => !a.startsWith('--'));
+const option = (name, fallback) => {
+  const found = process.argv.find((a) => a.startsWith(`--${name}=`));
+  return found ? found.slice(name.length + 3) : fallback;
+};
+const siteDir = positional[0] || join(here, '..', 'build', 'web', 'site');
+const orbilux = positional[1] || join(here, '..', 'build', 'release', 'orbilux');
+const seconds = Number(option('seconds', '10'));
+const presenter = option('presenter', '2d');
+const runs = Number(option('runs', '1'));
+const kTicksPerSecond = 100;  // /proc's clock ticks (USER_HZ)
+
+// A turning flight: two presses left and one up keep the craft turning.
+const kTurning = '0 space\n1 left\n2 left\n3 up\n';
+
+function linkOf(script) {
+  const work = mkdtempSync(join(tmpdir(), 'orbilux-bench-'));
+  const file = join(work, 'turn.keys');
+  writeFileSync(file, script);
+  const run = spawnSync(orbilux, ['--link', file], { encoding: 'utf8' });
+  rmSync(work, { recursive: true, force: true });
+  if (run.status !== 0) throw new Error(`orbilux --link failed: ${run.stderr}`);
+  return run.stdout.trim();
+}
+
+// CPU ticks (user + system) of each process under `root`, by Chromium's
+// process type.
+function cpuByType(root) {
+  const children = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const ppid = Number(fields[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push({ pid: Number(name), ticks: Number(fields[11]) + Number(fields[12]) });
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const totals = {};
+  const walk = (pid) => {
+    for (const child of children.get(pid) || []) {
+      let type = 'other';
+      try {
+        const match = /--type=([a-z-]+)/.exec(readFileSync(`/proc/${child.pid}/cmdline`, 'utf8'));
+        if (match) type = match[1];
+      } catch {
+        // gone meanwhile
+      }
+      totals[type] = (totals[type] || 0) + child.ticks;
+      walk(child.pid);
+    }
+  };
+  walk(root);
+  return totals;
+}
+
+function nativeFrameMicros(frames) {
+  const work = mkdtempSync(join(tmpdir(), 'orbilux-bench-'));
+  const file = join(work, 'turn.keys');
+  writeFileSync(file, kTurning);
+  const start = process.hrtime.bigint();
+  const run = spawnSync(orbilux, ['--headless', '--uncapped', '--keys', file, '--frames',
+                                  String(frames)]);
+  const nanos = Number(process.hrtime.bigint() - start);
+  rmSync(work, { recursive: true, force: true });
+  if (run.status !== 0) throw new Error('the native run failed');
+  return nanos / 1000 / frames;
+}
+
+// The native frame with and without the page's present, from the Google
+// Benchmark beside the program (build/release/bench/web_present_bench).
+function nativePresentBench() {
+  const binary = join(dirname(orbilux), 'bench', 'web_present_bench');
+  const run = spawnSync(binary, ['--benchmark_format=json', '--benchmark_min_time=1'],
+                        { encoding: 'utf8' });
+  if (run.status !== 0) return null;
+  const micros = {};
+  for (const b of JSON.parse(run.stdout).benchmarks) micros[b.name] = b.real_time / 1000;
+  return { frame: micros.BM_TurningFrame, withPresent: micros.BM_TurningFrameWithCanvasPresent };
+}
+
+function siteSize() {
+  let total = 0;
+  const sizes = {};
+  for (const name of ['index.html', 'index.js', 'index.wasm']) {
+    sizes[name] = gzipSync(readFileSync(join(siteDir, name)), { level: 9 }).length;
+    total += sizes[name];
+  }
+  return { sizes, total };
+}
+
+const figure = (page, which) => page.evaluate((w) => Module._orbilux_figure(w), which);
+
+// One measured run in a fresh browser.
+async function measure(chromium, url) {
+  const { browser, close } = await launch(chromium);
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 960 });
+    if (presenter !== '2d') {
+      await page.evaluateOnNewDocument(readFileSync(join(here, `web_${presenter}_presenter.js`),
+                                                    'utf8'));
+    }
+    await page.goto(url);
+    await page.waitForFunction(() => typeof Module !== 'undefined' && Module._orbilux_figure &&
+                                     Module._orbilux_figure(1) > 70, { timeout: 20000 });
+    const root = browser.process().pid;
+    const sample = async () => ({ cpu: cpuByType(root), presents: await figure(page, 0),
+                                  frames: await figure(page, 1), busy: await figure(page, 2),
+                                  present: await figure(page, 4),
+                                  pictures: await page.evaluate(() => Module.orbilux.pictures || 0),
+                                  time: performance.now() });
+    const before = await sample();
+    await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
+    const after = await sample();
+    const elapsed = (after.time - before.time) / 1000;
+    const share = (type) =>
+      (100 * ((after.cpu[type] || 0) - (before.cpu[type] || 0))) / kTicksPerSecond / elapsed;
+    const frames = after.frames - before.frames;
+    return {
+      elapsed,
+      renderer: share('renderer'),
+      gpu: share('gpu-process'),
+      presentsPerSecond: (after.presents - before.presents) / elapsed,
+      picturesPerSecond: (after.pictures - before.pictures) / elapsed,
+      frameMicros: (1000 * (after.busy - before.busy)) / frames,
+      presentMicros: (1000 * (after.present - before.present)) / frames,
+    };
+  } finally {
+    await close();
+  }
+}
+
+// The page's test mode, on the virtual clock with no waits: the frames back
+// to back, present included, in microseconds each.
+async function testModeFrameMicros(chromium, url, fragment, frames) {
+  const { browser, close } = await launch(chromium);
+  try {
+    const page = await browser.newPage();
+    await page.goto(`${url}?test&frames=1${fragment}`);  // compiled and cached
+    await page.waitForFunction(() => document.body.dataset.done === '1', { timeout: 20000 });
+    await page.goto(`${url}?test&frames=${frames}${fragment}`);
+    await page.waitForFunction(() => typeof Module !== 'undefined' && Module._orbilux_figure &&
+                                     Module._orbilux_figure(1) >= 1, { polling: 1 });
+    const start = performance.now();
+    await page.waitForFunction(() => document.body.dataset.done === '1',
+                               { timeout: 120000, polling: 1 });
+    return (1000 * (performance.now() - start)) / frames;
+  } finally {
+    await close();
+  }
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+
+async function main() {
+  const chromium = findChromium();
+  if (chromium === null) throw new Error('no chromium on PATH');
+  const fragment = linkOf(kTurning);
+  const server = await serve(siteDir);
+  const results = [];
+  let warmMicros = 0;
+  try {
+    for (let run = 0; run < runs; ++run) {
+      results.push(await measure(chromium, `${server.url}index.html${fragment}`));
+    }
+    warmMicros = await testModeFrameMicros(chromium, `${server.url}index.html`, fragment, 7000);
+  } finally {
+    server.close();
+  }
+  const native = nativeFrameMicros(7000);
+  const nativePresent = nativePresentBench();
+  const size = siteSize();
+  console.log(`presenter: ${presenter}, ${runs} run(s) of ${seconds} s of turning flight ` +
+              '(the median of the runs; each run in brackets)');
+  const line = (label, key, unit, digits) => {
+    const values = results.map((r) => r[key]);
+    console.log(`${label}: ${median(values).toFixed(digits)}${unit}` +
+                (runs > 1 ? ` [${values.map((v) => v.toFixed(digits)).join(', ')}]` : ''));
+  };
+  line('renderer process CPU', 'renderer', ' % of a core', 1);
+  line('GPU process CPU', 'gpu', ' % of a core', 1);
+  line('presents per second', 'presentsPerSecond', '', 2);
+  line('pictures drawn on the canvas per second', 'picturesPerSecond', '', 2);
+  line('frame work per frame, page', 'frameMicros', ' us', 1);
+  line('  of which the present (changed rectangle, RGBA, putImageData)', 'presentMicros', ' us',
+       1);
+  console.log(`frame work per frame, page in its test mode (frames back to back, present ` +
+              `included): ${warmMicros.toFixed(1)} us`);
+  console.log(`frame work per frame, native: headless run ${native.toFixed(1)} us (no present)` +
+              (nativePresent ? `; web_present_bench ${nativePresent.frame.toFixed(1)} us ` +
+               `alone, ${nativePresent.withPresent.toFixed(1)} us with the page's present ` +
+               'less putImageData' : ''));
+  console.log(`site gzipped: ${(size.total / 1024).toFixed(1)} KiB (` +
+              Object.entries(size.sizes).map(([k, v]) => `${k} ${v} B`).join(', ') + ')');
+}
+
+await main();

@@ -1,0 +1,41 @@
+// Flights shared as links to the web page: "index.html#keys=DATA", where DATA
+// is the flight's key script compressed with raw DEFLATE (RFC 1951, no zlib
+// or gzip header) and written in base64url without padding (RFC 4648,
+// section 5). Only the part after "#keys=" is read; nothing is fetched.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/replay/key_script.h"
+
+namespace orbilux {
+
+// The most a link's script may unpack to.
+inline constexpr size_t kLongestLinkedScript = size_t{1} << 20;
+
+// True if `text` is such a link (or its fragment alone, "#keys=DATA").
+bool IsFlightLink(std::string_view text);
+
+// "#keys=DATA" for a key script.
+std::string FlightLinkFragment(std::string_view script);
+
+// The key script of a link. Returns an empty text and fills `script`, or
+// says why the link holds no readable script.
+std::string ScriptFromFlightLink(std::string_view link, std::string& script);
+
+// The key script given to --keys: a file, "-" for standard input, or a
+// flight link. Returns an empty text, or the message to show.
+[[nodiscard]] std::string LoadKeySource(const std::string& source, std::vector<KeyEvent>& events);
+
+// orbilux --link FILE: prints the link fragment of a key script (checked
+// first) on standard output. Returns the exit status.
+int PrintFlightLink(const std::string& source);
+
+// base64url without padding, and back; Base64UrlDecode refuses anything else.
+std::string Base64UrlEncode(std::string_view bytes);
+bool Base64UrlDecode(std::string_view text, std::string& bytes);
+
+}  // namespace orbilux

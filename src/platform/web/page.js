@@ -1,0 +1,286 @@
+// The page around the program: settings from the address, the canvas, the
+// key panel, fullscreen, sharing and starting again.
+//
+// A shared flight is the key script of the flight, compressed with raw
+// DEFLATE (RFC 1951) and written in base64url without padding (RFC 4648,
+// section 5), after "#keys=" in the page's address.
+(function () {
+  'use strict';
+  var kWidth = 640, kHeight = 350;
+  var kLongestScript = 1 << 20;  // bytes a link may unpack to
+  var params = new URLSearchParams(location.search);
+  var canvas = document.getElementById('screen');
+  var messageLine = document.getElementById('message');
+  var restartBox = document.getElementById('restart');
+  var panel = document.getElementById('panel');
+  var restartClicked = false;
+
+  // The picture goes to the canvas with putImageData of the rectangle that
+  // changed. The canvas is desynchronized: its updates reach the screen
+  // without a new frame of the whole page, which about halves the renderer's
+  // work per picture (bench/web_bench.mjs measures it against an ordinary
+  // canvas and against WebGL, put in place through window.orbiluxPresenter).
+  // The display shows no more pictures than its own refresh rate: a second
+  // picture within one of its frames is held back and goes with the next
+  // one (or on its own once that frame is over), so that no work is done for
+  // a picture never seen.
+  function canvasPresenter(target) {
+    var context = target.getContext('2d', { alpha: false, desynchronized: true });
+    var picture = null;
+    var lastSlot = -1;     // the display frame the last picture went to
+    var held = null;       // [left, top, right, bottom] held back
+    var heldTimer = 0;
+    function slotNow() { return Math.floor(performance.now() / page.displayFrameMs); }
+    function draw(rect) {
+      context.putImageData(picture, 0, 0, rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]);
+      lastSlot = page.displayFrameMs > 0 ? slotNow() : -1;
+      ++page.pictures;
+    }
+    function drawHeld() {
+      heldTimer = 0;
+      var rect = held;
+      held = null;
+      if (rect !== null) draw(rect);
+    }
+    return {
+      put: function (memory, rgba, x, y, width, height) {
+        if (picture === null) {
+          picture = new ImageData(new Uint8ClampedArray(memory, rgba, kWidth * kHeight * 4),
+                                  kWidth, kHeight);
+        }
+        var rect = [x, y, x + width, y + height];
+        if (held !== null) {
+          rect = [Math.min(rect[0], held[0]), Math.min(rect[1], held[1]),
+                  Math.max(rect[2], held[2]), Math.max(rect[3], held[3])];
+          held = null;
+        }
+        if (page.displayFrameMs <= 0 || slotNow() !== lastSlot) {
+          clearTimeout(heldTimer);
+          heldTimer = 0;
+          draw(rect);
+          return;
+        }
+        held = rect;
+        if (heldTimer === 0) heldTimer = setTimeout(drawHeld, page.displayFrameMs);
+      },
+    };
+  }
+  var presenter = (window.orbiluxPresenter || canvasPresenter)(canvas, kWidth, kHeight);
+
+  function showMessage(text) { messageLine.textContent = text; }
+
+  var page = Module.orbilux = {
+    refreshHz: 70,
+    testFrames: -1,
+    displayFrameMs: 0,  // 0 until measured, and in the test mode: every picture drawn
+    pictures: 0,        // drawn on the canvas so far
+    keys: '',
+    putPicture: function (rgba, x, y, width, height) {
+      presenter.put(HEAPU8.buffer, rgba, x, y, width, height);
+    },
+    showMessage: showMessage,
+    offerRestart: function (offered) {
+      restartBox.hidden = !offered;
+      restartClicked = false;
+      if (offered) restartBox.querySelector('button').focus();
+      else canvas.focus();
+    },
+    takeRestartClick: function () {
+      var clicked = restartClicked;
+      restartClicked = false;
+      return clicked;
+    },
+  };
+  Module.canvas = canvas;
+  Module.print = function (text) { console.log(text); };
+  Module.printErr = function (text) { console.warn(text); };
+
+  if (params.has('test')) {
+    var frames = Number(params.get('frames') || '0');
+    page.testFrames = Number.isInteger(frames) && frames >= 0 ? frames : 0;
+  }
+
+  // Base64url to bytes; null if it is not base64url.
+  function fromBase64Url(text) {
+    if (!/^[A-Za-z0-9_-]*$/.test(text) || text.length % 4 === 1) return null;
+    var binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+    var bytes = new Uint8Array(binary.length);
+    for (var i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+  function toBase64Url(bytes) {
+    var binary = '';
+    for (var i = 0; i < bytes.length; ++i) binary += String.fromCharCode(bytes[i]);
+    return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+
+  async function unpack(bytes) {
+    var stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
+    var reader = stream.getReader();
+    var parts = [], size = 0;
+    for (;;) {
+      var step = await reader.read();
+      if (step.done) break;
+      size += step.value.length;
+      if (size > kLongestScript) throw new Error('it unpacks to more than 1 MiB');
+      parts.push(step.value);
+    }
+    return new TextDecoder('utf-8', { fatal: true }).decode(await new Blob(parts).arrayBuffer());
+  }
+
+  async function pack(text) {
+    var stream = new Blob([text]).stream().pipeThrough(new CompressionStream('deflate-raw'));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+
+  async function readLink() {
+    var match = /^#keys=(.*)$/.exec(location.hash);
+    if (!match) return;
+    var bytes = fromBase64Url(match[1]);
+    if (bytes === null) {
+      showMessage('This link\'s flight is not base64url.');
+      return;
+    }
+    try {
+      page.keys = await unpack(bytes);
+    } catch (error) {
+      showMessage('This link\'s flight cannot be read: ' + error.message);
+    }
+  }
+
+  // The display's refresh rate, from the animation frames of half a second;
+  // 0 if there are none within a second (a hidden page has none).
+  function measureDisplayHz() {
+    return new Promise(function (resolve) {
+      setTimeout(function () { resolve(0); }, 1000);
+      var times = [];
+      function step(time) {
+        times.push(time);
+        if (times.length < 32) {
+          requestAnimationFrame(step);
+          return;
+        }
+        var gaps = [];
+        for (var i = 1; i < times.length; ++i) gaps.push(times[i] - times[i - 1]);
+        gaps.sort(function (a, b) { return a - b; });
+        var hz = 1000 / gaps[gaps.length >> 1];
+        resolve(hz >= 1 && hz <= 1000 ? hz : 0);
+      }
+      requestAnimationFrame(step);
+    });
+  }
+
+  async function readRefresh() {
+    var asked = params.get('refresh');
+    var followDisplay = asked === 'display' || asked === 'host';  // "host" as on the command line
+    var displayHz = page.testFrames < 0 || followDisplay ? await measureDisplayHz() : 0;
+    if (page.testFrames < 0 && displayHz > 0) page.displayFrameMs = 1000 / displayHz;
+    if (asked === null || asked === '') return;
+    if (followDisplay) {
+      if (displayHz > 0) page.refreshHz = displayHz;
+      else showMessage('The display\'s refresh rate cannot be measured here; using 70.');
+      return;
+    }
+    var hz = Number(asked);
+    if (/^[0-9]+(\.[0-9]+)?$/.test(asked) && hz >= 1 && hz <= 1000) {
+      page.refreshHz = hz;
+    } else {
+      showMessage('?refresh= takes "display" or a rate from 1 to 1000 (hertz); using 70.');
+    }
+  }
+
+  Module.preRun = [function () {
+    addRunDependency('page');
+    Promise.all([readLink(), readRefresh()]).then(function () { removeRunDependency('page'); });
+  }];
+
+  // The picture at 4:3, as large as fits. At twice its size or more it is
+  // drawn with sharp pixels (nearest neighbour); smaller, smoothly.
+  var stage = document.getElementById('stage');
+  function layout() {
+    var width = stage.clientWidth, height = stage.clientHeight;
+    if (width * 3 > height * 4) width = height * 4 / 3;
+    height = width * 3 / 4;
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+    var ratio = window.devicePixelRatio || 1;
+    canvas.classList.toggle('sharp', Math.min(width * ratio / kWidth, height * ratio / kHeight) >= 2);
+  }
+  new ResizeObserver(layout).observe(stage);
+  layout();
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen();
+  }
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  window.addEventListener('keydown', function (event) {
+    var f11 = event.code === 'F11' && !event.ctrlKey && !event.altKey && !event.metaKey;
+    var altEnter = (event.code === 'Enter' || event.code === 'NumpadEnter') && event.altKey &&
+                   !event.ctrlKey && !event.metaKey;
+    if (f11 || altEnter) {
+      event.preventDefault();
+      toggleFullscreen();
+    }
+  });
+
+  canvas.addEventListener('click', function () { canvas.focus(); });
+  window.addEventListener('load', function () { canvas.focus(); });
+  restartBox.querySelector('button').addEventListener('click', function () { restartClicked = true; });
+
+  // The key panel: each button types what its key types on a keyboard, by
+  // way of the same key event, and repeats while held as a keyboard does.
+  var kRepeatDelay = 500, kRepeatEvery = 1000 / 10.9;
+  function typeKey(button, repeat) {
+    document.dispatchEvent(new KeyboardEvent('keydown', {
+      code: button.dataset.code, key: button.dataset.key, repeat: repeat, bubbles: true,
+      cancelable: true }));
+  }
+  panel.querySelectorAll('button').forEach(function (button) {
+    var timer = 0;
+    function release() {
+      clearTimeout(timer);
+      timer = 0;
+      button.classList.remove('down');
+    }
+    button.addEventListener('pointerdown', function (event) {
+      event.preventDefault();
+      release();
+      button.classList.add('down');
+      typeKey(button, false);
+      timer = setTimeout(function again() {
+        typeKey(button, true);
+        timer = setTimeout(again, kRepeatEvery);
+      }, kRepeatDelay);
+    });
+    ['pointerup', 'pointercancel', 'pointerleave'].forEach(function (name) {
+      button.addEventListener(name, release);
+    });
+    button.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+  });
+  function showPanel(show) {
+    panel.hidden = !show;
+    layout();
+  }
+  var touchOnly = matchMedia('(hover: none) and (pointer: coarse)').matches;
+  showPanel(touchOnly);
+  document.getElementById('keys').addEventListener('click', function () { showPanel(panel.hidden); });
+
+  // Sharing: the flight so far as a link, on the clipboard.
+  document.getElementById('share').addEventListener('click', async function () {
+    var script = UTF8ToString(Module._orbilux_recording());
+    if (!script) {
+      showMessage('Nothing to share yet: fly first.');
+      return;
+    }
+    var link = location.origin + location.pathname + '#keys=' + toBase64Url(await pack(script));
+    page.lastLink = link;
+    try {
+      await navigator.clipboard.writeText(link);
+      showMessage('The link to this flight is on the clipboard.');
+    } catch (error) {
+      showMessage(link);
+    }
+    canvas.focus();
+  });
+})();

@@ -1,0 +1,29 @@
+// What the page's script gives the program and what the program tells the
+// page: the settings from the address, the picture, the run's end.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace orbilux {
+
+struct PageSettings {
+  double refreshHz = 70.0;
+  int64_t testFrames = -1;  // ?test&frames=N: a virtual clock, end after frame N
+  std::string keys;         // the key script of a #keys= link, decoded
+};
+
+PageSettings ReadPageSettings();
+// Copies the rectangle of the 640x350 RGBA picture to the canvas.
+void PutPicture(const uint8_t* rgba, int x, int y, int width, int height);
+bool PageHidden();
+// A line under the picture (empty: none).
+void ShowPageMessage(const std::string& text);
+// While the farewell is on the screen the page offers to start again.
+void OfferRestart(bool offered);
+// True once after each press of the page's button to start again.
+bool RestartClicked();
+// The test mode's run is over: the canvas holds its last picture.
+void MarkTestDone();
+
+}  // namespace orbilux
