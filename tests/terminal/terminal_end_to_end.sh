@@ -11,7 +11,7 @@ command -v tmux > /dev/null || { echo "tmux is not installed: skipped"; exit 77;
 
 export LC_ALL=C.UTF-8
 server="orbilux-test-$$"
-t() { tmux -L "$server" "$@"; }
+source "$(dirname "$0")/tmux_pane.sh"
 trap 't kill-server 2> /dev/null' EXIT
 
 failures=0
@@ -22,18 +22,6 @@ fail() {
   echo "---"
   failures=$((failures + 1))
 }
-screen() { t capture-pane -p -t e2e; }
-# Waits up to 5 s for the pane to match the extended regular expression.
-wait_for() {
-  for _ in $(seq 50); do
-    screen | grep -Eq -- "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-# Lines holding braille cells (U+2801..U+28FF), matched by their UTF-8 bytes.
-braille_lines() { screen | LC_ALL=C grep -n $'\xe2[\xa0-\xa3]'; }
-braille() { braille_lines | wc -l; }
 # The picture without its top rows, where the frame-rate readout changes.
 picture() { screen | tail -n +6; }
 

@@ -14,7 +14,7 @@ command -v tmux > /dev/null || { echo "tmux is not installed: skipped"; exit 77;
 
 export LC_ALL=C.UTF-8
 server="orbilux-exit-$$"
-t() { tmux -L "$server" "$@"; }
+source "$(dirname "$0")/tmux_pane.sh"
 server_pid=""
 cleanup() {
   [[ -n $server_pid ]] && kill -CONT "$server_pid" 2> /dev/null
@@ -30,15 +30,6 @@ fail() {
   echo "---"
   failures=$((failures + 1))
 }
-screen() { t capture-pane -p -t e2e; }
-wait_for() {
-  for _ in $(seq 50); do
-    screen | grep -Eq -- "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-braille() { screen | LC_ALL=C grep -c $'\xe2[\xa0-\xa3]'; }
 pane() { t display-message -p -t e2e "$1"; }
 
 start_flight() {

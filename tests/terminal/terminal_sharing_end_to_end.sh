@@ -11,21 +11,13 @@ command -v tmux > /dev/null || { echo "tmux is not installed: skipped"; exit 77;
 export LC_ALL=C.UTF-8
 server="orbilux-sharing-$$"
 work=$(mktemp -d)
-t() { tmux -L "$server" "$@"; }
+source "$(dirname "$0")/tmux_pane.sh"
 trap 't kill-server 2> /dev/null; rm -rf "$work"' EXIT
 fail() {
   echo "FAIL: $*"
   echo "--- pane:"
   t capture-pane -p -t e2e
   exit 1
-}
-screen() { t capture-pane -p -t e2e; }
-wait_for() {  # wait_for REGEX [TENTHS]
-  for _ in $(seq "${2:-50}"); do
-    screen | grep -Eq -- "$1" && return 0
-    sleep 0.1
-  done
-  return 1
 }
 run_in_pane() {
   t kill-session -t e2e 2> /dev/null

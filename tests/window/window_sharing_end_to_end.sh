@@ -9,35 +9,7 @@
 set -uo pipefail
 orbilux=$1
 
-if ! command -v Xvfb > /dev/null; then
-  echo "Xvfb is not installed: skipped"
-  exit 77
-fi
-for tool in xdotool identify; do
-  command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (Debian: xdotool, imagemagick)"; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [[ -n $app_pid ]] && kill -KILL "$app_pid" 2> /dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null
-  wait 2> /dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  for f in out err; do [[ -s $work/$f ]] && { echo "--- $f"; cat "$work/$f"; }; done
-  exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$work/display")"
+source "$(dirname "$0")/x_session.sh" identify
 # No settings file of the user's.
 export XDG_CONFIG_HOME=$work/config
 

@@ -1,0 +1,16 @@
+# The pane of the terminal's end-to-end tests, sourced by each after it has
+# named its private tmux server in `server`: the session "e2e" is the pane.
+t() { tmux -L "$server" "$@"; }
+screen() { t capture-pane -p -t e2e; }
+# Waits for the pane to match the extended regular expression, up to TENTHS
+# tenths of a second (default 50).
+wait_for() {
+  for _ in $(seq "${2:-50}"); do
+    screen | grep -Eq -- "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Lines holding braille cells (U+2801..U+28FF), matched by their UTF-8 bytes.
+braille_lines() { screen | LC_ALL=C grep -n $'\xe2[\xa0-\xa3]'; }
+braille() { braille_lines | wc -l; }
