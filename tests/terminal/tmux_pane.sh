@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The pane of the terminal's end-to-end tests, sourced by each after it has
 # named its private tmux server in `server`: the session "e2e" is the pane.
 t() { tmux -L "$server" "$@"; }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the end-to-end tests that run the program in a terminal emulator
 # on a private X server: the server, screenshots and what they must show.
 # Source it; it sets `work` (a temporary folder) and DISPLAY, and cleans up

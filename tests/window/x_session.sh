@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The setting of the window's end-to-end tests, sourced by each with the
 # tools it needs besides Xvfb and xdotool: a private Xvfb server (skipped, 77,
 # where Xvfb is not installed), a work folder, `app_pid` killed at the end,
