@@ -20,13 +20,6 @@ namespace orbilux {
 
 namespace {
 
-std::string Quoted(std::string_view text) {
-  std::string quoted(1, '"');
-  quoted += Printable(text);
-  quoted += '"';
-  return quoted;
-}
-
 // A whole decimal number from `low` to `high`: digits only, no sign, no base.
 std::optional<int64_t> WholeNumber(std::string_view text, int64_t low, int64_t high) {
   if (text.empty() || text.size() > 19) return std::nullopt;

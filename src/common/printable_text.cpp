@@ -75,4 +75,11 @@ std::string Printable(std::string_view bytes, size_t limit) {
   return shown;
 }
 
+std::string Quoted(std::string_view bytes) {
+  std::string quoted(1, '"');
+  quoted += Printable(bytes);
+  quoted += '"';
+  return quoted;
+}
+
 }  // namespace orbilux

@@ -17,4 +17,7 @@ inline constexpr size_t kShownWordLimit = 60;
 // there and ends in "...".
 std::string Printable(std::string_view bytes, size_t limit = kShownWordLimit);
 
+// Printable(`bytes`) in double quotes, as messages show a word or a path.
+std::string Quoted(std::string_view bytes);
+
 }  // namespace orbilux

@@ -8,13 +8,7 @@
 # Usage: kitty_end_to_end.sh PATH/TO/orbilux
 set -u
 binary=$1
-for tool in Xvfb kitty; do
-  command -v "$tool" > /dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
-for tool in xdotool import convert; do
-  command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (Debian: xdotool, imagemagick)"; exit 1; }
-done
-source "$(dirname "$0")/x_terminal_checks.sh"
+source "$(dirname "$0")/x_terminal_checks.sh" kitty
 export LC_ALL=C.UTF-8
 export LIBGL_ALWAYS_SOFTWARE=1
 start_x

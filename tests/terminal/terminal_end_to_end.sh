@@ -47,25 +47,13 @@ start_flight() {
   fail "no braille picture after a key"
 }
 
-program_pid() {
-  local shell child
-  shell=$(t display-message -p -t e2e '#{pane_pid}')
-  for child in /proc/[0-9]*; do
-    if [ "$(awk '{print $4}' "$child/stat" 2> /dev/null)" = "$shell" ]; then
-      basename "$child"
-      return
-    fi
-  done
-}
-
 # After the program ended: the farewell, exit 0, and the terminal as found.
 check_ended() {
   wait_for 'EXIT=[0-9]+' || { fail "the program did not end"; return; }
   screen | grep -q 'See ya later!' || fail "no \"See ya later!\" in the pane"
   screen | grep -q 'EXIT=0' || fail "exit status not 0: $(screen | grep -o 'EXIT=[0-9]*')"
-  t send-keys -t e2e "clear; stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(echo|icanon)' | sort | tr '\n' ' '; echo MODES" Enter
-  wait_for 'MODES$' || { fail "no stty answer"; return; }
-  screen | grep -q '^echo icanon MODES$' || fail "echo and icanon not back on: $(screen | grep MODES)"
+  ask_line_modes || { fail "no stty answer"; return; }
+  line_modes_on || fail "echo and icanon not back on: $(screen | grep MODES)"
 }
 
 case="quit with q"
@@ -108,8 +96,7 @@ case="Ctrl-Z, then fg"
 start_flight
 t send-keys -t e2e C-z
 wait_for 'Stopped' || fail "Ctrl-Z did not stop the program"
-t send-keys -t e2e "clear; stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(echo|icanon)' | sort | tr '\n' ' '; echo MODES" Enter
-wait_for 'MODES$' && { screen | grep -q '^echo icanon MODES$' || fail "terminal not restored while stopped"; }
+ask_line_modes && { line_modes_on || fail "terminal not restored while stopped"; }
 t send-keys -t e2e "clear; fg; echo \"EXIT=\$?\"" Enter
 for _ in $(seq 50); do
   [ "$(braille)" -gt 5 ] && break

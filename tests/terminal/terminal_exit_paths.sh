@@ -46,26 +46,14 @@ start_flight() {
   fail "no braille picture after a key"
 }
 
-program_pid() {
-  local shell child
-  shell=$(pane '#{pane_pid}')
-  for child in /proc/[0-9]*; do
-    if [[ $(awk '{print $4}' "$child/stat" 2> /dev/null) == "$shell" ]]; then
-      basename "$child"
-      return
-    fi
-  done
-}
-
 # The terminal as the program found it, and the exit status $1.
 expect_restored() {
   wait_for "EXIT=[0-9]+" || { fail "the program did not end"; return; }
   screen | grep -q "EXIT=$1\$" || fail "exit status not $1: $(screen | grep -o 'EXIT=[0-9]*')"
   [[ $(pane '#{alternate_on}') == 0 ]] || fail "the alternate screen is still on"
   [[ $(pane '#{cursor_flag}') == 1 ]] || fail "the cursor is still hidden"
-  t send-keys -t e2e "clear; stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(echo|icanon)' | sort | tr '\n' ' '; echo MODES" Enter
-  wait_for 'MODES$' || { fail "no stty answer"; return; }
-  screen | grep -q '^echo icanon MODES$' || fail "echo and icanon not back on: $(screen | grep MODES)"
+  ask_line_modes || { fail "no stty answer"; return; }
+  line_modes_on || fail "echo and icanon not back on: $(screen | grep MODES)"
 }
 
 for signal in USR1 USR2 PIPE ALRM XCPU XFSZ VTALRM PROF; do

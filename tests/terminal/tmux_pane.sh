@@ -15,3 +15,22 @@ wait_for() {
 # Lines holding braille cells (U+2801..U+28FF), matched by their UTF-8 bytes.
 braille_lines() { screen | LC_ALL=C grep -n $'\xe2[\xa0-\xa3]'; }
 braille() { braille_lines | wc -l; }
+# The pid of the program the pane's shell runs.
+program_pid() {
+  local shell child
+  shell=$(t display-message -p -t e2e '#{pane_pid}')
+  for child in /proc/[0-9]*; do
+    if [[ $(awk '{print $4}' "$child/stat" 2> /dev/null) == "$shell" ]]; then
+      basename "$child"
+      return
+    fi
+  done
+}
+# Has the pane's shell print which of echo and icanon are on, on a line
+# ending in MODES; false where no answer came.
+ask_line_modes() {
+  t send-keys -t e2e "clear; stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(echo|icanon)' | sort | tr '\n' ' '; echo MODES" Enter
+  wait_for 'MODES$'
+}
+# The answer says echo and line editing are on.
+line_modes_on() { screen | grep -q '^echo icanon MODES$'; }

@@ -1,8 +1,17 @@
 # shellcheck shell=bash
 # Shared by the end-to-end tests that run the program in a terminal emulator
 # on a private X server: the server, screenshots and what they must show.
-# Source it; it sets `work` (a temporary folder) and DISPLAY, and cleans up
-# on exit. The caller puts the pid of the emulator it starts in emulator_pid.
+# Source it with the emulator's command: the test is skipped (77) where Xvfb
+# or the emulator is not installed. It sets `work` (a temporary folder) and
+# DISPLAY, and cleans up on exit. The caller puts the pid of the emulator it
+# starts in emulator_pid.
+
+for tool in Xvfb "$1"; do
+  command -v "$tool" > /dev/null || { echo "$tool is not installed: skipped"; exit 77; }
+done
+for tool in xdotool import convert; do
+  command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (Debian: xdotool, imagemagick)"; exit 1; }
+done
 
 work=$(mktemp -d)
 xvfb_pid=""

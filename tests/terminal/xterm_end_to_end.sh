@@ -9,13 +9,7 @@
 # Usage: xterm_end_to_end.sh PATH/TO/orbilux
 set -u
 binary=$1
-for tool in Xvfb xterm; do
-  command -v "$tool" > /dev/null || { echo "$tool is not installed: skipped"; exit 77; }
-done
-for tool in xdotool import convert; do
-  command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (Debian: xdotool, imagemagick)"; exit 1; }
-done
-source "$(dirname "$0")/x_terminal_checks.sh"
+source "$(dirname "$0")/x_terminal_checks.sh" xterm
 export LC_ALL=C.UTF-8
 start_x
 

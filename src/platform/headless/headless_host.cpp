@@ -88,11 +88,7 @@ void Complain(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str
 }  // namespace
 
 int RunHeadless(const Options& options) {
-  const NamedPath outputs[] = {{"--trace", options.traceFile},
-                               {"--screenshot", options.screenshotFile},
-                               {"--record", options.recordFile},
-                               {"--record-keys", options.recordKeysFile}};
-  if (const std::string shared = RefuseSharedFiles(options.keysFile, outputs); !shared.empty()) {
+  if (const std::string shared = RefuseSharedFiles(options); !shared.empty()) {
     Complain("orbilux: " + shared);
     return 2;
   }

@@ -27,11 +27,7 @@ std::string LiveSession::Open(int& status) {
   if (options_.keysFile == "-") {
     return "orbilux: --keys - (standard input) is for headless runs; name a file";
   }
-  const NamedPath outputs[] = {{"--trace", options_.traceFile},
-                               {"--screenshot", options_.screenshotFile},
-                               {"--record", options_.recordFile},
-                               {"--record-keys", options_.recordKeysFile}};
-  if (const std::string shared = RefuseSharedFiles(options_.keysFile, outputs); !shared.empty()) {
+  if (const std::string shared = RefuseSharedFiles(options_); !shared.empty()) {
     return "orbilux: " + shared;
   }
   if (!options_.keysFile.empty()) {

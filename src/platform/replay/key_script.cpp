@@ -78,14 +78,6 @@ std::string_view NextWord(std::string_view& rest) {
   return word;
 }
 
-std::string Shown(std::string_view word) { return Printable(word); }
-std::string Quoted(std::string_view word) {
-  std::string quoted(1, '"');
-  quoted += Printable(word);
-  quoted += '"';
-  return quoted;
-}
-
 // The reason a line is refused, or empty; a good line fills `event`.
 std::string ParseLine(std::string_view line, KeyEvent& event, bool& isEvent) {
   isEvent = false;
@@ -94,12 +86,12 @@ std::string ParseLine(std::string_view line, KeyEvent& event, bool& isEvent) {
   if (frameWord.empty() || frameWord.front() == '#') return {};
 
   if (frameWord.front() == '-' && frameWord.size() > 1) {
-    return "negative frame " + Shown(frameWord) + " (frames count from 0)";
+    return "negative frame " + Printable(frameWord) + " (frames count from 0)";
   }
   bool outOfRange = false;
   const std::optional<int64_t> frame = Decimal<int64_t>(frameWord, outOfRange);
   if (outOfRange || (frame && *frame > kLastFrame)) {
-    return "frame number " + Shown(frameWord) + " is too large (the last is " +
+    return "frame number " + Printable(frameWord) + " is too large (the last is " +
            std::to_string(kLastFrame) + ")";
   }
   if (!frame) {
@@ -107,7 +99,7 @@ std::string ParseLine(std::string_view line, KeyEvent& event, bool& isEvent) {
   }
 
   const std::string_view keyWord = NextWord(rest);
-  if (keyWord.empty()) return "missing key after frame " + Shown(frameWord);
+  if (keyWord.empty()) return "missing key after frame " + Printable(frameWord);
   const std::string_view junk = NextWord(rest);
   if (!junk.empty()) return "unexpected " + Quoted(junk) + " after the key";
 
@@ -193,7 +185,7 @@ std::string ParseKeyScript(std::string_view text, std::string_view name,
     const std::string why = ParseLine(line, event, isEvent);
     if (!why.empty()) {
       events.clear();
-      return Shown(name) + ":" + std::to_string(lineNumber) + ": " + why;
+      return Printable(name) + ":" + std::to_string(lineNumber) + ": " + why;
     }
     if (isEvent) events.push_back(event);
   }
@@ -214,7 +206,7 @@ std::string LoadKeyScript(const std::string& path, std::vector<KeyEvent>& events
     if (!standardInput) std::fclose(file);
   }
   const std::string name = standardInput ? "<stdin>" : path;
-  if (!why.empty()) return "orbilux: cannot read the key script " + Shown(name) + ": " + why;
+  if (!why.empty()) return "orbilux: cannot read the key script " + Printable(name) + ": " + why;
   return ParseKeyScript(text, name, events);
 }
 

@@ -18,13 +18,6 @@ namespace orbilux {
 
 namespace {
 
-std::string Quoted(std::string_view path) {
-  std::string quoted(1, '"');
-  quoted += Printable(path);
-  quoted += '"';
-  return quoted;
-}
-
 // Standard output as a file to write, when it is open for writing.
 std::optional<struct stat> StandardOutputStat() {
   const int flags = fcntl(STDOUT_FILENO, F_GETFL);
@@ -292,6 +285,14 @@ std::string CloseStandardOutput() {
   if (!flushed && flushError != 0) return std::strerror(flushError);
   if (!closed && closeError != 0) return std::strerror(closeError);
   return "a write failed";
+}
+
+std::string RefuseSharedFiles(const Options& options) {
+  const NamedPath outputs[] = {{"--trace", options.traceFile},
+                               {"--screenshot", options.screenshotFile},
+                               {"--record", options.recordFile},
+                               {"--record-keys", options.recordKeysFile}};
+  return RefuseSharedFiles(options.keysFile, outputs);
 }
 
 }  // namespace orbilux

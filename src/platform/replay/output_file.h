@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "options.h"
+
 namespace orbilux {
 
 // "-" and the names of standard output under /dev and /proc.
@@ -72,6 +74,8 @@ struct NamedPath {
 // output are refused too. Returns an empty text or "OPTION: why".
 [[nodiscard]] std::string RefuseSharedFiles(std::string_view keysPath,
                                             std::span<const NamedPath> outputs);
+// The same for the key script and the outputs a run's options name.
+[[nodiscard]] std::string RefuseSharedFiles(const Options& options);
 
 // Writes `text` to `stream` and flushes it. Returns an empty text or why not.
 [[nodiscard]] std::string WriteAndFlush(std::FILE* stream, std::string_view text);
