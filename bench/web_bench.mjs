@@ -11,7 +11,10 @@
 // texture sub-upload). Reports the CPU time of Chromium's renderer and GPU
 // processes as a share of one core, the presents per second, the page's frame work (the time the
 // program runs between its waits, present included) per frame next to the
-// native headless program's, and the site's gzipped size. Needs the npm
+// native headless program's, and the site's gzipped size. Beside them, the
+// same figures for web_floor.html: no program, only a 70 Hz timer putting
+// 8x8 pixels on the canvas, held to the display's frames as the page holds
+// its pictures; what the browser costs any page at that pace. Needs the npm
 // packages of tests/web (npm ci there) and chromium on PATH.
 import { spawnSync } from 'node:child_process';
 import { readdirSync, readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
@@ -119,24 +122,20 @@ function siteSize() {
 
 const figure = (page, which) => page.evaluate((w) => Module._orbilux_figure(w), which);
 
-// One measured run in a fresh browser.
-async function measure(chromium, url) {
+// Opens `url` in a fresh browser, waits for `ready`, then measures the CPU
+// of its processes over `seconds` while `figures` reads the page's own
+// counters at both ends. Returns the elapsed seconds, the CPU share of each
+// process type, and the two readings.
+async function measureIn(chromium, url, { prepare, ready, figures }) {
   const { browser, close } = await launch(chromium);
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 960 });
-    if (presenter !== '2d') {
-      await page.evaluateOnNewDocument(readFileSync(join(here, `web_${presenter}_presenter.js`),
-                                                    'utf8'));
-    }
+    if (prepare) await prepare(page);
     await page.goto(url);
-    await page.waitForFunction(() => typeof Module !== 'undefined' && Module._orbilux_figure &&
-                                     Module._orbilux_figure(1) > 70, { timeout: 20000 });
+    await page.waitForFunction(ready, { timeout: 20000 });
     const root = browser.process().pid;
-    const sample = async () => ({ cpu: cpuByType(root), presents: await figure(page, 0),
-                                  frames: await figure(page, 1), busy: await figure(page, 2),
-                                  present: await figure(page, 4),
-                                  pictures: await page.evaluate(() => Module.orbilux.pictures || 0),
+    const sample = async () => ({ cpu: cpuByType(root), ...(await figures(page)),
                                   time: performance.now() });
     const before = await sample();
     await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
@@ -144,19 +143,47 @@ async function measure(chromium, url) {
     const elapsed = (after.time - before.time) / 1000;
     const share = (type) =>
       (100 * ((after.cpu[type] || 0) - (before.cpu[type] || 0))) / kTicksPerSecond / elapsed;
-    const frames = after.frames - before.frames;
-    return {
-      elapsed,
-      renderer: share('renderer'),
-      gpu: share('gpu-process'),
-      presentsPerSecond: (after.presents - before.presents) / elapsed,
-      picturesPerSecond: (after.pictures - before.pictures) / elapsed,
-      frameMicros: (1000 * (after.busy - before.busy)) / frames,
-      presentMicros: (1000 * (after.present - before.present)) / frames,
-    };
+    return { elapsed, share, before, after };
   } finally {
     await close();
   }
+}
+
+// One measured run of the page.
+async function measure(chromium, url) {
+  const { elapsed, share, before, after } = await measureIn(chromium, url, {
+    prepare: async (page) => {
+      if (presenter === '2d') return;
+      await page.evaluateOnNewDocument(readFileSync(join(here, `web_${presenter}_presenter.js`),
+                                                    'utf8'));
+    },
+    ready: () => typeof Module !== 'undefined' && Module._orbilux_figure &&
+                 Module._orbilux_figure(1) > 70,
+    figures: async (page) => ({ presents: await figure(page, 0), frames: await figure(page, 1),
+                                busy: await figure(page, 2), present: await figure(page, 4),
+                                pictures: await page.evaluate(() => Module.orbilux.pictures || 0) }),
+  });
+  const frames = after.frames - before.frames;
+  return {
+    elapsed,
+    renderer: share('renderer'),
+    gpu: share('gpu-process'),
+    presentsPerSecond: (after.presents - before.presents) / elapsed,
+    picturesPerSecond: (after.pictures - before.pictures) / elapsed,
+    frameMicros: (1000 * (after.busy - before.busy)) / frames,
+    presentMicros: (1000 * (after.present - before.present)) / frames,
+  };
+}
+
+// One measured run of the floor page.
+async function measureFloor(chromium) {
+  const { elapsed, share, before, after } = await measureIn(
+      chromium, `file://${join(here, 'web_floor.html')}`, {
+        ready: () => window.ticks > 70,
+        figures: async (page) => ({ pictures: await page.evaluate(() => window.pictures) }),
+      });
+  return { renderer: share('renderer'), gpu: share('gpu-process'),
+           picturesPerSecond: (after.pictures - before.pictures) / elapsed };
 }
 
 // The page's test mode, on the virtual clock with no waits: the frames back
@@ -187,10 +214,12 @@ async function main() {
   const fragment = linkOf(kTurning);
   const server = await serve(siteDir);
   const results = [];
+  const floors = [];
   let warmMicros = 0;
   try {
     for (let run = 0; run < runs; ++run) {
       results.push(await measure(chromium, `${server.url}index.html${fragment}`));
+      floors.push(await measureFloor(chromium));
     }
     warmMicros = await testModeFrameMicros(chromium, `${server.url}index.html`, fragment, 7000);
   } finally {
@@ -201,8 +230,8 @@ async function main() {
   const size = siteSize();
   console.log(`presenter: ${presenter}, ${runs} run(s) of ${seconds} s of turning flight ` +
               '(the median of the runs; each run in brackets)');
-  const line = (label, key, unit, digits) => {
-    const values = results.map((r) => r[key]);
+  const line = (label, key, unit, digits, of = results) => {
+    const values = of.map((r) => r[key]);
     console.log(`${label}: ${median(values).toFixed(digits)}${unit}` +
                 (runs > 1 ? ` [${values.map((v) => v.toFixed(digits)).join(', ')}]` : ''));
   };
@@ -210,6 +239,10 @@ async function main() {
   line('GPU process CPU', 'gpu', ' % of a core', 1);
   line('presents per second', 'presentsPerSecond', '', 2);
   line('pictures drawn on the canvas per second', 'picturesPerSecond', '', 2);
+  line('floor (web_floor.html, no program): renderer process CPU', 'renderer', ' % of a core', 1,
+       floors);
+  line('floor: GPU process CPU', 'gpu', ' % of a core', 1, floors);
+  line('floor: pictures drawn per second', 'picturesPerSecond', '', 2, floors);
   line('frame work per frame, page', 'frameMicros', ' us', 1);
   line('  of which the present (changed rectangle, RGBA, putImageData)', 'presentMicros', ' us',
        1);
