@@ -30,7 +30,7 @@ start_kitty() {
     -o remember_window_size=no -o initial_window_width=1000 -o initial_window_height=760 \
     -T "orbilux-e2e-$$" bash --rcfile "$work/rc" -i > /dev/null 2> "$work/emulator.err" &
   emulator_pid=$!
-  wid=$(timeout 20 xdotool search --sync --name "^orbilux-e2e-$$\$" | head -1)
+  wid=$(find_window "orbilux-e2e-$$" 20)
   [[ -n $wid ]] || { fail "no kitty window"; return 1; }
   for _ in $(seq 50); do screen_text | grep -q 'Press any key' && break; sleep 0.1; done
   sleep 0.3

@@ -51,6 +51,19 @@ start_x() {
   export DISPLAY=":$(head -1 "$work/display")"
 }
 
+# The id of the window named exactly $1, waiting up to $2 seconds for it.
+# xdotool gives up on the whole search when a window vanishes while it walks
+# the tree (an emulator makes and drops windows of its own as it starts), so
+# the search is made again until it finds the window.
+find_window() {
+  local found="" deadline=$((SECONDS + $2))
+  while [[ -z $found && $SECONDS -lt $deadline ]]; do
+    found=$(xdotool search --name "^$1\$" 2> /dev/null | head -1)
+    [[ -n $found ]] || sleep 0.1
+  done
+  echo "$found"
+}
+
 # A screenshot of window $1 into $work/$2.png.
 shot() { import -window "$1" -depth 8 "$work/$2.png" 2> /dev/null; }
 

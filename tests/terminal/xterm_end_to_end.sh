@@ -29,7 +29,7 @@ start_xterm() {
   xterm $options -geometry 170x64 -fa 'DejaVu Sans Mono' -fs 8 -T "orbilux-e2e-$$" \
     -e bash --rcfile "$work/rc" -i 2> "$work/emulator.err" &
   emulator_pid=$!
-  wid=$(timeout 10 xdotool search --sync --name "^orbilux-e2e-$$\$" | head -1)
+  wid=$(find_window "orbilux-e2e-$$" 10)
   [[ -n $wid ]] || { fail "no xterm window"; return 1; }
   xdotool windowfocus --sync "$wid"
   sleep 1.5
