@@ -161,6 +161,7 @@ async function measure(chromium, url) {
                  Module._orbilux_figure(1) > 70,
     figures: async (page) => ({ presents: await figure(page, 0), frames: await figure(page, 1),
                                 busy: await figure(page, 2), present: await figure(page, 4),
+                                change: await figure(page, 5),
                                 pictures: await page.evaluate(() => Module.orbilux.pictures || 0) }),
   });
   const frames = after.frames - before.frames;
@@ -172,6 +173,7 @@ async function measure(chromium, url) {
     picturesPerSecond: (after.pictures - before.pictures) / elapsed,
     frameMicros: (1000 * (after.busy - before.busy)) / frames,
     presentMicros: (1000 * (after.present - before.present)) / frames,
+    changeMicros: (1000 * (after.change - before.change)) / frames,
   };
 }
 
@@ -246,6 +248,7 @@ async function main() {
   line('frame work per frame, page', 'frameMicros', ' us', 1);
   line('  of which the present (changed rectangle, RGBA, putImageData)', 'presentMicros', ' us',
        1);
+  line('    of which finding the changed rectangle and its RGBA', 'changeMicros', ' us', 1);
   console.log(`frame work per frame, page in its test mode (frames back to back, present ` +
               `included): ${warmMicros.toFixed(1)} us`);
   console.log(`frame work per frame, native: headless run ${native.toFixed(1)} us (no present)` +

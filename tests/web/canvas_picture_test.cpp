@@ -42,6 +42,8 @@ TEST(CanvasPicture, GivesTheSmallestRectangleAroundTheChanges) {
       {"the first pixel", {{0, 0}}, {0, 0, 1, 1}},
       {"two corners", {{639, 0}, {0, 349}}, {0, 0, 640, 350}},
       {"a row's ends of different rows", {{600, 10}, {3, 20}, {300, 15}}, {3, 10, 598, 11}},
+      {"inside one group of eight", {{9, 4}, {14, 4}}, {9, 4, 6, 1}},
+      {"far apart in one row", {{17, 30}, {630, 30}}, {17, 30, 614, 1}},
   };
   for (const auto& c : cases) {
     Picture picture;

@@ -28,13 +28,23 @@ constexpr int kCursorFirstLine = 11;
 constexpr int kCursorLastLine = 12;
 
 constexpr int kWord = 8;  // pixels compared at once
-constexpr int kWordsPerRow = kPixelWidth / kWord;
 static_assert(kPixelWidth % kWord == 0);
 
 uint64_t Word(const uint8_t* at) {
   uint64_t word = 0;
   std::memcpy(&word, at, sizeof word);
   return word;
+}
+
+// The first and last bytes in memory order that are not zero in `diff`,
+// which is not zero.
+int FirstByte(uint64_t diff) {
+  if constexpr (std::endian::native == std::endian::little) return std::countr_zero(diff) / 8;
+  return std::countl_zero(diff) / 8;
+}
+int LastByte(uint64_t diff) {
+  if constexpr (std::endian::native == std::endian::little) return 7 - std::countl_zero(diff) / 8;
+  return 7 - std::countr_zero(diff) / 8;
 }
 
 }  // namespace
@@ -73,20 +83,20 @@ PixelRect CanvasPicture::Update(const ScreenMemory& screen, bool cursorOn) {
     const size_t row = static_cast<size_t>(y) * kPixelWidth;
     const uint8_t* a = next + row;
     uint8_t* b = shown_.data() + row;
-    int first = 0;
-    while (first < kWordsPerRow && Word(a + first * kWord) == Word(b + first * kWord)) ++first;
-    if (first == kWordsPerRow) continue;
-    int last = kWordsPerRow - 1;
-    while (Word(a + last * kWord) == Word(b + last * kWord)) --last;
-    // Changed pixels lie in [l, r); every pixel there is brought up to date.
-    int l = first * kWord, r = (last + 1) * kWord;
-    while (a[l] == b[l]) ++l;
-    while (a[r - 1] == b[r - 1]) --r;
     uint32_t* out = rgba_.data() + row;
-    for (int x = l; x < r; ++x) {
-      b[x] = a[x];
-      out[x] = kRgbaPalette[a[x] & 15];
+    // Only the words that differ are brought up to date: a row of a wireframe
+    // has few changed pixels, however far apart.
+    int l = -1, r = -1;
+    for (int x = 0; x < kPixelWidth; x += kWord) {
+      const uint64_t now = Word(a + x);
+      const uint64_t diff = now ^ Word(b + x);
+      if (diff == 0) continue;
+      if (l < 0) l = x + FirstByte(diff);
+      r = x + LastByte(diff) + 1;
+      std::memcpy(b + x, &now, sizeof now);
+      for (int i = 0; i < kWord; ++i) out[x + i] = kRgbaPalette[a[x + i] & 15];
     }
+    if (l < 0) continue;
     top = std::min(top, y);
     bottom = y + 1;
     left = std::min(left, l);

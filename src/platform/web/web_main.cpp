@@ -56,6 +56,7 @@ struct PageFigures {
   double busyNanos = 0;  // time the program ran, not waiting
   double missedRetraces = 0;
   double presentNanos = 0;  // of busyNanos, the time presents took
+  double changeNanos = 0;   // of presentNanos, the time finding what changed took
 };
 PageFigures gFigures;
 
@@ -76,7 +77,9 @@ class CanvasPresenter {
   }
   // The same screen again, with the text cursor on or off.
   void Draw(const ScreenMemory& screen, bool cursorOn) {
+    const int64_t start = BrowserNanos();
     const PixelRect changed = picture_.Update(screen, cursorOn);
+    gFigures.changeNanos += static_cast<double>(BrowserNanos() - start);
     if (!changed.Empty()) {
       PutPicture(picture_.Rgba(), changed.x, changed.y, changed.width, changed.height);
     }
@@ -282,7 +285,7 @@ void Run() {
 extern "C" {
 // The figures of the run so far, for the page's benchmark and tests:
 // 0 presents, 1 frames, 2 busy milliseconds, 3 missed retraces, 4 milliseconds
-// of presents.
+// of presents, 5 milliseconds of finding what changed.
 EMSCRIPTEN_KEEPALIVE double orbilux_figure(int which) {
   const orbilux::PageFigures& f = orbilux::gFigures;
   switch (which) {
@@ -291,6 +294,7 @@ EMSCRIPTEN_KEEPALIVE double orbilux_figure(int which) {
     case 2: return f.busyNanos / 1e6;
     case 3: return f.missedRetraces;
     case 4: return f.presentNanos / 1e6;
+    case 5: return f.changeNanos / 1e6;
     default: return 0;
   }
 }
