@@ -1,5 +1,6 @@
 #include "config/config_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -83,6 +84,13 @@ std::string ReadConfigLines(std::string_view text, const std::string& name,
 std::string ApplyConfigLines(CLI::App& app, const std::vector<ConfigLine>& lines,
                              const std::string& name, const SettingApplies& applies,
                              std::vector<AppliedSetting>* applied) {
+  struct Setting {
+    CLI::Option* option;
+    const ConfigLine* line;
+    size_t rank;  // the option's place among the app's options
+  };
+  const std::vector<CLI::Option*> declared = app.get_options();
+  std::vector<Setting> settings;
   for (const ConfigLine& line : lines) {
     const CLI::ConfigItem& item = line.item;
     CLI::Option* option =
@@ -93,6 +101,19 @@ std::string ApplyConfigLines(CLI::App& app, const std::vector<ConfigLine>& lines
     if (!option->get_configurable()) {
       return At(name, line.line, "--" + item.name + " cannot be set in a configuration file");
     }
+    const auto rank =
+        static_cast<size_t>(std::find(declared.begin(), declared.end(), option) - declared.begin());
+    settings.push_back(Setting{option, &line, rank});
+  }
+  // Whether a setting applies can depend on another one (the host, the key
+  // script), so they are given in the order the options were declared, not
+  // the file's; the first line for an option stays the one that counts.
+  std::stable_sort(settings.begin(), settings.end(),
+                   [](const Setting& a, const Setting& b) { return a.rank < b.rank; });
+  for (const Setting& setting : settings) {
+    CLI::Option* option = setting.option;
+    const ConfigLine& line = *setting.line;
+    const CLI::ConfigItem& item = line.item;
     if (option->count() > 0) continue;
     if (applies ? !applies(*option) : RuledOut(*option)) continue;
     if (IsFlag(*option)) {

@@ -99,6 +99,12 @@ TEST(ConfigFile, TheCommandLineWinsAndOptionsForAnotherRunAreLeftAlone) {
   EXPECT_FALSE(headless.S().fullscreen);
   EXPECT_EQ(headless.S().cells, "braille");
   EXPECT_EQ(headless.S().frames, 40);
+
+  // The host from the file counts for the lines above it too.
+  CommandLine fromFile;
+  EXPECT_EQ(fromFile.Run({}, "frames = 12\nheadless = true\n"), "");
+  EXPECT_TRUE(fromFile.S().headless);
+  EXPECT_EQ(fromFile.S().frames, 12);
 }
 
 TEST(ConfigFile, TheWrittenSettingsReadBackAsTheSame) {

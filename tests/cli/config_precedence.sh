@@ -33,6 +33,12 @@ CONF
 printf 'frames = 3\n' > "$dir/other.conf"
 [ "$(frames --config "$dir/other.conf")" -eq 3 ] || fail "--config did not replace the default"
 
+# The host set in the file counts for the settings above it as well.
+printf 'frames = 4\nheadless = true\n' > "$dir/host.conf"
+rm -f "$dir/t.jsonl"
+"$orbilux" --config "$dir/host.conf" --trace "$dir/t.jsonl" > /dev/null || fail "host.conf run"
+[ "$(wc -l < "$dir/t.jsonl")" -eq 4 ] || fail "frames above the file's host were passed over"
+
 printf 'frames = 3\nfrmaes = 4\n' > "$dir/bad.conf"
 err=$("$orbilux" --headless --config "$dir/bad.conf" 2>&1 > /dev/null)
 [ $? -eq 2 ] || fail "a bad line did not exit 2"

@@ -55,6 +55,7 @@ done <<CASES
 2|orbilux: --keys: "quit.keys" is the same file as standard output|$run >> quit.keys
 2|orbilux: --screenshot: --trace already writes to standard output|$run --trace - --screenshot /dev/stdout
 1|orbilux: cannot write the recording /nonexistent/x.gif: No such file or directory|$run --trace keep.jsonl --screenshot keep.png --record /nonexistent/x.gif
+1|orbilux: cannot write the key script /nonexistent/x.keys: No such file or directory|$run --trace keep.jsonl --record-keys /nonexistent/x.keys
 1|orbilux: cannot write the trace keep.jsonl: File too large|(trap '' XFSZ; ulimit -f 8; '$orbilux' --headless --frames 400 --trace keep.jsonl --screenshot keep.png)
 1|orbilux: cannot write the screenshot keep.png: File too large|(trap '' XFSZ; ulimit -f 1; '$orbilux' --headless --frames 0 --screenshot keep.png --trace new.jsonl)
 1|orbilux: cannot write the trace /dev/full: No space left on device|'$orbilux' --headless --frames 1000000000 --trace /dev/full
@@ -74,6 +75,13 @@ for name in - /dev/stdout; do
   cmp -s piped.jsonl file.jsonl || fail "--trace $name gave another stream than --trace FILE"
   cmp -s err.txt farewell.txt || fail "--trace $name: the farewell is not on stderr: $(cat err.txt)"
 done
+# So does a key script on standard output, and it replays as the same flight.
+"$orbilux" --headless --keys quit.keys --record-keys - 2> err.txt > piped.keys ||
+  fail "--record-keys - failed: $(cat err.txt)"
+cmp -s err.txt farewell.txt || fail "--record-keys -: the farewell is not on stderr: $(cat err.txt)"
+"$orbilux" --headless --keys piped.keys --trace again.jsonl > /dev/null ||
+  fail "the key script from --record-keys - does not replay"
+cmp -s again.jsonl file.jsonl || fail "the key script from --record-keys - flies another flight"
 grep -q "See ya later!" farewell.txt || fail "no farewell on standard output"
 [ "$(wc -l < file.jsonl)" -eq 8 ] || fail "the trace has $(wc -l < file.jsonl) lines, not 8"
 

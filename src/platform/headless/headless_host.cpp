@@ -114,11 +114,15 @@ int RunHeadless(const Options& options) {
   const PictureAspect aspect =
       options.squarePixels ? PictureAspect::SquarePixels : PictureAspect::FourByThree;
   OutputFile screenshot;
+  OutputFile keyScript;
   std::unique_ptr<GifRecorder> recorder;
   std::string why;
   if (!options.traceFile.empty()) why = trace.Open(options.traceFile);
   if (why.empty() && !options.screenshotFile.empty()) {
     why = screenshot.Open(options.screenshotFile, "the screenshot");
+  }
+  if (why.empty() && !options.recordKeysFile.empty()) {
+    why = keyScript.Open(options.recordKeysFile, "the key script");
   }
   if (why.empty() && !options.recordFile.empty()) {
     recorder = std::make_unique<GifRecorder>(aspect);
@@ -140,7 +144,7 @@ int RunHeadless(const Options& options) {
   auto pc = std::make_unique<EmulatedPc>(host, settings);
   auto program = std::make_unique<DemoState>();
   std::unique_ptr<KeyRecorder> keyRecorder;
-  if (!options.recordKeysFile.empty()) keyRecorder = std::make_unique<KeyRecorder>(*pc);
+  if (keyScript.IsOpen()) keyRecorder = std::make_unique<KeyRecorder>(*pc);
   KeyReplay replay(events);
   ScriptObserver observer(replay, *pc, host, trace.IsOpen() ? &trace : nullptr, recorder.get(),
                           options.frames);
@@ -149,6 +153,7 @@ int RunHeadless(const Options& options) {
 
   // Standard output carries the farewell unless an output goes there.
   const bool outputOnStandardOutput = trace.ToStandardOutput() || screenshot.ToStandardOutput() ||
+                                      keyScript.ToStandardOutput() ||
                                       (recorder && recorder->ToStandardOutput());
   std::string failure;
   const auto note = [&failure](const std::string& reason) {
@@ -160,13 +165,14 @@ int RunHeadless(const Options& options) {
     note(WriteScreenshot(screenshot, pc->Screen(), aspect));
   }
   if (keyRecorder && failure.empty()) {
-    note(keyRecorder->WriteScript(options.recordKeysFile, ORBILUX_VERSION, settings.refreshHz));
+    note(keyRecorder->WriteScript(keyScript, ORBILUX_VERSION, settings.refreshHz));
   }
   if (failure.empty() && end == DemoEnd::Quit) {
     note(WriteFarewell(outputOnStandardOutput ? stderr : stdout, pc->Screen()));
   }
   if (failure.empty()) note(trace.Commit());
   if (failure.empty()) note(screenshot.Commit());
+  if (failure.empty()) note(keyScript.Commit());
   if (failure.empty() && recorder) note(recorder->Commit());
   if (failure.empty()) return 0;
   Complain("orbilux: " + failure);

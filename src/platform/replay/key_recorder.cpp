@@ -74,17 +74,18 @@ std::string KeyRecorder::ScriptText(std::string_view version, double refreshHz) 
   return text;
 }
 
-}  // namespace orbilux
-
-namespace orbilux {
+std::string KeyRecorder::WriteScript(OutputFile& out, std::string_view version,
+                                     double refreshHz) const {
+  const std::string text = ScriptText(version, refreshHz);
+  if (!out.Write(text.data(), text.size())) return out.Failure();
+  return out.Finish();
+}
 
 std::string KeyRecorder::WriteScript(const std::string& path, std::string_view version,
                                      double refreshHz) const {
-  const std::string text = ScriptText(version, refreshHz);
   OutputFile out;
   std::string why = out.Open(path, "the key script");
-  if (why.empty() && !out.Write(text.data(), text.size())) why = out.Failure();
-  if (why.empty()) why = out.Finish();
+  if (why.empty()) why = WriteScript(out, version, refreshHz);
   if (why.empty()) why = out.Commit();
   return why;
 }

@@ -11,6 +11,7 @@
 #include "platform/pc/emulated_pc.h"
 #include "platform/pc/key_buffer.h"
 #include "platform/replay/key_script.h"
+#include "platform/replay/output_file.h"
 
 namespace orbilux {
 
@@ -33,7 +34,11 @@ class KeyRecorder final : public KeyListener {
   // The whole script: a comment naming the program version and the retrace
   // rate, then one "FRAME KEY" line per key in the order the buffer took them.
   std::string ScriptText(std::string_view version, double refreshHz) const;
-  // Writes ScriptText to `path`. Returns an empty text or why it cannot.
+  // Writes ScriptText to `out`, opened, and finishes it (committing is the
+  // caller's). Returns an empty text or why it cannot.
+  std::string WriteScript(OutputFile& out, std::string_view version, double refreshHz) const;
+  // Writes ScriptText to `path` and puts it in place. Returns an empty text
+  // or why it cannot.
   std::string WriteScript(const std::string& path, std::string_view version,
                           double refreshHz) const;
 
