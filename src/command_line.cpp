@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdlib>
@@ -83,6 +84,10 @@ class Parser {
   std::string CheckCombinations(const Options& options) const;
   // Whether a setting of the file is for the run the command line asks for.
   bool Applies(const CLI::Option& option) const;
+  // The options only the window takes.
+  std::array<const CLI::Option*, 6> WindowOnly() const {
+    return {scale_, integerScaling_, fullscreen_, screenshotDir_, pauseUnfocused_, rememberWindow_};
+  }
   // "FILE:LINE: why" where the option named in `why` was set by the file.
   std::string FromFile(std::string why) const;
   void Describe();
@@ -99,7 +104,6 @@ class Parser {
   bool writeConfig_ = false;
   CLI::Option *recordKeys_ = nullptr, *loop_ = nullptr, *screenshotDir_ = nullptr;
   CLI::Option *pauseUnfocused_ = nullptr, *rememberWindow_ = nullptr, *config_ = nullptr;
-  CLI::Option* writeConfigFlag_ = nullptr;
   std::string configName_;
   std::vector<AppliedSetting> applied_;
   CLI::Option* link_ = nullptr;
@@ -134,7 +138,7 @@ std::string Parser::Parse(int argc, const char* const* argv, CommandLine& line) 
   pauseUnfocused_ = Flag("--pause-unfocused", options.pauseUnfocused);
   rememberWindow_ = Flag("--remember-window", options.rememberWindow);
   config_ = Value("--config")->configurable(false);
-  writeConfigFlag_ = Flag("--write-config", writeConfig_)->configurable(false);
+  Flag("--write-config", writeConfig_)->configurable(false);
   link_ = Value("--link")->configurable(false);
   Describe();
 
@@ -217,17 +221,17 @@ std::string Parser::Parse(int argc, const char* const* argv, CommandLine& line) 
 }
 
 bool Parser::Applies(const CLI::Option& option) const {
-  const std::string name = option.get_lnames().empty() ? std::string() : option.get_lnames()[0];
+  const CLI::Option* const given = &option;
   const bool hostGiven = headless_ || window_ || terminal_;
-  if (name == "headless" || name == "window" || name == "terminal") return !hostGiven;
-  if (name == "frames") return headless_;
-  if (name == "scale" || name == "integer-scaling" || name == "fullscreen" ||
-      name == "screenshot-dir" || name == "pause-unfocused" || name == "remember-window") {
+  if (given == headlessFlag_ || given == windowFlag_ || given == terminalFlag_) return !hostGiven;
+  if (given == frames_) return headless_;
+  const auto windowOnly = WindowOnly();
+  if (std::find(windowOnly.begin(), windowOnly.end(), given) != windowOnly.end()) {
     return !headless_ && !terminal_;
   }
-  if (name == "cells") return !headless_ && !window_;
-  if (name == "stats") return !headless_;
-  if (name == "loop") return !headless_ && keys_->count() > 0;
+  if (given == cells_) return !headless_ && !window_;
+  if (given == stats_) return !headless_;
+  if (given == loop_) return !headless_ && keys_->count() > 0;
   return true;
 }
 
@@ -349,8 +353,7 @@ std::string Parser::CheckCombinations(const Options& options) const {
       }
     }
   }
-  for (const CLI::Option* option :
-       {scale_, integerScaling_, fullscreen_, screenshotDir_, pauseUnfocused_, rememberWindow_}) {
+  for (const CLI::Option* option : WindowOnly()) {
     if (option->count() > 0 && (headless_ || terminal_)) {
       return option->get_name() + ": only for the window, not with " + hostName;
     }

@@ -4,7 +4,7 @@
 # files are where the metadata says, removes the package and checks nothing
 # of it is left. The system is left as it was found, also when a step fails:
 # a trap removes the package and whatever its installation pulled in.
-#   deb_end_to_end.sh CPACK BUILD_DIR BUILT_ORBILUX VERSION SOURCE_DIR
+#   deb_end_to_end.sh CPACK BUILD_DIR BUILT_ORBILUX VERSION SOURCE_DIR ICON_SIZE...
 # Exit status 77 (skipped) without root, without apt, or when orbilux is
 # installed already.
 set -euo pipefail
@@ -13,6 +13,8 @@ build=$2
 built=$3
 version=$4
 source=$5
+shift 5
+icon_sizes=("$@")
 
 skip() {
   echo "SKIP: $*"
@@ -102,7 +104,8 @@ exec_command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
 [ "$(PATH=/usr/bin:/bin:/usr/games command -v "$exec_command")" = "$program" ] ||
   fail "desktop entry starts '$exec_command', not $program"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
-for size in 16 22 24 32 48 64 128 256; do
+[ ${#icon_sizes[@]} -gt 0 ] || fail "no icon sizes given"
+for size in "${icon_sizes[@]}"; do
   [ -f "/usr/share/icons/hicolor/${size}x$size/apps/$icon.png" ] || fail "icon $size missing"
 done
 [ -f "/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "scalable icon missing"

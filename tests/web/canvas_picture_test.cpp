@@ -96,7 +96,7 @@ TEST(CanvasPicture, DrawsTheCursorWhenOn) {
   EXPECT_EQ(picture.canvas->Update(*picture.screen, false), on);
   EXPECT_EQ(picture.At(16, 23 * 14 + 12), (std::array<uint8_t, 4>{0, 0, 0, 0xFF}));
 
-  picture.screen->cursorRow = 26;  // below the screen, as after writing on row 25
+  picture.screen->cursorRow = 26;  // no cell: the PC keeps it on the screen, the picture too
   EXPECT_TRUE(picture.canvas->Update(*picture.screen, true).Empty());
 }
 

@@ -77,7 +77,7 @@ void Complain(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str
 
 // The text screen left in the user's shell, as WriteTextScreen gives it.
 [[nodiscard]] std::string WriteFarewell(FILE* stream, const ScreenMemory& screen) {
-  std::array<char, kTextColumns * kTextRows * 3 + kTextRows> text{};
+  std::array<char, kTextScreenUtf8Capacity> text{};
   const size_t length = TextScreenAsUtf8(screen, text.data(), text.size());
   const std::string why = WriteAndFlush(stream, std::string_view(text.data(), length));
   if (why.empty()) return {};
@@ -111,8 +111,7 @@ int RunHeadless(const Options& options) {
   // Every output is opened before the run, so that a bad path fails at once,
   // and put in place only once all of them are complete.
   TraceWriter trace;
-  const PictureAspect aspect =
-      options.squarePixels ? PictureAspect::SquarePixels : PictureAspect::FourByThree;
+  const PictureAspect aspect = AspectFor(options.squarePixels);
   OutputFile screenshot;
   OutputFile keyScript;
   std::unique_ptr<GifRecorder> recorder;

@@ -17,8 +17,7 @@ LiveSession::LiveSession(PcHost& host, const Options& options, double refreshHz)
     : host_(host),
       options_(options),
       refreshHz_(refreshHz),
-      captures_(std::make_unique<CaptureWorker>(
-          options.squarePixels ? PictureAspect::SquarePixels : PictureAspect::FourByThree)) {}
+      captures_(std::make_unique<CaptureWorker>(AspectFor(options.squarePixels))) {}
 
 LiveSession::~LiveSession() = default;
 
@@ -53,22 +52,24 @@ DemoEnd LiveSession::Run(PcSettings settings, FrameObserver& hostObserver,
     if (pc_) earlierMissed_ += pc_->Counters().missedRetraces;
     previousPc_ = std::move(pc_);
     pc_ = std::make_unique<EmulatedPc>(*this, settings);
-    program_ = std::make_unique<DemoState>();
+    auto program = std::make_unique<DemoState>();
     // Listening to the buffer starts before any key can enter it.
     BeginRun(*pc_);
     newPc(*pc_);
-    const DemoEnd end = RunDemo(*program_, *pc_, observer_);
-    frames_ += program_->frame;
+    const DemoEnd end = RunDemo(*program, *pc_, observer_);
+    frames_ += program->frame;
     if (!LoopAgain(end)) return end;
   }
 }
 
-uint64_t LiveSession::MissedRetraces() const {
-  return earlierMissed_ + (pc_ ? pc_->Counters().missedRetraces : 0);
+PcCounters LiveSession::Counters() const {
+  PcCounters counters = pc_->Counters();
+  counters.missedRetraces += earlierMissed_;
+  return counters;
 }
 
 void LiveSession::BeginRun(EmulatedPc& pc) {
-  next_ = 0;
+  replay_.emplace(events_);
   promptTyped_ = false;
   if (runs_++ > 0) return;
   // The keys of the first run only; a loop replays the same ones again.
@@ -83,11 +84,9 @@ bool LiveSession::LoopAgain(DemoEnd end) const {
 }
 
 void LiveSession::TypeKeysUpTo(int64_t frame) {
-  if (!pc_) return;
+  if (!pc_ || !replay_) return;
   promptTyped_ = true;
-  for (; next_ < events_.size() && events_[next_].frame <= frame; ++next_) {
-    pc_->Keys().Push(events_[next_].key);
-  }
+  replay_->TypeUpTo(frame, pc_->Keys());
 }
 
 // A replay holds the title screen for a while, then the script's first keys

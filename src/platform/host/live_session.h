@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/pc/pc_host.h"
 #include "platform/replay/capture_worker.h"
 #include "platform/replay/key_recorder.h"
+#include "platform/replay/key_replay.h"
 #include "platform/replay/key_script.h"
 #include "platform/replay/trace_writer.h"
 #include "shell/demo.h"
@@ -50,7 +52,8 @@ class LiveSession final : public PcHost {
   EmulatedPc& Pc() { return *pc_; }
   // The frames of every run, and the retraces they missed.
   int64_t Frames() const { return frames_; }
-  uint64_t MissedRetraces() const;
+  // The last PC's counters, with the retraces every run missed.
+  PcCounters Counters() const;
   int Runs() const { return runs_; }
 
   // Ends the recording, takes the screenshot, writes the key script and the
@@ -88,11 +91,10 @@ class LiveSession final : public PcHost {
   double refreshHz_;
   std::vector<KeyEvent> events_;
   bool replaying_ = false;
-  size_t next_ = 0;
+  std::optional<KeyReplay> replay_;  // the script's keys in this run
   bool promptTyped_ = false;
   // The last run's PC and the one before (a host may still show its screen).
   std::unique_ptr<EmulatedPc> pc_, previousPc_;
-  std::unique_ptr<DemoState> program_;
   FrameObserver* hostObserver_ = nullptr;
   int runs_ = 0;
   int64_t frames_ = 0;

@@ -76,8 +76,7 @@ void EmulatedPc::ClearScreen() {
   if (screen_.mode == ScreenMode::Graphics) {
     Page& page = ActivePage();
     std::fill_n(page.begin(), kScrollRows * kCellHeight * kPixelWidth, uint8_t{0});
-    std::fill_n(screen_.pageText[static_cast<size_t>(screen_.activePage & 1)].begin(),
-                kScrollRows * kTextColumns, kNoText);
+    std::fill_n(ActivePageText().begin(), kScrollRows * kTextColumns, kNoText);
   } else {
     const TextCell blank{' ', screen_.textColour};
     std::fill_n(screen_.text.begin(), kScrollRows * kTextColumns, blank);
@@ -118,8 +117,7 @@ void EmulatedPc::DrawCharacterCell(uint8_t character) {
   Page& page = ActivePage();
   const int top = (screen_.cursorRow - 1) * kCellHeight;
   const int left = (screen_.cursorColumn - 1) * kCellWidth;
-  screen_.pageText[static_cast<size_t>(screen_.activePage & 1)]
-                  [ScreenMemory::CellIndex(screen_.cursorRow, screen_.cursorColumn)] = character;
+  ActivePageText()[ScreenMemory::CellIndex(screen_.cursorRow, screen_.cursorColumn)] = character;
   for (int line = 0; line < kCellHeight; ++line) {
     const unsigned bits = glyph[static_cast<size_t>(line)];
     uint8_t* pixel = page.data() + (top + line) * kPixelWidth + left;

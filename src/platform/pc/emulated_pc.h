@@ -62,6 +62,7 @@ class EmulatedPc final : public PcServices {
   uint64_t LatestDueRetrace(int64_t elapsedNanos) const;
   int64_t ElapsedNanos();
   Page& ActivePage() { return screen_.pages[screen_.activePage & 1]; }
+  PageText& ActivePageText() { return screen_.pageText[screen_.activePage & 1]; }
   // Writes one character at the cursor and moves it on; true if it wrapped.
   bool PutCharacter(uint8_t character);
   void DrawCharacterCell(uint8_t character);

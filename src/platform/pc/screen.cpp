@@ -90,7 +90,7 @@ size_t TextScreenAsUtf8(const ScreenMemory& screen, char* out, size_t capacity) 
 
 void WriteTextScreen(std::FILE* out, const ScreenMemory& screen) {
   // Every character takes at most three bytes of UTF-8, every row one more.
-  std::array<char, kTextColumns * kTextRows * 3 + kTextRows> text{};
+  std::array<char, kTextScreenUtf8Capacity> text{};
   const size_t length = TextScreenAsUtf8(screen, text.data(), text.size());
   std::fwrite(text.data(), 1, length, out);
   std::fflush(out);

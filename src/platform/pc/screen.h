@@ -94,6 +94,9 @@ void RenderShown(const ScreenMemory& screen, std::span<uint8_t, kPixelCount> out
 // A character that does not fit whole ends the text.
 // Writes into `out` (at most `capacity` bytes) and returns the length used.
 size_t TextScreenAsUtf8(const ScreenMemory& screen, char* out, size_t capacity);
+// Room for the whole text screen so given: at most 3 bytes a cell, and a
+// newline a row.
+inline constexpr size_t kTextScreenUtf8Capacity = kTextColumns * kTextRows * 3 + kTextRows;
 
 // Writes the text screen, as TextScreenAsUtf8 gives it, to `out` and flushes: what
 // a host leaves in the user's shell when the program ends.

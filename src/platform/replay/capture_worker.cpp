@@ -23,9 +23,8 @@ std::string SaveScreenshot(const char* path, const Page& page, PictureAspect asp
 
 }  // namespace
 
-CaptureWorker::CaptureWorker(PictureAspect aspect, int64_t minDelay)
+CaptureWorker::CaptureWorker(PictureAspect aspect)
     : aspect_(aspect),
-      minDelay_(minDelay),
       slots_(std::make_unique<std::array<Job, kSlots>>()),
       thread_([this] { Run(); }) {}
 
@@ -59,8 +58,7 @@ void CaptureWorker::StartRecording(const std::string& path, const ScreenMemory& 
   if (recording_ || path.size() >= kLongestPath) return;
   Job& job = *ClaimSlot(kSlots, true);
   job.kind = JobKind::Start;
-  job.pathLength = path.size();
-  std::memcpy(job.path.data(), path.c_str(), path.size() + 1);
+  SetPath(job, path);
   job.hasPage = true;
   job.pageNanos = nanos;
   RenderShown(screen, *job.page);
@@ -107,8 +105,7 @@ void CaptureWorker::Screenshot(const std::string& path, const ScreenMemory& scre
   }
   Job& job = *ClaimSlot(kSlots, true);
   job.kind = JobKind::Screenshot;
-  job.pathLength = path.size();
-  std::memcpy(job.path.data(), path.c_str(), path.size() + 1);
+  SetPath(job, path);
   job.hasPage = true;
   RenderShown(screen, *job.page);
   Publish();
@@ -116,7 +113,7 @@ void CaptureWorker::Screenshot(const std::string& path, const ScreenMemory& scre
 
 void CaptureWorker::Drain() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return count_ == 0 && !busy_; });
+  changed_.wait(lock, [&] { return count_ == 0; });
 }
 
 bool CaptureWorker::TakeNotice(CaptureNotice& notice) {
@@ -150,31 +147,36 @@ void CaptureWorker::Run() {
       changed_.wait(lock, [&] { return count_ > 0 || quit_; });
       if (count_ == 0) break;  // quit, with nothing left to do
       job = &(*slots_)[head_];
-      busy_ = true;
     }
     Handle(*job);
     {
       std::lock_guard lock(mutex_);
       head_ = (head_ + 1) % kSlots;
       --count_;
-      busy_ = false;
     }
     changed_.notify_all();
   }
   // A recording nobody stopped ends with its last frame.
-  if (recorder_) {
-    std::string why = recorder_->Finish(lastFrameNanos_);
-    if (why.empty()) why = recorder_->Commit();
-    recorder_.reset();
-    Notify(!why.empty(), why.empty() ? "recording saved to " + recordingPath_ : why);
-  }
+  if (recorder_) EndRecording(lastFrameNanos_);
+}
+
+void CaptureWorker::EndRecording(int64_t nanos) {
+  std::string why = recorder_->Finish(nanos);
+  if (why.empty()) why = recorder_->Commit();
+  recorder_.reset();
+  Notify(!why.empty(), why.empty() ? "recording saved to " + recordingPath_ : why);
+}
+
+void CaptureWorker::SetPath(Job& job, const std::string& path) {
+  job.pathLength = path.size();
+  std::memcpy(job.path.data(), path.c_str(), path.size() + 1);
 }
 
 void CaptureWorker::Handle(Job& job) {
   const char* path = job.path.data();
   switch (job.kind) {
     case JobKind::Start: {
-      recorder_ = std::make_unique<GifRecorder>(aspect_, minDelay_);
+      recorder_ = std::make_unique<GifRecorder>(aspect_, GifTimeline::kLiveMinDelay);
       recordingPath_.assign(path, job.pathLength);
       const std::string why = recorder_->Open(recordingPath_);
       if (!why.empty()) {
@@ -199,10 +201,7 @@ void CaptureWorker::Handle(Job& job) {
     case JobKind::Stop: {
       if (!recorder_) return;
       if (job.hasPage) recorder_->PresentPage(job.page, job.pageNanos);
-      std::string why = recorder_->Finish(job.endNanos);
-      if (why.empty()) why = recorder_->Commit();
-      recorder_.reset();
-      Notify(!why.empty(), why.empty() ? "recording saved to " + recordingPath_ : why);
+      EndRecording(job.endNanos);
       return;
     }
     case JobKind::Screenshot: {

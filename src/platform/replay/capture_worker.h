@@ -37,9 +37,9 @@ class CaptureWorker {
   static constexpr size_t kSlots = 8;  // at 70 Hz, 114 ms of frames
   static constexpr size_t kLongestPath = 4096;
 
-  // Recordings take frames of at least `minDelay` hundredths
-  // (GifTimeline::kLiveMinDelay: 25 a second).
-  explicit CaptureWorker(PictureAspect aspect, int64_t minDelay = 4);
+  // Recordings take frames of at least GifTimeline::kLiveMinDelay
+  // hundredths (25 a second).
+  explicit CaptureWorker(PictureAspect aspect);
   // Ends a recording still running at the time of its last frame, waits for
   // the thread.
   ~CaptureWorker();
@@ -87,10 +87,13 @@ class CaptureWorker {
   void Publish();
   void Run();
   void Handle(Job& job);
+  // Finishes and puts in place the recording, ending at `nanos`.
+  void EndRecording(int64_t nanos);
+  // The job's path, for a path shorter than kLongestPath.
+  static void SetPath(Job& job, const std::string& path);
   void Notify(bool failed, std::string text);
 
   const PictureAspect aspect_;
-  const int64_t minDelay_;
   std::unique_ptr<std::array<Job, kSlots>> slots_;
   std::unique_ptr<GifRecorder> recorder_;  // worker thread only
   std::string recordingPath_;              // worker thread only
@@ -99,8 +102,7 @@ class CaptureWorker {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   size_t head_ = 0;   // the oldest published job
-  size_t count_ = 0;  // published jobs not yet done
-  bool busy_ = false;
+  size_t count_ = 0;  // published jobs not yet done (the one in hand included)
   bool quit_ = false;
   uint64_t merged_ = 0;
   uint64_t encoded_ = 0;

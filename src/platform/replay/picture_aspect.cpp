@@ -17,7 +17,6 @@ constexpr std::array<int16_t, kPixelHeight + 1> FirstRows() {
     while (row > 0 && PageRowOf(row - 1, PictureAspect::FourByThree) >= pageRow) --row;
     first[static_cast<size_t>(pageRow)] = static_cast<int16_t>(row);
   }
-  first[kPixelHeight] = kFourByThreeHeight;
   return first;
 }
 

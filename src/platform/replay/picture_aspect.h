@@ -14,6 +14,11 @@ namespace orbilux {
 
 enum class PictureAspect { FourByThree, SquarePixels };
 
+// The aspect --square-pixels asks for.
+constexpr PictureAspect AspectFor(bool squarePixels) {
+  return squarePixels ? PictureAspect::SquarePixels : PictureAspect::FourByThree;
+}
+
 inline constexpr int kFourByThreeHeight = kPixelWidth * 3 / 4;  // 480
 inline constexpr int kLargestPictureCount = kPixelWidth * kFourByThreeHeight;
 

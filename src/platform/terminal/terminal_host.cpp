@@ -30,8 +30,6 @@
 namespace orbilux {
 namespace {
 
-// The text screen as UTF-8 takes at most 4 bytes a cell and a line end a row.
-constexpr size_t kFarewellCapacity = kTextColumns * kTextRows * 4 + kTextRows;
 // How long the farewell may wait for a terminal that has taken the restore.
 constexpr int kFarewellTimeoutMillis = 300;
 
@@ -123,7 +121,7 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
     tty::Leave();
     bool written = true;
     if (farewell != nullptr) {
-      std::array<char, kFarewellCapacity> text{};
+      std::array<char, kTextScreenUtf8Capacity> text{};
       const size_t length = TextScreenAsUtf8(*farewell, text.data(), text.size());
       written = !tty::Stalled() && tty::WriteAll(text.data(), length, kFarewellTimeoutMillis);
     }
@@ -342,10 +340,9 @@ int RunTerminal(const Options& options) {
     return 2;
   }
   FlightWatch watch(*host);
-  bool queried = false;
+  // The terminal is asked what it can do once, as the first run starts.
   const DemoEnd end = session.Run(PcSettings{hz, options.uncapped}, watch, [&](EmulatedPc& pc) {
-    if (!queried) host->Query(pc.Keys());
-    queried = true;
+    if (session.Runs() == 1) host->Query(pc.Keys());
   });
   EmulatedPc* pc = &session.Pc();
   const bool farewellWritten = host->Finish(end == DemoEnd::Quit ? &pc->Screen() : nullptr);
@@ -370,9 +367,7 @@ int RunTerminal(const Options& options) {
                  "protocol; the picture was drawn in braille\n");
   }
   if (options.stats) {
-    PcCounters counters = pc->Counters();
-    counters.missedRetraces = session.MissedRetraces();
-    host->Stats().Print(counters);
+    host->Stats().Print(session.Counters());
   }
   return status;
 }

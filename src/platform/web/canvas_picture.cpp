@@ -5,6 +5,8 @@
 #include <cstring>
 #include <span>
 
+#include "platform/host/cursor_blink.h"
+
 namespace orbilux {
 namespace {
 
@@ -23,9 +25,11 @@ constexpr std::array<uint32_t, 16> MakeRgbaPalette() {
 }
 constexpr std::array<uint32_t, 16> kRgbaPalette = MakeRgbaPalette();
 
-// The lines of its cell the text cursor covers.
-constexpr int kCursorFirstLine = 11;
-constexpr int kCursorLastLine = 12;
+// Whether the cursor is in a cell of the screen.
+bool CursorOnScreen(const ScreenMemory& screen) {
+  return screen.cursorRow >= 1 && screen.cursorRow <= kTextRows && screen.cursorColumn >= 1 &&
+         screen.cursorColumn <= kTextColumns;
+}
 
 constexpr int kWord = 8;  // pixels compared at once
 static_assert(kPixelWidth % kWord == 0);
@@ -51,23 +55,12 @@ int LastByte(uint64_t diff) {
 
 CanvasPicture::CanvasPicture() { rgba_.fill(kRgbaPalette[0]); }
 
-void CanvasPicture::DrawCursor(const ScreenMemory& screen) {
-  const int row = screen.cursorRow, column = screen.cursorColumn;
-  if (row < 1 || row > kTextRows || column < 1 || column > kTextColumns) return;
-  const uint8_t colour = screen.Cell(row, column).attribute & 15;
-  for (int line = kCursorFirstLine; line <= kCursorLastLine; ++line) {
-    const int y = (row - 1) * kCellHeight + line;
-    uint8_t* at = next_.data() + static_cast<size_t>(y * kPixelWidth + (column - 1) * kCellWidth);
-    std::fill(at, at + kCellWidth, colour);
-  }
-}
-
 PixelRect CanvasPicture::Update(const ScreenMemory& screen, bool cursorOn) {
   // The graphics page is compared where it is; the text screen is drawn first.
   const uint8_t* next = screen.ShownPage().data();
   if (screen.mode != ScreenMode::Graphics) {
     RenderShown(screen, std::span<uint8_t, kPixelCount>(next_));
-    if (cursorOn) DrawCursor(screen);
+    if (cursorOn && CursorOnScreen(screen)) DrawCursor(screen, next_);
     next = next_.data();
   }
   if (first_) {

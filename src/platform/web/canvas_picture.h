@@ -30,8 +30,6 @@ class CanvasPicture {
   const uint8_t* Rgba() const { return reinterpret_cast<const uint8_t*>(rgba_.data()); }
 
  private:
-  void DrawCursor(const ScreenMemory& screen);
-
   Page next_{};   // the text screen, drawn
   Page shown_{};  // what the canvas shows, as colour indices
   std::array<uint32_t, kPixelCount> rgba_{};

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host/cursor_blink.h"
 #include "platform/host/virtual_clock_host.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/replay/key_recorder.h"
@@ -27,8 +28,6 @@ constexpr int64_t kNanosPerMilli = 1'000'000;
 constexpr unsigned kPollMillis = 20;
 // A virtual-clock run gives the browser its turn after this many presents.
 constexpr int kPresentsPerTurn = 500;
-// The text cursor is on for this many retrace periods, then off as long.
-constexpr int kCursorBlinkRetraces = 8;
 
 int64_t BrowserNanos() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
 
@@ -72,20 +71,22 @@ class CanvasPresenter {
   void Present(const ScreenMemory& screen) {
     const int64_t start = BrowserNanos();
     ++gFigures.presents;
-    Draw(screen, false);
+    const PixelRect changed = picture_.Update(screen);
+    const int64_t found = BrowserNanos();
+    Put(changed);
+    gFigures.changeNanos += static_cast<double>(found - start);
     gFigures.presentNanos += static_cast<double>(BrowserNanos() - start);
   }
   // The same screen again, with the text cursor on or off.
-  void Draw(const ScreenMemory& screen, bool cursorOn) {
-    const int64_t start = BrowserNanos();
-    const PixelRect changed = picture_.Update(screen, cursorOn);
-    gFigures.changeNanos += static_cast<double>(BrowserNanos() - start);
+  void Draw(const ScreenMemory& screen, bool cursorOn) { Put(picture_.Update(screen, cursorOn)); }
+
+ private:
+  void Put(const PixelRect& changed) {
     if (!changed.Empty()) {
       PutPicture(picture_.Rgba(), changed.x, changed.y, changed.width, changed.height);
     }
   }
 
- private:
   CanvasPicture picture_;
 };
 
@@ -94,9 +95,7 @@ class CanvasPresenter {
 class PageHost final : public PcHost {
  public:
   PageHost(CanvasPresenter& presenter, double retraceHz)
-      : presenter_(presenter),
-        blinkNanos_(static_cast<int64_t>(kCursorBlinkRetraces * 1e9 / retraceHz)),
-        lastWake_(BrowserNanos()) {}
+      : presenter_(presenter), retraceHz_(retraceHz), lastWake_(BrowserNanos()) {}
 
   int64_t NowNanos() override { return BrowserNanos() - hiddenNanos_; }
 
@@ -117,12 +116,12 @@ class PageHost final : public PcHost {
 
   // Blinks the text cursor while it waits, as the PC's display did.
   bool WaitForKey(KeyBuffer& keys) override {
-    const int64_t start = BrowserNanos();
+    const CursorBlink blink(retraceHz_, BrowserNanos());
     bool cursorShown = false;
     for (;;) {
       pending_.MoveTo(keys);
       if (!keys.Empty()) break;
-      const bool cursorOn = ((BrowserNanos() - start) / blinkNanos_) % 2 == 0;
+      const bool cursorOn = blink.On(BrowserNanos());
       if (shown_ != nullptr && cursorOn != cursorShown) {
         presenter_.Draw(*shown_, cursorOn);
         cursorShown = cursorOn;
@@ -177,7 +176,7 @@ class PageHost final : public PcHost {
 
   CanvasPresenter& presenter_;
   const ScreenMemory* shown_ = nullptr;  // the screen of the last present
-  int64_t blinkNanos_;
+  double retraceHz_;                     // the text cursor blinks at it
   int64_t hiddenNanos_ = 0;
   int64_t lastWake_;
   PendingKeys pending_;

@@ -12,6 +12,7 @@
 
 #include "config/window_memory.h"
 #include "platform/host/capture_control.h"
+#include "platform/host/cursor_blink.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/live_session.h"
 #include "platform/host/pause_clock.h"
@@ -19,7 +20,6 @@
 #include "platform/pc/emulated_pc.h"
 #include "platform/replay/capture_names.h"
 #include "platform/window/capture_keys.h"
-#include "platform/window/cursor_blink.h"
 #include "platform/window/latency_meter.h"
 #include "platform/window/picture_geometry.h"
 #include "platform/window/presenter.h"
@@ -76,10 +76,10 @@ class WindowHost final : public PcHost, private HostKeyHandler {
     SleepPreciselyUntil(pause_.HostTime(deadline));
   }
 
+  // Capture notices reach the title at the frame's present.
   void PollKeys(KeyBuffer& keys) override {
     events_.TakeWaiting(keys);
     HoldWhilePaused(keys);
-    ShowCaptureNotices();
   }
 
   // Blinks the cursor while it waits.
@@ -216,15 +216,14 @@ class WindowHost final : public PcHost, private HostKeyHandler {
 
 class WindowObserver final : public FrameObserver {
  public:
-  explicit WindowObserver(WindowHost& host) : host_(host) {}
-  void SetPc(EmulatedPc& pc) { pc_ = &pc; }
+  WindowObserver(WindowHost& host, LiveSession& session) : host_(host), session_(session) {}
 
   LoopControl PromptAnswered(const DemoState&) override {
-    host_.FrameEnded(pc_->Keys(), 0);
+    host_.FrameEnded(session_.Pc().Keys(), 0);
     return Answer();
   }
   LoopControl FrameEnded(const DemoState& program) override {
-    host_.FrameEnded(pc_->Keys(), program.frame);
+    host_.FrameEnded(session_.Pc().Keys(), program.frame);
     return Answer();
   }
 
@@ -235,7 +234,7 @@ class WindowObserver final : public FrameObserver {
   }
 
   WindowHost& host_;
-  EmulatedPc* pc_ = nullptr;
+  LiveSession& session_;  // its PC is the one running
 };
 
 // Where the window manager's frame around the window is known, the window
@@ -369,9 +368,8 @@ int RunWindow(const Options& options) {
     }
     CaptureControl captures(session.Captures(), CaptureFolderFor(options), quiet.Messages());
     host->SetCaptures(&captures);
-    WindowObserver observer(*host);
-    const DemoEnd end = session.Run(PcSettings{hz, options.uncapped}, observer,
-                                    [&observer](EmulatedPc& pc) { observer.SetPc(pc); });
+    WindowObserver observer(*host, session);
+    const DemoEnd end = session.Run(PcSettings{hz, options.uncapped}, observer, [](EmulatedPc&) {});
     EmulatedPc* pc = &session.Pc();
 
     // A recording the keys started ends with the run; then what the command
@@ -393,9 +391,7 @@ int RunWindow(const Options& options) {
     // The figures name the presenter's path, so they come before it goes.
     if (options.stats) {
       quiet.Speak();
-      PcCounters counters = pc->Counters();
-      counters.missedRetraces = session.MissedRetraces();
-      host->WriteStats(stderr, session.Frames(), counters, hz);
+      host->WriteStats(stderr, session.Frames(), session.Counters(), hz);
       std::fprintf(stderr,
                    "orbilux: paused %.1f s by %d pauses, runs %d, "
                    "recording: %llu frames encoded, %llu merged\n",

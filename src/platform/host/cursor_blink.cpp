@@ -1,4 +1,4 @@
-#include "platform/window/cursor_blink.h"
+#include "platform/host/cursor_blink.h"
 
 #include <algorithm>
 
