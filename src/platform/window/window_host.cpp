@@ -295,13 +295,11 @@ int RunWindow(const Options& options) {
   QuietStderr quiet(options.verbose);
   SdlSession sdl;
   if (const std::string failure = sdl.Start(); !failure.empty()) {
-    quiet.Speak();
-    std::fprintf(stderr, "orbilux: cannot open a window: %s\n", failure.c_str());
+    std::fprintf(quiet.Messages(), "orbilux: cannot open a window: %s\n", failure.c_str());
     return 2;
   }
   if (!sdl.ShowsAWindow()) {
-    quiet.Speak();
-    std::fputs(kNoDisplay, stderr);
+    std::fputs(kNoDisplay, quiet.Messages());
     return 2;
   }
   SDL_Rect usable{};
@@ -321,8 +319,7 @@ int RunWindow(const Options& options) {
   const auto centred = static_cast<int>(SDL_WINDOWPOS_CENTERED);
   SDL_Window* window = SDL_CreateWindow(kTitle, centred, centred, size.width, size.height, flags);
   if (window == nullptr) {
-    quiet.Speak();
-    std::fprintf(stderr, "orbilux: cannot open a window: %s\n", SdlFailure().c_str());
+    std::fprintf(quiet.Messages(), "orbilux: cannot open a window: %s\n", SdlFailure().c_str());
     return 2;
   }
   const Size least = MinimumWindowSize(options.squarePixels);
@@ -333,8 +330,7 @@ int RunWindow(const Options& options) {
   if (const std::string failure = presenter->Open(window, shape); !failure.empty()) {
     presenter.reset();
     SDL_DestroyWindow(window);
-    quiet.Speak();
-    std::fprintf(stderr, "orbilux: cannot draw in the window: %s\n", failure.c_str());
+    std::fprintf(quiet.Messages(), "orbilux: cannot draw in the window: %s\n", failure.c_str());
     return 2;
   }
   if (options.scale <= 0 && !remembered && !options.fullscreen && presenter->OnGpu()) {
