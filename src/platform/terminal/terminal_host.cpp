@@ -173,8 +173,7 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
     if (graphics) stats_.Presented();
     if (output_.Gone() || !tty::Entered()) return;
     if (output_.Busy()) {
-      output_.Flush(tty::OutputFd(), 0);
-      FrameWritten();
+      FlushOutput(0);
       if (output_.Busy()) {
         // The terminal has not taken the last frame: skip this one; the
         // next shows everything that changed meanwhile.
@@ -189,8 +188,7 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
     ByteBuffer& frame = output_.Frame();
     if (!composer_.Compose(screen, capabilities_.synchronizedOutput, frame)) return;
     if (graphics) stats_.Written(frame.Size());
-    output_.Send(tty::OutputFd());
-    FrameWritten();
+    SendOutput();
   }
 
   bool StopRequested() const override { return Stopping(); }
@@ -221,8 +219,7 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
         if (fds[i].revents == 0) continue;
         if (fds[i].fd == tty::InputFd()) input_.Read(tty::InputFd(), *this);
         if (fds[i].fd == tty::OutputFd()) {
-          output_.Flush(tty::OutputFd(), 0);
-          FrameWritten();
+          FlushOutput(0);
         }
       }
     }
@@ -250,8 +247,7 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
     if (asked.resume) EnteredAgain(tty::Enter());
     if (suspendWanted_) {
       suspendWanted_ = false;
-      output_.Flush(tty::OutputFd(), 200);
-      FrameWritten();
+      FlushOutput(200);
       output_.Drop();
       EnteredAgain(signals_.Suspend());
     }
@@ -266,8 +262,17 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
     Repaint();
   }
 
-  // Tells tty whether a frame is cut off, for the leave sequence to end it.
-  void FrameWritten() { tty::SetFrameOpen(output_.Cut()); }
+  // Writes what is pending, waiting up to `millis` for the terminal, or the
+  // new frame; then tells tty whether a frame is cut off, for the leave
+  // sequence to end it.
+  void FlushOutput(int millis) {
+    output_.Flush(tty::OutputFd(), millis);
+    tty::SetFrameOpen(output_.Cut());
+  }
+  void SendOutput() {
+    output_.Send(tty::OutputFd());
+    tty::SetFrameOpen(output_.Cut());
+  }
 
   void Repaint() {
     composer_.RequestRepaint();
