@@ -10,6 +10,8 @@ orbilux=$1
 seconds=${2:-20}
 here=$(cd "$(dirname "$0")/.." && pwd)
 flight=$here/share/flights/spiral.keys
+# shellcheck source=../tests/x_server.sh
+source "$here/tests/x_server.sh"
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -19,10 +21,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" 2> /dev/null &
-xvfb_pid=$!
-for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
+start_xvfb "$work" 1280x1024x24 -noreset || { echo "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
 
 run() {  # run NAME ARGS...: one window run of $seconds seconds
   local name=$1

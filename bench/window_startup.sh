@@ -6,17 +6,22 @@
 # Defaults: 10 runs of build/release/orbilux, timed by build/release/bench/window_launch.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-runs=${1:-10}
-orbilux=${2:-$root/build/release/orbilux}
-launch=${3:-$root/build/release/bench/window_launch}
-shift $(($# < 3 ? $# : 3))
+# Up to three positionals, none of them past the first --.
+given=()
+while [[ $# -gt 0 && $1 != -- && ${#given[@]} -lt 3 ]]; do
+  given+=("$1")
+  shift
+done
 [[ ${1:-} == -- ]] && shift
+runs=${given[0]:-10}
+orbilux=${given[1]:-$root/build/release/orbilux}
+launch=${given[2]:-$root/build/release/bench/window_launch}
 command -v Xvfb > /dev/null || { echo "Xvfb is missing (Debian: xvfb)"; exit 1; }
 [[ -x $launch ]] || { echo "$launch is not built (Debian: libx11-dev, libxtst-dev)"; exit 1; }
+# shellcheck source=../tests/x_server.sh
+source "$root/tests/x_server.sh"
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb=$!
-trap 'kill $xvfb 2> /dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$work/display")"
+xvfb_pid=""
+trap '[[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null; rm -rf "$work"' EXIT
+start_xvfb "$work" 1920x1080x24 || { echo "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
 "$launch" "$runs" "$orbilux" "$@"

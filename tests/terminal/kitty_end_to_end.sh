@@ -20,17 +20,12 @@ screen_text() { remote get-text 2> /dev/null; }
 
 # kitty with the program started by its interactive shell.
 start_kitty() {
-  rm -f "$work/exit" "$work/modes" "$work/program.err"
-  {
-    echo "PS1='$ '"
-    program_line "$@"
-    echo
-  } > "$work/rc"
+  write_shell_rc "$@"
   kitty --config NONE -o allow_remote_control=yes --listen-on "$socket" \
     -o remember_window_size=no -o initial_window_width=1000 -o initial_window_height=760 \
     -T "orbilux-e2e-$$" bash --rcfile "$work/rc" -i > /dev/null 2> "$work/emulator.err" &
   emulator_pid=$!
-  wid=$(find_window "orbilux-e2e-$$" 20)
+  wid=$(find_window "^orbilux-e2e-$$\$" 20)
   [[ -n $wid ]] || { fail "no kitty window"; return 1; }
   for _ in $(seq 50); do screen_text | grep -q 'Press any key' && break; sleep 0.1; done
   sleep 0.3
@@ -66,8 +61,4 @@ flight_case "braille" text
 flight_case "kitty graphics" pixels --cells pixels
 grep -q "neither sixel" "$work/program.err" && fail "the kitty graphics protocol was not used"
 
-if [[ $failures -gt 0 ]]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "kitty end-to-end: all cases passed"
+end_cases "kitty end-to-end"

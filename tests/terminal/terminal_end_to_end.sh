@@ -7,53 +7,28 @@
 # Usage: terminal_end_to_end.sh PATH/TO/orbilux
 set -u
 binary=$1
-command -v tmux > /dev/null || { echo "tmux is not installed: skipped"; exit 77; }
 
-export LC_ALL=C.UTF-8
 server="orbilux-test-$$"
 source "$(dirname "$0")/tmux_pane.sh"
 trap 't kill-server 2> /dev/null' EXIT
 
-failures=0
-fail() {
-  echo "FAIL ($case): $*"
-  echo "--- pane:"
-  t capture-pane -p -t e2e
-  echo "---"
-  failures=$((failures + 1))
-}
 # The picture without its top rows, where the frame-rate readout changes.
 picture() { screen | tail -n +6; }
 
-# A fresh shell in a 120x45 pane for each case.
-start_pane() {
-  t kill-session -t e2e 2> /dev/null
-  t new-session -d -s e2e -x 120 -y 45 "env PS1='$ ' bash --norc --noprofile -i"
-  t set-option -t e2e window-size manual > /dev/null
-  wait_for '\$' || fail "no shell prompt"
-  t send-keys -t e2e "clear; '$binary' --terminal $*; echo \"EXIT=\$?\"" Enter
-}
-
 # Up to the picture: the title rows, then a key, then braille cells.
 start_flight() {
-  start_pane
+  run_in_pane
   wait_for 'Orbilux v\.1b' || fail "no title row"
   wait_for 'Press any key to begin' || fail "no start prompt"
   t send-keys -t e2e x
-  for _ in $(seq 50); do
-    [ "$(braille)" -gt 5 ] && return 0
-    sleep 0.1
-  done
-  fail "no braille picture after a key"
+  wait_picture || fail "no braille picture after a key"
 }
 
 # After the program ended: the farewell, exit 0, and the terminal as found.
 check_ended() {
-  wait_for 'EXIT=[0-9]+' || { fail "the program did not end"; return; }
+  expect_exit 0 || return
   screen | grep -q 'See ya later!' || fail "no \"See ya later!\" in the pane"
-  screen | grep -q 'EXIT=0' || fail "exit status not 0: $(screen | grep -o 'EXIT=[0-9]*')"
-  ask_line_modes || { fail "no stty answer"; return; }
-  line_modes_on || fail "echo and icanon not back on: $(screen | grep MODES)"
+  expect_line_modes
 }
 
 case="quit with q"
@@ -98,18 +73,14 @@ t send-keys -t e2e C-z
 wait_for 'Stopped' || fail "Ctrl-Z did not stop the program"
 ask_line_modes && { line_modes_on || fail "terminal not restored while stopped"; }
 t send-keys -t e2e "clear; fg; echo \"EXIT=\$?\"" Enter
-for _ in $(seq 50); do
-  [ "$(braille)" -gt 5 ] && break
-  sleep 0.1
-done
-[ "$(braille)" -gt 5 ] || fail "no picture after fg"
+wait_picture || fail "no picture after fg"
 t send-keys -t e2e q
 check_ended
 
 # Every cell kind shows the frame-rate readout as text, not as dots.
 for kind in sextant halfblock ascii; do
   case="readout in $kind cells"
-  start_pane --cells "$kind"
+  run_in_pane --cells "$kind"
   wait_for 'Press any key to begin' || fail "no start prompt"
   t send-keys -t e2e x
   wait_for '^ *[0-9]{1,3}\.[0-9]{2}( |$)' || fail "no frame-rate readout as text: \"$(screen | head -1)\""
@@ -117,8 +88,4 @@ for kind in sextant halfblock ascii; do
   check_ended
 done
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "all cases passed"
+end_cases

@@ -10,9 +10,7 @@
 # Usage: terminal_exit_paths.sh PATH/TO/orbilux
 set -u
 binary=$1
-command -v tmux > /dev/null || { echo "tmux is not installed: skipped"; exit 77; }
 
-export LC_ALL=C.UTF-8
 server="orbilux-exit-$$"
 source "$(dirname "$0")/tmux_pane.sh"
 server_pid=""
@@ -22,38 +20,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-fail() {
-  echo "FAIL ($case): $*"
-  echo "--- pane:"
-  t capture-pane -p -t e2e
-  echo "---"
-  failures=$((failures + 1))
-}
 pane() { t display-message -p -t e2e "$1"; }
 
 start_flight() {
-  t kill-session -t e2e 2> /dev/null
-  t new-session -d -s e2e -x 120 -y 45 "env PS1='$ ' bash --norc --noprofile -i"
-  wait_for '\$' || fail "no shell prompt"
-  t send-keys -t e2e "clear; '$binary' --terminal; echo \"EXIT=\$?\"" Enter
+  run_in_pane
   wait_for 'Press any key to begin' || fail "no start prompt"
   t send-keys -t e2e x
-  for _ in $(seq 50); do
-    [[ $(braille) -gt 5 ]] && return 0
-    sleep 0.1
-  done
-  fail "no braille picture after a key"
+  wait_picture || fail "no braille picture after a key"
 }
 
 # The terminal as the program found it, and the exit status $1.
 expect_restored() {
-  wait_for "EXIT=[0-9]+" || { fail "the program did not end"; return; }
-  screen | grep -q "EXIT=$1\$" || fail "exit status not $1: $(screen | grep -o 'EXIT=[0-9]*')"
+  expect_exit "$1" || return
   [[ $(pane '#{alternate_on}') == 0 ]] || fail "the alternate screen is still on"
   [[ $(pane '#{cursor_flag}') == 1 ]] || fail "the cursor is still hidden"
-  ask_line_modes || { fail "no stty answer"; return; }
-  line_modes_on || fail "echo and icanon not back on: $(screen | grep MODES)"
+  expect_line_modes
 }
 
 for signal in USR1 USR2 PIPE ALRM XCPU XFSZ VTALRM PROF; do
@@ -107,16 +88,11 @@ stalled_case() {
 # What the terminal did not take is lost: exit status 1 says so.
 case="SIGTERM while the terminal does not read"
 stalled_case never
-wait_for "EXIT=[0-9]+" || fail "the shell did not go on"
-screen | grep -q "EXIT=1" || fail "exit status not 1: $(screen | grep -o 'EXIT=[0-9]*')"
+expect_exit 1 "the shell did not go on"
 
 case="SIGTERM while the terminal does not read for a moment"
 stalled_case 0.1
 wait_for "EXIT=[0-9]+" && { screen | grep -q "See ya later!" || fail "no farewell"; }
 expect_restored 0
 
-if [[ $failures -gt 0 ]]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "all cases passed"
+end_cases

@@ -6,25 +6,20 @@
 # Usage: terminal_sharing_end_to_end.sh PATH/TO/orbilux
 set -u
 binary=$1
-command -v tmux > /dev/null || { echo "tmux is not installed: skipped"; exit 77; }
 
-export LC_ALL=C.UTF-8
 server="orbilux-sharing-$$"
-work=$(mktemp -d)
 source "$(dirname "$0")/tmux_pane.sh"
+work=$(mktemp -d)
 trap 't kill-server 2> /dev/null; rm -rf "$work"' EXIT
+# The first failure ends the test.
 fail() {
   echo "FAIL: $*"
   echo "--- pane:"
-  t capture-pane -p -t e2e
+  screen
   exit 1
 }
-run_in_pane() {
-  t kill-session -t e2e 2> /dev/null
-  t new-session -d -s e2e -x 120 -y 45 "env PS1='$ ' XDG_CONFIG_HOME='$work/config' bash --norc --noprofile -i"
-  wait_for '\$' || fail "no shell prompt"
-  t send-keys -t e2e "clear; '$binary' --terminal $*; echo \"EXIT=\$?\"" Enter
-}
+# No settings file of the user's.
+pane_env="XDG_CONFIG_HOME='$work/config'"
 
 run_in_pane --record-keys "$work/live.keys" --trace "$work/live.jsonl" \
   --record "$work/live.gif" --screenshot "$work/end.png"
@@ -36,8 +31,7 @@ for key in f f Right Up a Left b 8 5 + - Down c v f Right Right; do
   sleep 0.15
 done
 t send-keys -t e2e q
-wait_for 'EXIT=[0-9]+' || fail "the live flight did not end"
-screen | grep -q 'EXIT=0' || fail "exit status not 0"
+expect_exit 0 "the live flight did not end"
 
 "$binary" --headless --keys "$work/live.keys" --trace "$work/replay.jsonl" > /dev/null ||
   fail "the recorded keys do not replay: $(cat "$work/live.keys")"

@@ -1,6 +1,10 @@
 # shellcheck shell=bash
 # The pane of the terminal's end-to-end tests, sourced by each after it has
-# named its private tmux server in `server`: the session "e2e" is the pane.
+# named its private tmux server in `server` and set `binary`: the session
+# "e2e" is the pane. A test of cases names the one running in `case`.
+# Skipped (77) where tmux is not installed.
+command -v tmux > /dev/null || { echo "tmux is not installed: skipped"; exit 77; }
+export LC_ALL=C.UTF-8
 t() { tmux -L "$server" "$@"; }
 screen() { t capture-pane -p -t e2e; }
 # Waits for the pane to match the extended regular expression, up to TENTHS
@@ -34,3 +38,54 @@ ask_line_modes() {
 }
 # The answer says echo and line editing are on.
 line_modes_on() { screen | grep -q '^echo icanon MODES$'; }
+# Waits up to 5 s for the picture: more than five lines of braille cells.
+wait_picture() {
+  for _ in $(seq 50); do
+    [[ $(braille) -gt 5 ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# A fresh shell in a 120x45 pane that keeps its size, its environment
+# prefixed by pane_env (assignments such as "HOME='/tmp/h'", none unless
+# set), running the program with the arguments $@, then printing its exit
+# status as EXIT=N.
+run_in_pane() {
+  t kill-session -t e2e 2> /dev/null
+  t new-session -d -s e2e -x 120 -y 45 "env PS1='$ ' ${pane_env:-} bash --norc --noprofile -i"
+  t set-option -t e2e window-size manual > /dev/null
+  wait_for '\$' || fail "no shell prompt"
+  t send-keys -t e2e "clear; '$binary' --terminal $*; echo \"EXIT=\$?\"" Enter
+}
+
+# Failures are counted, each shown with the pane and the name of the case.
+failures=0
+fail() {
+  echo "FAIL ($case): $*"
+  echo "--- pane:"
+  screen
+  echo "---"
+  failures=$((failures + 1))
+}
+# The end of the test: exit 1 with the count where any case failed.
+end_cases() {
+  if [[ $failures -gt 0 ]]; then
+    echo "$failures failure(s)"
+    exit 1
+  fi
+  echo "all cases passed"
+}
+
+# The shell printed the exit status $1. False only where it printed none:
+# it fails with $2 (default "the program did not end").
+expect_exit() {
+  wait_for 'EXIT=[0-9]+' || { fail "${2:-the program did not end}"; return 1; }
+  screen | grep -q "EXIT=$1\$" || fail "exit status not $1: $(screen | grep -o 'EXIT=[0-9]*')"
+}
+
+# The pane's shell has echo and line editing on.
+expect_line_modes() {
+  ask_line_modes || { fail "no stty answer"; return; }
+  line_modes_on || fail "echo and icanon not back on: $(screen | grep MODES)"
+}

@@ -6,6 +6,9 @@
 # DISPLAY, and cleans up on exit. The caller puts the pid of the emulator it
 # starts in emulator_pid.
 
+# shellcheck source=../x_server.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../x_server.sh"
+
 for tool in Xvfb "$1"; do
   command -v "$tool" > /dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
@@ -42,26 +45,9 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Xvfb picks a free display and writes its number to fd 3.
+# The private X server, or the test fails.
 start_x() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
-  [[ -s $work/display ]] || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
-  export DISPLAY=":$(head -1 "$work/display")"
-}
-
-# The id of the window named exactly $1, waiting up to $2 seconds for it.
-# xdotool gives up on the whole search when a window vanishes while it walks
-# the tree (an emulator makes and drops windows of its own as it starts), so
-# the search is made again until it finds the window.
-find_window() {
-  local found="" deadline=$((SECONDS + $2))
-  while [[ -z $found && $SECONDS -lt $deadline ]]; do
-    found=$(xdotool search --name "^$1\$" 2> /dev/null | head -1)
-    [[ -n $found ]] || sleep 0.1
-  done
-  echo "$found"
+  start_xvfb "$work" 1280x1024x24 || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
 }
 
 # A screenshot of window $1 into $work/$2.png.
@@ -125,4 +111,26 @@ expect_clean_exit() {
 program_line() {
   printf '%s' "clear; '$binary' --terminal $* 2> '$work/program.err'; echo \$? > '$work/exit'; "
   printf '%s' "stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(echo|icanon)' | sort | tr '\n' ' ' > '$work/modes'"
+}
+
+# Clears the files of the last case and writes $work/rc, the rc file of the
+# terminal's interactive shell: the prompt, then the program line with the
+# program's arguments $@.
+write_shell_rc() {
+  rm -f "$work/exit" "$work/modes" "$work/program.err"
+  {
+    echo "PS1='$ '"
+    program_line "$@"
+    echo
+  } > "$work/rc"
+}
+
+# The end of the test: exit 1 with the count where any case failed, else
+# "$1: all cases passed".
+end_cases() {
+  if [[ $failures -gt 0 ]]; then
+    echo "$failures failure(s)"
+    exit 1
+  fi
+  echo "$1: all cases passed"
 }

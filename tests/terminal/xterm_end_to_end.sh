@@ -19,17 +19,12 @@ wid=""
 start_xterm() {
   local options=$1
   shift
-  rm -f "$work/exit" "$work/modes" "$work/program.err"
-  {
-    echo "PS1='$ '"
-    program_line "$@"
-    echo
-  } > "$work/rc"
+  write_shell_rc "$@"
   # shellcheck disable=SC2086
   xterm $options -geometry 170x64 -fa 'DejaVu Sans Mono' -fs 8 -T "orbilux-e2e-$$" \
     -e bash --rcfile "$work/rc" -i 2> "$work/emulator.err" &
   emulator_pid=$!
-  wid=$(find_window "orbilux-e2e-$$" 10)
+  wid=$(find_window "^orbilux-e2e-$$\$" 10)
   [[ -n $wid ]] || { fail "no xterm window"; return 1; }
   xdotool windowfocus --sync "$wid"
   sleep 1.5
@@ -68,8 +63,4 @@ flight_case "default, pixels asked for" "" --cells pixels
 count=$(grep -c "neither sixel nor the kitty graphics protocol" "$work/program.err")
 [[ $count == 1 ]] || fail "the fallback to cells was said $count times on stderr, not once"
 
-if [[ $failures -gt 0 ]]; then
-  echo "$failures failure(s)"
-  exit 1
-fi
-echo "xterm end-to-end: all cases passed"
+end_cases "xterm end-to-end"

@@ -13,25 +13,16 @@ source "$(dirname "$0")/x_session.sh" import
 "$check" numlock on || fail "cannot lock NumLock"
 xset q | grep -q "Num Lock: *on" || fail "NumLock is not on: $(xset q | grep -o 'Num Lock: *[a-z]*')"
 
-wid=""
+settle=0.6
+# SHAPE ARGS...: the window with --stats and ARGS, SHAPE naming the picture
+# the checks expect.
 start() {
-  shape=$1
   shift
-  "$orbilux" --window --stats "$@" > "$work/out" 2> "$work/err" &
-  app_pid=$!
-  wid=$(timeout 10 xdotool search --sync --name '^Orbilux v\.1b$' | head -1)
-  [[ -n $wid ]] || fail "no window titled \"Orbilux v.1b\""
-  sleep 0.6
+  start_window --stats "$@"
 }
-shot() { import -window "$wid" -depth 8 "$work/$1.ppm" || fail "no screenshot"; }
 expect() { "$check" "$@" || fail "check failed: $*"; }
 ended_well() {
-  for _ in $(seq 50); do kill -0 "$app_pid" 2> /dev/null || break; sleep 0.1; done
-  kill -0 "$app_pid" 2> /dev/null && fail "still running after $1"
-  wait "$app_pid"
-  local status=$?
-  app_pid=""
-  [[ $status == 0 ]] || fail "exit status $status after $1"
+  expect_exit_ok "$1"
   grep -qx "See ya later!" "$work/out" || fail "no farewell line on stdout after $1"
   grep -q "^orbilux: frames [0-9]*, missed retraces" "$work/err" || fail "no stats line after $1"
 }

@@ -9,29 +9,18 @@
 set -uo pipefail
 orbilux=$1
 
-source "$(dirname "$0")/x_session.sh" identify
+source "$(dirname "$0")/x_session.sh" import identify
 # No settings file of the user's.
 export XDG_CONFIG_HOME=$work/config
 
-start() {
-  "$orbilux" --window "$@" > "$work/out" 2> "$work/err" &
-  app_pid=$!
-  wid=$(timeout 10 xdotool search --sync --name '^Orbilux v\.1b' | head -1)
-  [[ -n $wid ]] || fail "no window titled \"Orbilux v.1b\""
-  sleep 0.5
-}
-ended() {
-  for _ in $(seq 100); do kill -0 "$app_pid" 2> /dev/null || break; sleep 0.1; done
-  kill -0 "$app_pid" 2> /dev/null && fail "still running after $1"
-  wait "$app_pid"
-  local status=$?
-  app_pid=""
-  [[ $status == 0 ]] || fail "exit status $status after $1"
-}
+# The title may carry a suffix, such as " [recording]".
+window_title='^Orbilux v\.1b'
+# Up to 10 s to end: a run that records or traces may take longer.
+ended() { expect_exit_ok "$1" 100; }
 
 # Captures: F12 twice, then Shift+F12 to start and to stop a recording.
 caps=$work/captures
-start --screenshot-dir "$caps"
+start_window --screenshot-dir "$caps"
 xdotool key x
 sleep 0.5
 xdotool key F12
@@ -61,7 +50,7 @@ grep -q "recording saved to $caps/orbilux-" "$work/err" || fail "no message of t
 
 # A live flight with a mix of keys, its keys recorded and its trace written,
 # against the headless replay of the recorded keys.
-start --record-keys "$work/live.keys" --trace "$work/live.jsonl"
+start_window --record-keys "$work/live.keys" --trace "$work/live.jsonl"
 xdotool key x
 sleep 0.3
 for key in f f Right Up a Left b 8 5 plus minus Down c v f Right Right; do
@@ -81,16 +70,16 @@ cmp -s <(strip "$work/live.jsonl") <(strip "$work/replay.jsonl") ||
 
 # Pause: nothing moves until the next key, which is swallowed; the time
 # paused is told apart and is no missed retrace.
-start --stats --trace "$work/paused.jsonl"
+start_window --stats --trace "$work/paused.jsonl"
 xdotool key x
 sleep 0.3
 xdotool key Right
 sleep 0.3
 xdotool key Pause
 sleep 0.2
-import -window "$wid" -depth 8 "$work/pause1.ppm" || fail "no screenshot"
+shot pause1
 sleep 0.8
-import -window "$wid" -depth 8 "$work/pause2.ppm" || fail "no screenshot"
+shot pause2
 cmp -s "$work/pause1.ppm" "$work/pause2.ppm" || fail "the picture moved while paused"
 xdotool key f
 sleep 0.3
@@ -103,7 +92,7 @@ paused=$(grep -o 'paused [0-9.]* s by 1 pauses' "$work/err" | awk '{print $2}')
 
 # remember-window: the size a window is left at is the size of the next.
 export XDG_STATE_HOME=$work/state
-start --remember-window
+start_window --remember-window
 xdotool key x
 xdotool windowsize "$wid" 900 700
 sleep 0.5
@@ -112,7 +101,7 @@ ended "q with remember-window"
 grep -qx 'width = 900' "$XDG_STATE_HOME/orbilux/window.conf" ||
   fail "the size was not kept: $(cat "$XDG_STATE_HOME/orbilux/window.conf")"
 printf 'remember-window = true\n' > "$work/remember.conf"
-start --config "$work/remember.conf"
+start_window --config "$work/remember.conf"
 size=$(xdotool getwindowgeometry "$wid" | grep -o '[0-9]*x[0-9]*$')
 [[ $size == 900x700 ]] || fail "the window opened at $size, not the kept 900x700"
 xdotool key x
@@ -122,7 +111,7 @@ ended "q in the remembered window"
 
 # A looping replay: the script's q ends each run, and each starts again.
 printf '0 x\n1 f\n2 right\n20 q\n' > "$work/short.keys"
-start --keys "$work/short.keys" --loop --stats
+start_window --keys "$work/short.keys" --loop --stats
 sleep 8
 kill -TERM "$app_pid"
 ended "SIGTERM in a loop"

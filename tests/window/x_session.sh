@@ -3,6 +3,9 @@
 # tools it needs besides Xvfb and xdotool: a private Xvfb server (skipped, 77,
 # where Xvfb is not installed), a work folder, `app_pid` killed at the end,
 # and fail(), which shows the program's stdout and stderr ($work/out, err).
+# The test sets `orbilux` to the program before it starts a window.
+# shellcheck source=../x_server.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../x_server.sh"
 if ! command -v Xvfb > /dev/null; then
   echo "Xvfb is not installed: skipped"
   exit 77
@@ -28,10 +31,33 @@ fail() {
   exit 1
 }
 
-# Xvfb picks a free display and writes its number to fd 3. -noreset keeps
-# the NumLock state when a client such as xdotool disconnects.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3> "$work/display" 2> "$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -1 "$work/display")"
+# -noreset keeps the NumLock state when a client such as xdotool disconnects.
+start_xvfb "$work" 1280x1024x24 -noreset || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+
+# The title start_window waits for, an extended regular expression.
+window_title='^Orbilux v\.1b$'
+wid=""
+# The program in a window, with the arguments $@ and its stdout and stderr in
+# $work/out and err: sets app_pid and wid, the window titled as window_title
+# says, then leaves it ${settle:-0.5} s to settle.
+start_window() {
+  "$orbilux" --window "$@" > "$work/out" 2> "$work/err" &
+  app_pid=$!
+  wid=$(find_window "$window_title" 10)
+  [[ -n $wid ]] || fail "no window titled \"Orbilux v.1b\""
+  sleep "${settle:-0.5}"
+}
+
+# The program ended within $2 tenths of a second (default 50) after $1,
+# with exit status 0.
+expect_exit_ok() {
+  for _ in $(seq "${2:-50}"); do kill -0 "$app_pid" 2> /dev/null || break; sleep 0.1; done
+  kill -0 "$app_pid" 2> /dev/null && fail "still running after $1"
+  wait "$app_pid"
+  local status=$?
+  app_pid=""
+  [[ $status == 0 ]] || fail "exit status $status after $1"
+}
+
+# A screenshot of the window into $work/$1.ppm.
+shot() { import -window "$wid" -depth 8 "$work/$1.ppm" || fail "no screenshot"; }
