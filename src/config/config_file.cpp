@@ -8,11 +8,11 @@
 #include <iterator>
 #include <sstream>
 
+#include "common/user_folder.h"
+
 namespace orbilux {
 
 namespace {
-
-bool Set(const char* value) { return value != nullptr && value[0] != '\0'; }
 
 std::string At(const std::string& name, int line, const std::string& why) {
   return name + ":" + std::to_string(line) + ": " + why;
@@ -47,9 +47,7 @@ bool RuledOut(const CLI::Option& option) {
 }  // namespace
 
 std::string DefaultConfigPath(const char* xdgConfigHome, const char* home) {
-  if (Set(xdgConfigHome)) return std::string(xdgConfigHome) + "/orbilux/orbilux.conf";
-  if (Set(home)) return std::string(home) + "/.config/orbilux/orbilux.conf";
-  return {};
+  return UserFile(xdgConfigHome, home, ".config", "orbilux.conf");
 }
 
 std::string ReadConfigLines(std::string_view text, const std::string& name,

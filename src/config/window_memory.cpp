@@ -9,13 +9,12 @@
 #include <system_error>
 #include <vector>
 
+#include "common/user_folder.h"
 #include "config/config_file.h"
 
 namespace orbilux {
 
 namespace {
-
-bool Set(const char* value) { return value != nullptr && value[0] != '\0'; }
 
 // The largest window side taken from the file.
 constexpr int kLargestSide = 32768;
@@ -31,9 +30,7 @@ bool ReadSide(const std::string& text, int& side) {
 }  // namespace
 
 std::string WindowMemoryPath(const char* xdgStateHome, const char* home) {
-  if (Set(xdgStateHome)) return std::string(xdgStateHome) + "/orbilux/window.conf";
-  if (Set(home)) return std::string(home) + "/.local/state/orbilux/window.conf";
-  return {};
+  return UserFile(xdgStateHome, home, ".local/state", "window.conf");
 }
 
 WindowMemory ReadWindowMemory(const std::string& path) {

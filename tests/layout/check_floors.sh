@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The source tree is built in floors, and a file includes only files of its
 # own floor or of floors below it:
-#   0 common/                      fixed-width helpers, fixed texts
+#   0 common/                      fixed-width helpers, fixed texts, the user's folders
 #   1 state/, platform/pc_services.h   the demo's records; what the core asks of its PC
 #   2 model/ geometry/ display/ controls/   the demo's steps
 #   3 shell/                       start-up, title screen, frame loop, quit

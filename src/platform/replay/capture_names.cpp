@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/user_folder.h"
+
 namespace orbilux {
 
 namespace {
-
-bool Set(const char* value) { return value != nullptr && value[0] != '\0'; }
 
 // Names up to this attempt are tried before giving up.
 constexpr int kMostAttempts = 1000;
@@ -22,9 +22,7 @@ constexpr int kMostAttempts = 1000;
 }  // namespace
 
 std::string CaptureFolder(const char* xdgPicturesDir, const char* home) {
-  if (Set(xdgPicturesDir)) return std::string(xdgPicturesDir) + "/orbilux";
-  if (Set(home)) return std::string(home) + "/Pictures/orbilux";
-  return {};
+  return UserFolder(xdgPicturesDir, home, "Pictures");
 }
 
 std::string CaptureFileName(const std::tm& localTime, int attempt, std::string_view extension) {
