@@ -55,12 +55,16 @@ int LastByte(uint64_t diff) {
 
 CanvasPicture::CanvasPicture() { rgba_.fill(kRgbaPalette[0]); }
 
+void CanvasPicture::DrawTextScreen(const ScreenMemory& screen, bool cursorOn) {
+  RenderShown(screen, std::span<uint8_t, kPixelCount>(next_));
+  if (cursorOn && CursorOnScreen(screen)) DrawCursor(screen, next_);
+}
+
 PixelRect CanvasPicture::Update(const ScreenMemory& screen, bool cursorOn) {
   // The graphics page is compared where it is; the text screen is drawn first.
   const uint8_t* next = screen.ShownPage().data();
   if (screen.mode != ScreenMode::Graphics) {
-    RenderShown(screen, std::span<uint8_t, kPixelCount>(next_));
-    if (cursorOn && CursorOnScreen(screen)) DrawCursor(screen, next_);
+    DrawTextScreen(screen, cursorOn);
     next = next_.data();
   }
   if (first_) {

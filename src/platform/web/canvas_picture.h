@@ -30,6 +30,9 @@ class CanvasPicture {
   const uint8_t* Rgba() const { return reinterpret_cast<const uint8_t*>(rgba_.data()); }
 
  private:
+  // The text screen into next_, with the cursor if `cursorOn`.
+  void DrawTextScreen(const ScreenMemory& screen, bool cursorOn);
+
   Page next_{};   // the text screen, drawn
   Page shown_{};  // what the canvas shows, as colour indices
   std::array<uint32_t, kPixelCount> rgba_{};
