@@ -1,0 +1,48 @@
+// One error type for everything that can fail: a kind, which decides the exit
+// status, and a message of one line. A function that can fail returns a
+// Result; nobody may ignore it. The top level (main, the page's entry) adds
+// the program's name to the message and turns the kind into the exit status.
+#pragma once
+
+#include <string>
+#include <tl/expected.hpp>
+#include <utility>
+
+namespace orbilux {
+
+enum class ErrorKind {
+  Usage,    // the command line, a setting or an input file is at fault: exit 2
+  Failure,  // the run could not do its work (a file, the display): exit 1
+};
+
+struct Error {
+  ErrorKind kind = ErrorKind::Failure;
+  // One line, without the program's name; bytes from outside went through
+  // Printable/Quoted before they got here.
+  std::string message;
+};
+
+template <class T = void>
+class [[nodiscard]] Result : public tl::expected<T, Error> {
+ public:
+  using tl::expected<T, Error>::expected;
+  Result(tl::expected<T, Error> other) : tl::expected<T, Error>(std::move(other)) {}
+};
+
+using Status = Result<void>;
+
+inline tl::unexpected<Error> UsageError(std::string message) {
+  return tl::unexpected<Error>(Error{ErrorKind::Usage, std::move(message)});
+}
+inline tl::unexpected<Error> Failure(std::string message) {
+  return tl::unexpected<Error>(Error{ErrorKind::Failure, std::move(message)});
+}
+// The same error, its message led by `context` ("--keys: ", "FILE:3: ").
+inline tl::unexpected<Error> Within(std::string_view context, Error error) {
+  error.message.insert(0, context);
+  return tl::unexpected<Error>(std::move(error));
+}
+
+constexpr int ExitStatusOf(ErrorKind kind) { return kind == ErrorKind::Usage ? 2 : 1; }
+
+}  // namespace orbilux
