@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The source tree is built in floors, and a file includes only files of its
 # own floor or of floors below it:
-#   0 common/                      fixed-width helpers, fixed texts, the user's folders
-#   1 state/, platform/pc_services.h   the demo's records; what the core asks of its PC
-#   2 model/ geometry/ display/ controls/   the demo's steps
-#   3 shell/                       start-up, title screen, frame loop, quit
-#   4 platform/pc/                 the emulated PC
-#   5 platform/host/ platform/replay/ options.h version_text.h config/   what every host shares
-#   6 platform/window/ terminal/ headless/ web/   the hosts; none includes another
-#   7 main.cpp, command_line.*       the command line
+#    0 common/                      fixed-width helpers, fixed texts, the error type, quoting
+#    1 state/, platform/pc_services.h   the demo's records; what the core asks of its PC
+#    2 model/ geometry/ display/ controls/   the demo's steps
+#    3 shell/                       start-up, title screen, frame loop, quit
+#    4 platform/pc/                 the emulated PC
+#    5 picture/                     what the monitor shows, aspect and fit, palettes, changes
+#    6 platform/replay/ options.h version_text.h   key sources, key replay and recording, outputs
+#    7 session/ platform/host/      the one session every host runs through; host services
+#    8 options/ config/ command_line.*   the table of options, the settings file, the command line
+#    9 platform/window/ terminal/ headless/ web/   the hosts; none includes another
+#   10 main.cpp                     picks the host and runs the session on it
 # Prints each include that breaks this and fails if there is one.
 set -euo pipefail
 src=${1:-"$(dirname "$0")/../../src"}
@@ -21,9 +24,12 @@ floor() {
     model/* | geometry/* | display/* | controls/*) echo 2 ;;
     shell/*) echo 3 ;;
     platform/pc/*) echo 4 ;;
-    platform/host/* | platform/replay/* | options.h | version_text.h | config/*) echo 5 ;;
-    platform/window/* | platform/terminal/* | platform/headless/* | platform/web/*) echo 6 ;;
-    main.cpp | command_line.*) echo 7 ;;
+    picture/*) echo 5 ;;
+    platform/replay/* | options.h | version_text.h) echo 6 ;;
+    session/* | platform/host/*) echo 7 ;;
+    options/* | config/* | command_line.*) echo 8 ;;
+    platform/window/* | platform/terminal/* | platform/headless/* | platform/web/*) echo 9 ;;
+    main.cpp) echo 10 ;;
     *) echo "" ;;
   esac
 }
@@ -44,7 +50,7 @@ while IFS= read -r file; do
     if [[ -z $to ]] || ((to > from)); then
       echo "$file (floor $from) includes $included (floor ${to:-none})"
       bad=1
-    elif ((to == 6 && from == 6)) && [[ $(host_of "$file") != "$(host_of "$included")" ]]; then
+    elif ((to == 9 && from == 9)) && [[ $(host_of "$file") != "$(host_of "$included")" ]]; then
       echo "$file includes $included, a file of another host"
       bad=1
     fi
