@@ -17,15 +17,17 @@ class CanvasHost : public PcHost {
  public:
   explicit CanvasHost(bool present) : present_(present) {}
   int64_t NowNanos() override { return 0; }
-  void SleepUntil(int64_t, KeyBuffer&) override {}
-  void PollKeys(KeyBuffer&) override {}
-  bool WaitForKey(KeyBuffer& keys) override { return keys.Push(KeyText::Char(' ')); }
+  void SetKeys(KeyBuffer& keys) { keys_ = &keys; }
+  void SleepUntil(int64_t) override {}
+  void PollKeys() override {}
+  bool WaitForKey() override { return keys_->Push(KeyText::Char(' ')); }
   void Present(const ScreenMemory& screen) override {
     if (present_) benchmark::DoNotOptimize(picture_->Update(screen));
   }
 
  private:
   bool present_;
+  KeyBuffer* keys_ = nullptr;
   std::unique_ptr<CanvasPicture> picture_ = std::make_unique<CanvasPicture>();
 };
 
@@ -38,6 +40,7 @@ class StopAtPrompt : public FrameObserver {
 void RunTurningFlight(benchmark::State& state, bool present) {
   CanvasHost host(present);
   auto pc = std::make_unique<EmulatedPc>(host, PcSettings{kDefaultRefreshHz, true});
+  host.SetKeys(pc->Keys());
   auto program = std::make_unique<DemoState>();
   StopAtPrompt stop;
   RunDemo(*program, *pc, stop);

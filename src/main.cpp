@@ -6,6 +6,7 @@
 #include <string>
 
 #include "command_line.h"
+#include "common/error.h"
 #include "options.h"
 #include "platform/headless/headless_host.h"
 #include "platform/replay/flight_link.h"
@@ -41,7 +42,7 @@ bool WindowAvailable([[maybe_unused]] bool verbose) {
 #endif
 }
 
-int RunChosenHost(const Options& options) {
+Status RunChosenHost(const Options& options) {
   using HostKind = Options::HostKind;
   HostKind host = options.host;
   if (host == HostKind::Auto) {
@@ -50,10 +51,7 @@ int RunChosenHost(const Options& options) {
     } else if (TerminalAvailable()) {
       host = HostKind::Terminal;
     } else {
-      std::fprintf(stderr,
-                   "orbilux: there is neither a display nor a terminal here; "
-                   "try --headless\n");
-      return 2;
+      return UsageError("there is neither a display nor a terminal here; try --headless");
     }
   }
   switch (host) {
@@ -63,33 +61,37 @@ int RunChosenHost(const Options& options) {
 #ifdef ORBILUX_HAVE_WINDOW
       return RunWindow(options);
 #else
-      std::fprintf(stderr, "orbilux: this build has no window host; try --terminal\n");
-      return 2;
+      return UsageError("this build has no window host; try --terminal");
 #endif
     case HostKind::Auto: break;
   }
-  return 2;
+  return UsageError("no host was chosen");
 }
 
-// Help and version on standard output; exit 1 if they cannot be written.
-int Show(const std::string& text, const char* what) {
+// Help and version on standard output.
+Status Show(const std::string& text, const char* what) {
   const std::string why = WriteAndFlush(stdout, text);
-  if (why.empty()) return 0;
-  std::fprintf(stderr, "orbilux: cannot write the %s: %s\n", what, why.c_str());
-  return 1;
+  if (why.empty()) return {};
+  return Failure(std::string("cannot write the ") + what + ": " + why);
 }
 
-int Run(int argc, char** argv) {
+Status PrintLink(const std::string& source) {
+  const int status = PrintFlightLink(source);
+  if (status == 0) return {};
+  // The link's reader has said why.
+  return tl::unexpected<Error>(Error{status == 2 ? ErrorKind::Usage : ErrorKind::Failure, ""});
+}
+
+Status Run(int argc, char** argv) {
   CommandLine line;
   if (const std::string why = ParseCommandLine(argc, argv, line); !why.empty()) {
-    std::fprintf(stderr, "orbilux: %s\n", why.c_str());
-    return 2;
+    return UsageError(why);
   }
   switch (line.action) {
     case CommandLine::Action::Help: return Show(HelpText(), "help");
     case CommandLine::Action::Version: return Show(VersionText() + "\n", "version");
     case CommandLine::Action::WriteConfig: return Show(line.settingsText, "settings");
-    case CommandLine::Action::PrintLink: return PrintFlightLink(line.linkSource);
+    case CommandLine::Action::PrintLink: return PrintLink(line.linkSource);
     case CommandLine::Action::Run: break;
   }
   return RunChosenHost(line.options);
@@ -100,7 +102,16 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   orbilux::HoldClosedStandardStreams();
-  int status = orbilux::Run(argc, argv);
+  // The one place that names the program in a message and turns what went
+  // wrong into the exit status.
+  const orbilux::Status done = orbilux::Run(argc, argv);
+  int status = 0;
+  if (!done) {
+    if (!done.error().message.empty()) {
+      std::fprintf(stderr, "orbilux: %s\n", done.error().message.c_str());
+    }
+    status = orbilux::ExitStatusOf(done.error().kind);
+  }
   // What went to standard output must have arrived: the farewell, the help.
   const std::string why = orbilux::CloseStandardOutput();
   if (!why.empty() && status == 0) {

@@ -4,7 +4,9 @@
 // the program's name to the message and turns the kind into the exit status.
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 #include <tl/expected.hpp>
 #include <utility>
 
@@ -44,5 +46,15 @@ inline tl::unexpected<Error> Within(std::string_view context, Error error) {
 }
 
 constexpr int ExitStatusOf(ErrorKind kind) { return kind == ErrorKind::Usage ? 2 : 1; }
+
+// What leads every line the program writes about itself on standard error.
+inline constexpr std::string_view kMessagePrefix = "orbilux: ";
+
+// A line on `stream` that is no error: the run goes on, or ended well.
+inline void Warn(std::FILE* stream, std::string_view message) {
+  std::fprintf(stream, "%.*s%.*s\n", static_cast<int>(kMessagePrefix.size()),
+               kMessagePrefix.data(), static_cast<int>(message.size()), message.data());
+  std::fflush(stream);
+}
 
 }  // namespace orbilux

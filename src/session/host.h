@@ -4,8 +4,12 @@
 // session's, the same on every host.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
+
+#include "common/error.h"
 
 #include "picture/picture.h"
 #include "platform/pc_services.h"
@@ -24,8 +28,17 @@ enum class HostCommand {
 class KeySink {
  public:
   virtual ~KeySink() = default;
-  virtual void Key(KeyText key) = 0;
+  // False when the key was dropped.
+  virtual bool Key(KeyText key) = 0;
   virtual void Command(HostCommand command) = 0;
+};
+
+// What a host hears of each frame that ended (frame 0: the start prompt was
+// answered).
+struct FrameNews {
+  int64_t frame = 0;
+  size_t queuedKeys = 0;         // keys waiting in the type-ahead buffer
+  uint64_t missedRetraces = 0;   // of this run so far
 };
 
 class Host {
@@ -53,6 +66,16 @@ class Host {
   // A line about the captures the host's keys started, shown until the next
   // one (an empty text clears it): the window puts it in its title.
   virtual void ShowNotice(std::string_view /*notice*/) {}
+
+  // A new run's PC is about to start (`run` counts from 1).
+  virtual void RunStarting(int /*run*/) {}
+  virtual void FrameEnded(const FrameNews& /*news*/) {}
+  // True once the host cannot go on (the display failed); the run stops
+  // where it is and the host says why.
+  virtual bool Failed() const { return false; }
+  // Leaves the text screen of a run that quit in the user's shell, after the
+  // host has left its own screen.
+  virtual Status WriteFarewell(std::string_view text, std::FILE* stream);
 };
 
 }  // namespace orbilux

@@ -112,10 +112,10 @@ while IFS='|' read -r status want keys; do
   [ "$err" = "$want" ] || fail "--keys $keys: said \"$err\", not \"$want\""
 done <<CASES
 0||bom.keys
-2|title.keys:1: unknown key "\\x1B]0;owned\\x07"|title.keys
-2|long.keys:1: unknown key "$long..."|long.keys
-2|far.keys:1: frame number 9223372036854775807 is too large (the last is 1000000000)|far.keys
-2|nul.keys:1: unknown key "q\\x00x"|nul.keys
+2|orbilux: title.keys:1: unknown key "\\x1B]0;owned\\x07"|title.keys
+2|orbilux: long.keys:1: unknown key "$long..."|long.keys
+2|orbilux: far.keys:1: frame number 9223372036854775807 is too large (the last is 1000000000)|far.keys
+2|orbilux: nul.keys:1: unknown key "q\\x00x"|nul.keys
 2|orbilux: cannot read the key script /dev/zero: it is larger than 64 MiB|/dev/zero
 CASES
 

@@ -1,4 +1,4 @@
-#include "platform/host/capture_control.h"
+#include "session/capture_control.h"
 
 #include <gtest/gtest.h>
 

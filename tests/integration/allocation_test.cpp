@@ -3,53 +3,54 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "allocation_counter.h"
-#include "platform/host/virtual_clock_host.h"
-#include "platform/pc/emulated_pc.h"
-#include "shell/demo.h"
+#include "platform/replay/key_recorder.h"
+#include "session/session.h"
+#include "session/virtual_clock_host.h"
 
 namespace orbilux {
 namespace {
 
-// Types a command key now and then, every command included, and counts the
-// allocations made after the prompt was answered.
-class KeyTypingObserver : public FrameObserver {
+// Counts the allocations made after the prompt was answered.
+class CountingHost final : public VirtualClockHost {
  public:
-  KeyTypingObserver(EmulatedPc& pc, int64_t frames) : pc_(pc), frames_(frames) {}
-  LoopControl PromptAnswered(const DemoState&) override {
-    counter.emplace();
-    return LoopControl::Continue;
-  }
-  LoopControl FrameEnded(const DemoState& program) override {
-    static constexpr KeyText kKeys[] = {
-        KeyText::Char('f'), KeyText::Extended(72), KeyText::Char('A'),   KeyText::Extended(77),
-        KeyText::Char('+'), KeyText::Char('6'),    KeyText::Char('2'),   KeyText::Extended(75),
-        KeyText::Char('b'), KeyText::Char('8'),    KeyText::Char('4'),   KeyText::Extended(80),
-        KeyText::Char('-'), KeyText::Char('c'),    KeyText::Char('s'),   KeyText::Char('v'),
-        KeyText::Char('5'), KeyText::Char('x'),    KeyText::Extended(59)};
-    if (program.frame % 7 == 0) {
-      pc_.Keys().Push(kKeys[static_cast<size_t>(program.frame / 7) % std::size(kKeys)]);
-    }
-    return program.frame >= frames_ ? LoopControl::Stop : LoopControl::Continue;
+  void FrameEnded(const FrameNews& news) override {
+    if (news.frame == 0) counter.emplace();
   }
   std::optional<testing::AllocationCounter> counter;  // counts from the prompt on
-
- private:
-  EmulatedPc& pc_;
-  int64_t frames_;
 };
 
+// A command key now and then, every command included.
+std::string TypingScript(int64_t frames) {
+  static constexpr KeyText kKeys[] = {
+      KeyText::Char('f'), KeyText::Extended(72), KeyText::Char('A'), KeyText::Extended(77),
+      KeyText::Char('+'), KeyText::Char('6'),    KeyText::Char('2'), KeyText::Extended(75),
+      KeyText::Char('b'), KeyText::Char('8'),    KeyText::Char('4'), KeyText::Extended(80),
+      KeyText::Char('-'), KeyText::Char('c'),    KeyText::Char('s'), KeyText::Char('v'),
+      KeyText::Char('5'), KeyText::Char('x'),    KeyText::Extended(59)};
+  std::string script;
+  for (int64_t frame = 7; frame < frames; frame += 7) {
+    script += std::to_string(frame + 1) + " " +
+              KeyScriptWord(kKeys[static_cast<size_t>(frame / 7) % std::size(kKeys)]) + "\n";
+  }
+  return script;
+}
+
+// A whole headless run with keys: the session, its replay and the PC.
 TEST(Allocation, NothingIsAllocatedAfterStartUp) {
-  VirtualClockHost host;
-  auto pc = std::make_unique<EmulatedPc>(host, PcSettings{70.0, false});
-  auto program = std::make_unique<DemoState>();
-  KeyTypingObserver observer(*pc, 10000);
-  ASSERT_EQ(RunDemo(*program, *pc, observer), DemoEnd::Stopped);
-  EXPECT_EQ(program->frame, 10000);
-  EXPECT_GT(pc->Counters().pixelsWritten, 0u);
-  ASSERT_TRUE(observer.counter.has_value());
-  EXPECT_EQ(observer.counter->Count(), 0);
+  Options options;
+  options.frames = 10000;
+  Session session(options);
+  session.UseKeyText(TypingScript(10000), "typing");
+  ASSERT_TRUE(session.Open(true));
+  CountingHost host;
+  ASSERT_EQ(session.Run(host, PcSettings{70.0, false}), DemoEnd::Stopped);
+  ASSERT_TRUE(host.counter.has_value());
+  EXPECT_EQ(host.counter->Count(), 0);
+  EXPECT_EQ(session.Frames(), 10000);
+  EXPECT_GT(session.Counters().pixelsWritten, 0u);
 }
 
 TEST(Allocation, TheCounterSeesAnAllocation) {

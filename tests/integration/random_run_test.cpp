@@ -7,7 +7,7 @@
 #include <memory>
 #include <random>
 
-#include "platform/host/virtual_clock_host.h"
+#include "fake_host.h"
 #include "platform/pc/emulated_pc.h"
 #include "shell/demo.h"
 
@@ -94,8 +94,10 @@ class RandomTyping : public FrameObserver {
 
 TEST(RandomRun, HundredThousandFramesKeepTheirBounds) {
   constexpr int64_t kFrames = 100000;
-  VirtualClockHost host;
+  testing::FakeHost host;
+  host.typedOnWait = {KeyText::Char(' ')};
   auto pc = std::make_unique<EmulatedPc>(host, PcSettings{70.0, false});
+  host.keys = &pc->Keys();
   auto program = std::make_unique<DemoState>();
   RandomTyping typing(*pc, kFrames, 20261222u);
   // The run ends with the q typed for its last frame.

@@ -24,6 +24,7 @@ class PcTest : public ::testing::Test {
   explicit PcTest(PcSettings settings = {}) {
     host.now = kStart;
     pc = std::make_unique<EmulatedPc>(host, settings);
+    host.keys = &pc->Keys();
   }
 
   const ScreenMemory& Screen() const { return pc->Screen(); }

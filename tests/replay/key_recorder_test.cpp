@@ -8,38 +8,19 @@
 #include <utility>
 #include <vector>
 
+#include "fake_host.h"
 #include "shell/demo.h"
 
 namespace orbilux {
 namespace {
 
-// A virtual clock, and keys that arrive at chosen moments: during the n-th
-// sleep (the retrace wait) or at the n-th poll (the frame's key read).
-class ArrivingKeysHost final : public PcHost {
- public:
-  std::vector<std::pair<int, KeyText>> atSleep, atPoll;
-
-  int64_t NowNanos() override { return now_; }
-  void SleepUntil(int64_t deadline, KeyBuffer& keys) override {
-    now_ = std::max(now_, deadline);
-    Deliver(atSleep, sleeps_++, keys);
-  }
-  void PollKeys(KeyBuffer& keys) override { Deliver(atPoll, polls_++, keys); }
-  bool WaitForKey(KeyBuffer& keys) override {
-    keys.Push(KeyText::Char('x'));
-    return true;
-  }
-  void Present(const ScreenMemory&) override {}
-
- private:
-  static void Deliver(const std::vector<std::pair<int, KeyText>>& due, int index, KeyBuffer& keys) {
-    for (const auto& [when, key] : due) {
-      if (when == index) keys.Push(key);
-    }
-  }
-  int64_t now_ = 0;
-  int sleeps_ = 0, polls_ = 0;
-};
+// Keys arrive at chosen moments: during the n-th sleep (the retrace wait) or
+// at the n-th poll (the frame's key read); the prompt is answered with x.
+testing::FakeHost ArrivingKeysHost() {
+  testing::FakeHost host;
+  host.typedOnWait = {KeyText::Char('x')};
+  return host;
+}
 
 struct FrameRecord {
   FlightState flight;
@@ -95,7 +76,7 @@ TEST(KeyRecorder, ReplayOfTheRecordedKeysFliesTheSameFlight) {
                                      KeyText::Char(1),
                                      KeyText::Extended(scan::kLeft)};
   constexpr int64_t kFrames = 400;
-  ArrivingKeysHost host;
+  testing::FakeHost host = ArrivingKeysHost();
   std::mt19937 random(7);
   for (int i = 0; i < 300; ++i) {
     const KeyText key = keys[random() % keys.size()];
@@ -105,6 +86,7 @@ TEST(KeyRecorder, ReplayOfTheRecordedKeysFliesTheSameFlight) {
   for (int i = 0; i < 20; ++i) host.atSleep.push_back({250, KeyText::Char('f')});
 
   auto pc = std::make_unique<EmulatedPc>(host, PcSettings{});
+  host.keys = &pc->Keys();
   auto live = std::make_unique<DemoState>();
   Collector liveRun(*pc, nullptr, kFrames);
   std::string script;
@@ -121,8 +103,9 @@ TEST(KeyRecorder, ReplayOfTheRecordedKeysFliesTheSameFlight) {
   ASSERT_EQ(ParseKeyScript(script, "recorded", events), "");
   ASSERT_GT(events.size(), 100u);
   EXPECT_EQ(events.front().frame, 0);
-  ArrivingKeysHost quiet;
+  testing::FakeHost quiet = ArrivingKeysHost();
   auto replayPc = std::make_unique<EmulatedPc>(quiet, PcSettings{});
+  quiet.keys = &replayPc->Keys();
   auto replayed = std::make_unique<DemoState>();
   Collector replayRun(*replayPc, &events, kFrames);
   replayRun.TypeUpTo(0);

@@ -170,10 +170,10 @@ void EmulatedPc::DrawLine(int16_t colour, int16_t pattern, int16_t /*shape*/) {
 // --- Keyboard -----------------------------------------------------------------
 
 char EmulatedPc::ReadKeyWait(int16_t /*count*/) {
-  if (keys_.Empty()) host_.PollKeys(keys_);
+  if (keys_.Empty()) host_.PollKeys();
   if (keys_.Empty()) {
     Present();
-    const bool typed = host_.WaitForKey(keys_);
+    const bool typed = host_.WaitForKey();
     // The retraces that passed while the prompt waited belong to no frame.
     if (!settings_.uncapped)
       lastRetrace_ = std::max(lastRetrace_, LatestDueRetrace(ElapsedNanos()));
@@ -185,7 +185,7 @@ char EmulatedPc::ReadKeyWait(int16_t /*count*/) {
 }
 
 KeyText EmulatedPc::ReadKeyNoWait() {
-  host_.PollKeys(keys_);
+  host_.PollKeys();
   const KeyText key = keys_.Pop();
   ++keyReads_;
   return key;
@@ -224,7 +224,7 @@ bool EmulatedPc::InVerticalRetrace() {
     const int64_t elapsed = ElapsedNanos();
     const int64_t due = DueTime(next);
     if (elapsed < due) {
-      host_.SleepUntil(SaturatingAdd(startNanos_, due), keys_);
+      host_.SleepUntil(SaturatingAdd(startNanos_, due));
       lastRetrace_ = next;
     } else {
       lastRetrace_ = LatestDueRetrace(elapsed);

@@ -1,10 +1,10 @@
-// What the emulated PC asks of the host under it: the time, a wait, keys and
-// a way to show the screen.
+// What the emulated PC asks of what runs it: the time, a wait, keys and a
+// way to show the screen. Keys go into the PC's own type-ahead buffer
+// (EmulatedPc::Keys()), put there by whoever holds the PC.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/pc/key_buffer.h"
 #include "platform/pc/screen.h"
 
 namespace orbilux {
@@ -16,13 +16,13 @@ class PcHost {
   // Monotonic time in nanoseconds, from any origin.
   virtual int64_t NowNanos() = 0;
   // Sleeps until NowNanos() >= deadline (never spins). Keys that arrive
-  // meanwhile go into `keys`.
-  virtual void SleepUntil(int64_t deadline, KeyBuffer& keys) = 0;
-  // Moves keys that have arrived into `keys`, without waiting.
-  virtual void PollKeys(KeyBuffer& keys) = 0;
-  // Blocks until `keys` holds a key. Returns false if the user ended the
+  // meanwhile go into the buffer.
+  virtual void SleepUntil(int64_t deadline) = 0;
+  // Puts keys that have arrived into the buffer, without waiting.
+  virtual void PollKeys() = 0;
+  // Blocks until the buffer holds a key. Returns false if the user ended the
   // program meanwhile (window closed, signal).
-  virtual bool WaitForKey(KeyBuffer& keys) = 0;
+  virtual bool WaitForKey() = 0;
   // Shows what the screen shows now. Called at each page flip (in the frame
   // loop, once a frame, right after the retrace the frame before waited for),
   // at the first retrace after a mode switch, when the PC starts waiting for a

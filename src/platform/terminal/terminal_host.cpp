@@ -14,8 +14,9 @@
 #include <string_view>
 #include <utility>
 
+#include "common/error.h"
+#include "common/printable_text.h"
 #include "platform/host/host_clock.h"
-#include "platform/host/live_session.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/terminal/escape_timeout.h"
 #include "platform/terminal/output_pacing.h"
@@ -24,8 +25,8 @@
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminal_stats.h"
 #include "platform/terminal/tty.h"
-#include "shell/demo.h"
-#include "state/demo_state.h"
+#include "session/host.h"
+#include "session/session.h"
 
 namespace orbilux {
 namespace {
@@ -59,10 +60,10 @@ bool ParseCells(const std::string& name, Settings& settings) {
   return false;
 }
 
-// The PC's host in a terminal: waits on the terminal's input, the signals
-// and room for output at once, and shows each presented screen as far as the
-// terminal keeps up.
-class TerminalHost final : public PcHost, private TerminalEventSink {
+// The host in a terminal: waits on the terminal's input, the signals and
+// room for output at once, and shows each picture as far as the terminal
+// keeps up.
+class TerminalHost final : public Host, private TerminalEventSink {
  public:
   explicit TerminalHost(const Settings& settings)
       : settings_(settings),
@@ -72,26 +73,25 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
 
   // Raw mode and the alternate screen. Returns an empty text, or why the
   // terminal cannot be used (then it is left as found).
-  [[nodiscard]] std::string Start() {
+  Status Start() {
     std::string why = tty::Open();
-    if (!why.empty()) return why;
+    if (!why.empty()) return UsageError(why);
     SetTerminalSequences(false, false, false);
     if (!tty::Enter()) {
       tty::Close();
-      return "cannot put the terminal into raw mode";
+      return UsageError("cannot put the terminal into raw mode");
     }
     return {};
   }
 
   // Asks the terminal what it speaks; waits for its DA1 answer, at most
-  // kQueryTimeoutNanos. Keys typed meanwhile go into `keys`.
-  void Query(KeyBuffer& keys) {
-    keys_ = &keys;
+  // kQueryTimeoutNanos. Keys typed meanwhile go to the sink.
+  void Query() {
     const std::string query = CapabilityQueries(settings_.pixels);
     tty::WriteAll(query.data(), query.size(), 100);
-    const int64_t deadline = NowNanos() + kQueryTimeoutNanos;
+    const int64_t deadline = Now() + kQueryTimeoutNanos;
     while (!capabilities_.answered && !Stopping()) {
-      const int64_t now = NowNanos();
+      const int64_t now = Now();
       if (now >= deadline) break;
       Wait(deadline, now);
       ServiceSignals();
@@ -111,65 +111,71 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
     composer_.RequestRepaint();
   }
 
-  // Leaves the terminal as it was found, then writes `farewell` (if any),
-  // and within a bound even where the terminal stopped reading: the frame
-  // still going out is dropped (the leave sequence ends one cut off), the
-  // restore and then the farewell wait a little for the terminal, never for
-  // good. False when the farewell did not all go.
-  [[nodiscard]] bool Finish(const ScreenMemory* farewell) {
+  // Leaves the terminal as it was found, within a bound even where the
+  // terminal stopped reading: the frame still going out is dropped (the leave
+  // sequence ends one cut off).
+  void Leave() {
     output_.Drop();
     tty::Leave();
-    bool written = true;
-    if (farewell != nullptr) {
-      std::array<char, kTextScreenUtf8Capacity> text{};
-      const size_t length = TextScreenAsUtf8(*farewell, text.data(), text.size());
-      written = !tty::Stalled() && tty::WriteAll(text.data(), length, kFarewellTimeoutMillis);
+  }
+  void Close() { tty::Close(); }
+
+  // The farewell waits a little for the terminal, never for good.
+  Status WriteFarewell(std::string_view text, std::FILE* stream) override {
+    if (stream != stdout) return Host::WriteFarewell(text, stream);
+    if (!tty::Stalled() && tty::WriteAll(text.data(), text.size(), kFarewellTimeoutMillis)) {
+      return {};
     }
-    tty::Close();
-    return written;
+    return Stalled();
+  }
+
+  // A terminal that does not read would hold a message on stderr for good.
+  static tl::unexpected<Error> Stalled() {
+    return Failure(isatty(STDERR_FILENO) == 1
+                       ? std::string()
+                       : "the terminal stopped reading; it was left as found, as far as it took it");
   }
 
   TerminalStats& Stats() { return stats_; }
   bool PixelsRefused() const { return pixelsRefused_; }
 
-  // --- PcHost ---------------------------------------------------------------
+  // --- Host -----------------------------------------------------------------
 
-  int64_t NowNanos() override { return MonotonicNanos(); }
+  void SetKeySink(KeySink& sink) override { sink_ = &sink; }
 
-  void SleepUntil(int64_t deadline, KeyBuffer& keys) override {
-    keys_ = &keys;
-    for (;;) {
-      ServiceSignals();
-      if (Stopping()) return;
-      const int64_t now = NowNanos();
-      if (now >= deadline) return;
-      Wait(deadline, now);
-    }
-  }
+  int64_t Now() override { return MonotonicNanos(); }
 
-  void PollKeys(KeyBuffer& keys) override {
-    keys_ = &keys;
+  void SleepUntil(int64_t deadline) override {
+    inputArrived_ = false;
     ServiceSignals();
     input_.Read(tty::InputFd(), *this);
-    input_.Expire(NowNanos(), *this);
-  }
-
-  bool WaitForKey(KeyBuffer& keys) override {
-    keys_ = &keys;
+    input_.Expire(Now(), *this);
     for (;;) {
+      if (Stopping() || inputArrived_ || resized_) return;
+      const int64_t now = Now();
+      if (now >= deadline) return;
+      Wait(deadline, now);
       ServiceSignals();
-      if (Stopping()) return false;
-      if (!keys.Empty()) return true;
-      // A resize at the prompt lays the title screen out again at once.
-      if (resized_) Repaint();
-      Wait(-1, NowNanos());
     }
   }
 
-  void Present(const ScreenMemory& screen) override {
-    lastScreen_ = &screen;
+  // A resize lays the picture out again at once.
+  bool RedrawWanted() const override { return resized_ || repaintWanted_; }
+
+  void RunStarting(int run) override {
+    // The terminal is asked what it can do once, as the first run starts.
+    if (run == 1) Query();
+  }
+
+  void FrameEnded(const FrameNews& news) override {
+    if (news.frame == 0) stats_.Start();
+  }
+
+  void Present(const Picture& picture) override {
+    repaintWanted_ = false;
+    const ScreenMemory& screen = picture.Screen();
     ServiceSignals();
-    const bool graphics = screen.mode == ScreenMode::Graphics;
+    const bool graphics = picture.Graphics();
     if (graphics) stats_.Presented();
     if (output_.Gone() || !tty::Entered()) return;
     if (output_.Busy()) {
@@ -223,7 +229,7 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
         }
       }
     }
-    input_.Expire(NowNanos(), *this);
+    input_.Expire(Now(), *this);
   }
 
   void OnEvent(const TerminalEvent& event) override {
@@ -234,8 +240,9 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
       stop_ = true;
     } else if (event.key == KeyText::Char('\x1a')) {
       suspendWanted_ = true;
-    } else if (keys_ != nullptr) {
-      keys_->Push(event.key);
+    } else if (sink_ != nullptr) {
+      inputArrived_ = true;
+      sink_->Key(event.key);
     }
   }
 
@@ -276,7 +283,7 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
 
   void Repaint() {
     composer_.RequestRepaint();
-    if (lastScreen_ != nullptr) Present(*lastScreen_);
+    repaintWanted_ = true;
   }
 
   Settings settings_;
@@ -286,8 +293,9 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
   ScreenComposer composer_;
   TerminalSignals signals_;
   TerminalStats stats_;
-  KeyBuffer* keys_ = nullptr;
-  const ScreenMemory* lastScreen_ = nullptr;
+  KeySink* sink_ = nullptr;
+  bool inputArrived_ = false;
+  bool repaintWanted_ = false;
   bool kittyGraphics_ = false;  // the picture is drawn with the kitty protocol
   bool pixelsRefused_ = false;
   bool resized_ = true;
@@ -295,86 +303,41 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
   bool suspendWanted_ = false;
 };
 
-// Starts the figures once the prompt is answered, and ends the run the
-// ordinary way (the quit sequence) once the user asked for it by a signal.
-class FlightWatch final : public FrameObserver {
- public:
-  explicit FlightWatch(TerminalHost& host) : host_(host) {}
-  LoopControl PromptAnswered(const DemoState&) override {
-    host_.Stats().Start();
-    return host_.StopRequested() ? LoopControl::Quit : LoopControl::Continue;
-  }
-  LoopControl FrameEnded(const DemoState&) override {
-    return host_.StopRequested() ? LoopControl::Quit : LoopControl::Continue;
-  }
-
- private:
-  TerminalHost& host_;
-};
-
 }  // namespace
 
 bool TerminalAvailable() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 
-int RunTerminal(const Options& options) {
+Status RunTerminal(const Options& options) {
   Settings settings;
   if (!ParseCells(options.cells, settings)) {
-    std::fprintf(
-        stderr, "orbilux: --cells takes braille, sextant, halfblock, ascii or pixels, not \"%s\"\n",
-        options.cells.c_str());
-    return 2;
+    return UsageError("--cells takes braille, sextant, halfblock, ascii or pixels, not " +
+                      Quoted(options.cells));
   }
   if (!TerminalAvailable()) {
-    std::fprintf(stderr, "orbilux: --terminal needs a terminal on standard input and output\n");
-    return 2;
+    return UsageError("--terminal needs a terminal on standard input and output");
   }
   settings.depth = ColourDepthOf(std::getenv("COLORTERM"), std::getenv("TERM"));
   settings.escapeTimeout = EscapeTimeoutNanos();
 
-  auto host = std::make_unique<TerminalHost>(settings);
-  const double hz = options.refreshHz.value_or(kDefaultRefreshHz);
   // Key scripts and output files are checked before the terminal is touched.
-  LiveSession session(*host, options, hz);
-  int openStatus = 0;
-  if (const std::string why = session.Open(openStatus); !why.empty()) {
-    std::fprintf(stderr, "%s\n", why.c_str());
-    return openStatus;
-  }
-  if (const std::string why = host->Start(); !why.empty()) {
-    std::fprintf(stderr, "orbilux: %s\n", why.c_str());
-    return 2;
-  }
-  FlightWatch watch(*host);
-  // The terminal is asked what it can do once, as the first run starts.
-  const DemoEnd end = session.Run(PcSettings{hz, options.uncapped}, watch, [&](EmulatedPc& pc) {
-    if (session.Runs() == 1) host->Query(pc.Keys());
-  });
-  EmulatedPc* pc = &session.Pc();
-  const bool farewellWritten = host->Finish(end == DemoEnd::Quit ? &pc->Screen() : nullptr);
-  int status = 0;
-  for (const std::string& failure : session.Finish(pc->Screen())) {
-    std::fprintf(stderr, "%s\n", failure.c_str());
-    status = 1;
-  }
-
-  if (tty::Stalled() || !farewellWritten) {
-    // A terminal that does not read would hold a message on stderr for good.
-    if (isatty(STDERR_FILENO) != 1) {
-      std::fprintf(stderr,
-                   "orbilux: the terminal stopped reading; it was left as found, "
-                   "as far as it took it\n");
-    }
-    return 1;
-  }
+  Session session(options);
+  if (Status opened = session.Open(false); !opened) return opened;
+  auto host = std::make_unique<TerminalHost>(settings);
+  if (Status started = host->Start(); !started) return started;
+  const double hz = options.refreshHz.value_or(kDefaultRefreshHz);
+  const DemoEnd end = session.Run(*host, PcSettings{hz, options.uncapped});
+  host->Leave();
+  Status done = session.Finish(*host, end);
+  host->Close();
+  if (!done) return done;
+  if (tty::Stalled()) return TerminalHost::Stalled();
   if (host->PixelsRefused()) {
-    std::fprintf(stderr,
-                 "orbilux: this terminal answered neither sixel nor the kitty graphics "
-                 "protocol; the picture was drawn in braille\n");
+    Warn(stderr,
+         "this terminal answered neither sixel nor the kitty graphics protocol; the picture was "
+         "drawn in braille");
   }
-  if (options.stats) {
-    host->Stats().Print(session.Counters());
-  }
-  return status;
+  if (options.stats) host->Stats().Print(session.Counters());
+  return done;
 }
 
 }  // namespace orbilux

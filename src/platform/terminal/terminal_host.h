@@ -2,6 +2,7 @@
 // SSH), drawn with escape sequences on a raw-mode tty.
 #pragma once
 
+#include "common/error.h"
 #include "options.h"
 
 namespace orbilux {
@@ -9,9 +10,9 @@ namespace orbilux {
 // Standard input and standard output are both terminals.
 bool TerminalAvailable();
 
-// Runs the demo in this terminal. Returns the exit status: 0 when the demo
-// quit (also after Ctrl-C, SIGTERM or SIGHUP, which quit it), 2 when it could
-// not start (one line on stderr, the terminal left as found).
-int RunTerminal(const Options& options);
+// Runs the demo in this terminal: ends well when the demo quit (also after
+// Ctrl-C, SIGTERM or SIGHUP, which quit it); a usage error when it could not
+// start (the terminal left as found).
+Status RunTerminal(const Options& options);
 
 }  // namespace orbilux

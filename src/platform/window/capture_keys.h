@@ -19,13 +19,4 @@ HostKey HostKeyOf(SDL_Scancode scancode, uint16_t mod);
 // pause, as on the PC, where they typed nothing.
 bool IsModifierKey(SDL_Scancode scancode);
 
-// Told of the keys and focus changes before the PC's keyboard is.
-class HostKeyHandler {
- public:
-  virtual ~HostKeyHandler() = default;
-  // True if the key is the host's: neither it nor its text goes to the PC.
-  virtual bool KeyDown(SDL_Scancode scancode, uint16_t mod, bool repeat) = 0;
-  virtual void FocusChanged(bool focused) = 0;
-};
-
 }  // namespace orbilux

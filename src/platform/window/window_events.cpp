@@ -5,51 +5,74 @@
 
 namespace orbilux {
 
-void WindowEvents::TakeWaiting(KeyBuffer& keys) {
+void WindowEvents::TakeWaiting() {
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) Handle(event, keys);
+  while (SDL_PollEvent(&event) != 0) Handle(event);
 }
 
-void WindowEvents::WaitAndTake(int millis, KeyBuffer& keys) {
+void WindowEvents::WaitAndTake(int millis) {
   SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, millis) != 0) Handle(event, keys);
+  if (SDL_WaitEventTimeout(&event, millis) != 0) Handle(event);
 }
 
-void WindowEvents::Handle(const SDL_Event& event, KeyBuffer& keys) {
+void WindowEvents::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT: closed_ = true; break;
     case SDL_WINDOWEVENT: HandleWindowEvent(event.window.event); break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET: Changed(); break;
-    case SDL_KEYDOWN: {
-      const SDL_Keysym& key = event.key.keysym;
-      if (hostKeys_ != nullptr &&
-          hostKeys_->KeyDown(key.scancode, key.mod, event.key.repeat != 0)) {
-        dropText_ = true;
-        break;
-      }
-      const KeyDecision decision = MapKeyDown(key.scancode, key.sym, key.mod);
-      dropText_ = decision.kind != KeyDecision::Kind::FromText;
-      if (decision.kind == KeyDecision::Kind::Key) Push(decision.key, keys);
-      if (decision.kind == KeyDecision::Kind::ToggleFullscreen && event.key.repeat == 0) {
-        ToggleFullscreen();
-      }
-      break;
-    }
-    case SDL_TEXTINPUT: {
-      if (dropText_) {
-        dropText_ = false;
-        break;
-      }
-      const char* text = event.text.text;
-      while (*text != '\0') {
-        const uint8_t character = Cp437FromCodePoint(NextCodePoint(text));
-        if (character != 0) Push(KeyText::Char(static_cast<char>(character)), keys);
-      }
-      break;
-    }
+    case SDL_KEYDOWN: HandleKeyDown(event.key); break;
+    case SDL_TEXTINPUT: HandleText(event.text.text); break;
     default: break;
   }
+}
+
+void WindowEvents::HandleKeyDown(const SDL_KeyboardEvent& event) {
+  const SDL_Keysym& key = event.keysym;
+  if (HostKeyDown(key.scancode, key.mod, event.repeat != 0)) {
+    dropText_ = true;
+    return;
+  }
+  const KeyDecision decision = MapKeyDown(key.scancode, key.sym, key.mod);
+  dropText_ = decision.kind != KeyDecision::Kind::FromText;
+  if (decision.kind == KeyDecision::Kind::Key) Push(decision.key);
+  if (decision.kind == KeyDecision::Kind::ToggleFullscreen && event.repeat == 0) {
+    ToggleFullscreen();
+  }
+}
+
+void WindowEvents::HandleText(const char* text) {
+  if (dropText_) {
+    dropText_ = false;
+    return;
+  }
+  while (*text != '\0') {
+    const uint8_t character = Cp437FromCodePoint(NextCodePoint(text));
+    if (character != 0) Push(KeyText::Char(static_cast<char>(character)));
+  }
+}
+
+bool WindowEvents::HostKeyDown(SDL_Scancode scancode, uint16_t mod, bool repeat) {
+  // As the BIOS did: the key that ends a pause is swallowed.
+  if (pause_.PausedFor(PauseClock::kPauseKey)) {
+    if (!repeat && !IsModifierKey(scancode)) pause_.End(PauseClock::kPauseKey, MonotonicNanos());
+    return true;
+  }
+  const HostKey key = HostKeyOf(scancode, mod);
+  if (key == HostKey::None) return false;
+  if (repeat) return true;
+  switch (key) {
+    case HostKey::Pause: pause_.Begin(PauseClock::kPauseKey, MonotonicNanos()); break;
+    case HostKey::ToggleFullscreen: ToggleFullscreen(); break;
+    case HostKey::Screenshot:
+      if (sink_ != nullptr) sink_->Command(HostCommand::Screenshot);
+      break;
+    case HostKey::ToggleRecording:
+      if (sink_ != nullptr) sink_->Command(HostCommand::ToggleRecording);
+      break;
+    case HostKey::None: break;
+  }
+  return true;
 }
 
 void WindowEvents::HandleWindowEvent(uint8_t what) {
@@ -63,21 +86,30 @@ void WindowEvents::HandleWindowEvent(uint8_t what) {
       minimised_ = false;
       Changed();
       break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-      if (hostKeys_ != nullptr) hostKeys_->FocusChanged(what == SDL_WINDOWEVENT_FOCUS_GAINED);
-      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: FocusChanged(true); break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: FocusChanged(false); break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_EXPOSED: Changed(); break;
     default: break;
   }
 }
 
-void WindowEvents::Push(KeyText key, KeyBuffer& keys) {
-  if (!keys.Push(key)) return;  // a full buffer drops the key, as the BIOS did
+void WindowEvents::FocusChanged(bool focused) {
+  if (!pauseUnfocused_) return;
+  if (focused) {
+    pause_.End(PauseClock::kUnfocused, MonotonicNanos());
+  } else {
+    pause_.Begin(PauseClock::kUnfocused, MonotonicNanos());
+  }
+}
+
+void WindowEvents::Push(KeyText key) {
+  // A full buffer drops the key, as the BIOS did.
+  if (sink_ == nullptr || !sink_->Key(key)) return;
   latency_.KeyArrived(MonotonicNanos());
 }
 
+// Alt+Enter and F11 both come here.
 void WindowEvents::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

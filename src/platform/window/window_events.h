@@ -1,31 +1,35 @@
-// What the window's events do: keys go into the PC's buffer as DOS key
-// texts; the close button ends the run; minimising stops the drawing; a new
-// size, a restore or a lost picture asks for a redraw; Alt+Enter toggles
-// desktop fullscreen.
+// What the window's events do: keys go to the key sink as DOS key texts, F12
+// and Shift+F12 as capture commands; the close button ends the run;
+// minimising stops the drawing; a new size, a restore or a lost picture asks
+// for a redraw; Alt+Enter and F11 toggle desktop fullscreen; the Pause key
+// (and, when asked for, the loss of focus) pauses the PC's clock.
 #pragma once
 
 #include <SDL2/SDL.h>
 
-#include "platform/pc/key_buffer.h"
+#include "platform/host/pause_clock.h"
 #include "platform/window/capture_keys.h"
 #include "platform/window/latency_meter.h"
 #include "platform/window/presenter.h"
+#include "session/host.h"
 
 namespace orbilux {
 
 class WindowEvents {
  public:
-  WindowEvents(SDL_Window* window, Presenter& presenter, LatencyMeter& latency)
-      : window_(window), presenter_(presenter), latency_(latency) {}
+  WindowEvents(SDL_Window* window, Presenter& presenter, LatencyMeter& latency, PauseClock& pause,
+               bool pauseUnfocused)
+      : window_(window),
+        presenter_(presenter),
+        latency_(latency),
+        pause_(pause),
+        pauseUnfocused_(pauseUnfocused) {}
 
+  void SetSink(KeySink& sink) { sink_ = &sink; }
   // Handles the events that have come, without waiting.
-  void TakeWaiting(KeyBuffer& keys);
+  void TakeWaiting();
   // Waits up to `millis` for an event and handles it.
-  void WaitAndTake(int millis, KeyBuffer& keys);
-
-  // Told of every key-down and focus change first; nullptr: nobody.
-  void SetHostKeys(HostKeyHandler* handler) { hostKeys_ = handler; }
-  void ToggleFullscreen();
+  void WaitAndTake(int millis);
 
   bool Closed() const { return closed_; }
   bool Minimised() const { return minimised_; }
@@ -34,15 +38,23 @@ class WindowEvents {
   void Redrawn() { redrawPending_ = false; }
 
  private:
-  void Handle(const SDL_Event& event, KeyBuffer& keys);
+  void Handle(const SDL_Event& event);
+  void HandleKeyDown(const SDL_KeyboardEvent& key);
+  void HandleText(const char* text);
+  // The keys the window keeps for itself; true if the key was one.
+  bool HostKeyDown(SDL_Scancode scancode, uint16_t mod, bool repeat);
   void HandleWindowEvent(uint8_t what);
-  void Push(KeyText key, KeyBuffer& keys);
+  void FocusChanged(bool focused);
+  void Push(KeyText key);
+  void ToggleFullscreen();
   void Changed();
 
   SDL_Window* window_;
   Presenter& presenter_;
   LatencyMeter& latency_;
-  HostKeyHandler* hostKeys_ = nullptr;
+  PauseClock& pause_;
+  bool pauseUnfocused_;
+  KeySink* sink_ = nullptr;
   bool redrawPending_ = false;
   bool minimised_ = false;
   bool closed_ = false;

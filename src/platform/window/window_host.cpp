@@ -11,10 +11,9 @@
 #include <string>
 
 #include "config/window_memory.h"
-#include "platform/host/capture_control.h"
+#include "common/error.h"
 #include "platform/host/cursor_blink.h"
 #include "platform/host/host_clock.h"
-#include "platform/host/live_session.h"
 #include "platform/host/pause_clock.h"
 #include "platform/host/quiet_stderr.h"
 #include "platform/pc/emulated_pc.h"
@@ -29,7 +28,8 @@
 #include "platform/window/window_events.h"
 #include "platform/window/window_signals.h"
 #include "platform/window/window_stats.h"
-#include "shell/demo.h"
+#include "session/host.h"
+#include "session/session.h"
 
 namespace orbilux {
 namespace {
@@ -49,61 +49,41 @@ void SleepPreciselyUntil(int64_t deadline) {
   }
 }
 
-class WindowHost final : public PcHost, private HostKeyHandler {
+class WindowHost final : public Host {
  public:
-  WindowHost(SDL_Window* window, Presenter& presenter, double retraceHz, bool pauseUnfocused)
+  WindowHost(SDL_Window* window, Presenter& presenter, bool pauseUnfocused)
       : window_(window),
         presenter_(presenter),
-        events_(window, presenter, latency_),
-        cursor_(retraceHz, MonotonicNanos()),
-        pauseUnfocused_(pauseUnfocused) {
-    events_.SetHostKeys(this);
-  }
+        events_(window, presenter, latency_, pause_, pauseUnfocused) {}
+
+  void SetKeySink(KeySink& sink) override { events_.SetSink(sink); }
 
   // The PC's clock leaves out the time spent paused.
-  int64_t NowNanos() override { return pause_.PcTime(MonotonicNanos()); }
+  int64_t Now() override { return pause_.PcTime(MonotonicNanos()); }
 
-  void SleepUntil(int64_t deadline, KeyBuffer& keys) override {
+  // While paused, the clock stands still and the wait goes on, except for a
+  // redraw or a stop.
+  void SleepUntil(int64_t deadline) override {
     for (;;) {
-      events_.TakeWaiting(keys);
-      HoldWhilePaused(keys);
-      const int64_t left = deadline - NowNanos();
-      if (left <= 0) return;
-      if (left <= 2 * kNanosPerMilli || StopSignalled()) break;
+      events_.TakeWaiting();
+      if (StopRequested() || events_.RedrawPending()) return;
+      if (pause_.Paused()) {
+        events_.WaitAndTake(kLongestWaitMillis);
+        continue;
+      }
+      const int64_t now = Now();
+      if (deadline <= now) return;
+      const int64_t left = deadline - now;
+      if (left <= 2 * kNanosPerMilli) break;
       const auto millis = static_cast<int>((left - kNanosPerMilli) / kNanosPerMilli);
-      events_.WaitAndTake(std::min(millis, kLongestWaitMillis), keys);
+      events_.WaitAndTake(std::min(millis, kLongestWaitMillis));
     }
     SleepPreciselyUntil(pause_.HostTime(deadline));
   }
 
-  // Capture notices reach the title at the frame's present.
-  void PollKeys(KeyBuffer& keys) override {
-    events_.TakeWaiting(keys);
-    HoldWhilePaused(keys);
-  }
-
-  // Blinks the cursor while it waits.
-  bool WaitForKey(KeyBuffer& keys) override {
-    for (;;) {
-      events_.TakeWaiting(keys);
-      HoldWhilePaused(keys);
-      ShowCaptureNotices();
-      if (!keys.Empty()) return true;
-      if (StopRequested()) return false;
-      const int64_t now = MonotonicNanos();
-      if (shown_ != nullptr && (events_.RedrawPending() || cursor_.On(now) != cursorShown_)) {
-        Draw(*shown_);
-      }
-      const auto millis = static_cast<int>(cursor_.NanosToToggle(now) / kNanosPerMilli) + 1;
-      events_.WaitAndTake(std::min(millis, kLongestWaitMillis), keys);
-    }
-  }
-
-  void Present(const ScreenMemory& screen) override {
-    shown_ = &screen;
-    Draw(screen);
-    ShowCaptureNotices();
-    if (screen.mode != ScreenMode::Graphics) return;
+  void Present(const Picture& picture) override {
+    Draw(picture);
+    if (!picture.Graphics()) return;
     const int64_t now = MonotonicNanos();
     stats_.PagePresented(now);
     latency_.PagePresented(now);
@@ -112,129 +92,56 @@ class WindowHost final : public PcHost, private HostKeyHandler {
   bool StopRequested() const override {
     return events_.Closed() || !failure_.empty() || StopSignalled();
   }
+  bool RedrawWanted() const override { return events_.RedrawPending() && !events_.Minimised(); }
+  bool Failed() const override { return !failure_.empty(); }
 
-  // Called after the prompt (frame 0) and after every frame with the PC's
-  // buffer.
-  void FrameEnded(const KeyBuffer& keys, int64_t frame) {
-    latency_.FrameEnded(keys.Size(), frame, MonotonicNanos());
+  void FrameEnded(const FrameNews& news) override {
+    latency_.FrameEnded(news.queuedKeys, news.frame, MonotonicNanos());
   }
 
-  bool Failed() const { return !failure_.empty(); }
+  // Capture notices and the recording's marker show in the title.
+  void ShowNotice(std::string_view notice) override {
+    const std::string title = std::string(kTitle) + std::string(notice);
+    SDL_SetWindowTitle(window_, title.c_str());
+  }
+
   bool FailedInGraphics() const { return failedInGraphics_; }
   const std::string& FailureReason() const { return failure_; }
 
-  void WriteStats(std::FILE* out, int64_t frames, const PcCounters& counters, double hz) const {
-    stats_.Write(out, frames, counters, latency_, hz, presenter_.PathName());
-  }
-
-  void SetCaptures(CaptureControl* captures) { captures_ = captures; }
-  int64_t PausedNanos() const { return pause_.PausedNanos(MonotonicNanos()); }
-  int Pauses() const { return pause_.Pauses(); }
-  // Changes of the title the capture keys ask for.
-  void ShowCaptureNotices() {
-    if (captures_ == nullptr) return;
-    const int64_t now = MonotonicNanos();
-    if (!captures_->Poll(now)) return;
-    SDL_SetWindowTitle(window_, captures_->Title(kTitle, now).c_str());
+  void WriteStats(std::FILE* out, const Session& session, double hz) const {
+    stats_.Write(out, session.Frames(), session.Counters(), latency_, hz, presenter_.PathName());
+    std::fprintf(out,
+                 "orbilux: paused %.1f s by %d pauses, runs %d, "
+                 "recording: %llu frames encoded, %llu merged\n",
+                 static_cast<double>(pause_.PausedNanos(MonotonicNanos())) / 1e9, pause_.Pauses(),
+                 session.Runs(), static_cast<unsigned long long>(session.EncodedFrames()),
+                 static_cast<unsigned long long>(session.MergedFrames()));
   }
 
  private:
-  bool KeyDown(SDL_Scancode scancode, uint16_t mod, bool repeat) override {
-    // As the BIOS did: the key that ends a pause is swallowed.
-    if (pause_.PausedFor(PauseClock::kPauseKey)) {
-      if (!repeat && !IsModifierKey(scancode)) pause_.End(PauseClock::kPauseKey, MonotonicNanos());
-      return true;
-    }
-    const HostKey key = HostKeyOf(scancode, mod);
-    if (key == HostKey::None) return false;
-    if (repeat) return true;
-    switch (key) {
-      case HostKey::Pause: pause_.Begin(PauseClock::kPauseKey, MonotonicNanos()); break;
-      case HostKey::ToggleFullscreen: events_.ToggleFullscreen(); break;
-      case HostKey::Screenshot:
-        if (captures_ != nullptr && shown_ != nullptr) captures_->Screenshot(*shown_);
-        break;
-      case HostKey::ToggleRecording:
-        if (captures_ != nullptr && shown_ != nullptr) {
-          captures_->ToggleRecording(*shown_, NowNanos());
-        }
-        break;
-      case HostKey::None: break;
-    }
-    ShowCaptureNotices();
-    return true;
-  }
-
-  void FocusChanged(bool focused) override {
-    if (!pauseUnfocused_) return;
-    if (focused) {
-      pause_.End(PauseClock::kUnfocused, MonotonicNanos());
-    } else {
-      pause_.Begin(PauseClock::kUnfocused, MonotonicNanos());
-    }
-  }
-
-  // Nothing moves while paused; the window is still drawn when it must be.
-  void HoldWhilePaused(KeyBuffer& keys) {
-    while (pause_.Paused() && !StopRequested()) {
-      if (shown_ != nullptr && events_.RedrawPending()) Draw(*shown_);
-      ShowCaptureNotices();
-      events_.WaitAndTake(kLongestWaitMillis, keys);
-    }
-  }
-
-  void Draw(const ScreenMemory& screen) {
+  void Draw(const Picture& picture) {
     if (events_.Minimised() || Failed()) return;
     events_.Redrawn();
-    cursorShown_ = cursor_.On(MonotonicNanos());
-    if (screen.mode == ScreenMode::Graphics) {
+    if (picture.Graphics()) {
       // The visible page is the picture as it is: no copy.
-      failure_ = presenter_.Show(screen.ShownPage());
+      failure_ = presenter_.Show(picture.ShownPage());
     } else {
-      RenderShown(screen, page_);
-      if (cursorShown_) DrawCursor(screen, page_);
+      RenderShown(picture.Screen(), page_);
+      if (picture.CursorOn()) DrawCursor(picture.Screen(), page_);
       failure_ = presenter_.Show(page_);
     }
-    failedInGraphics_ = Failed() && screen.mode == ScreenMode::Graphics;
+    failedInGraphics_ = Failed() && picture.Graphics();
   }
 
   SDL_Window* window_;
   Presenter& presenter_;
   LatencyMeter latency_;
+  PauseClock pause_;
   WindowEvents events_;
-  CursorBlink cursor_;
   WindowStats stats_;
   Page page_{};
-  const ScreenMemory* shown_ = nullptr;
-  bool cursorShown_ = false;
   bool failedInGraphics_ = false;
-  PauseClock pause_;
-  bool pauseUnfocused_;
-  CaptureControl* captures_ = nullptr;
   std::string failure_;  // empty while drawing works
-};
-
-class WindowObserver final : public FrameObserver {
- public:
-  WindowObserver(WindowHost& host, LiveSession& session) : host_(host), session_(session) {}
-
-  LoopControl PromptAnswered(const DemoState&) override {
-    host_.FrameEnded(session_.Pc().Keys(), 0);
-    return Answer();
-  }
-  LoopControl FrameEnded(const DemoState& program) override {
-    host_.FrameEnded(session_.Pc().Keys(), program.frame);
-    return Answer();
-  }
-
- private:
-  LoopControl Answer() const {
-    if (host_.Failed()) return LoopControl::Stop;
-    return host_.StopRequested() ? LoopControl::Quit : LoopControl::Continue;
-  }
-
-  WindowHost& host_;
-  LiveSession& session_;  // its PC is the one running
 };
 
 // Where the window manager's frame around the window is known, the window
@@ -281,35 +188,18 @@ bool WindowDisplayAvailable(bool verbose) {
   return sdl.Start().empty() && sdl.ShowsAWindow();
 }
 
-int RunWindow(const Options& options) {
-  constexpr const char* kNoDisplay =
-      "orbilux: there is no display to open a window on; try --terminal or --headless\n";
-  // Without a display named, SDL would probe its way to a driver that draws
-  // nowhere, unless one is asked for by name.
-  if (!DisplayNamed() && std::getenv("SDL_VIDEODRIVER") == nullptr) {
-    std::fputs(kNoDisplay, stderr);
-    return 2;
-  }
-  // Declared first, gone last: quiet until SDL has shut down, speaking only
-  // for the program's own messages.
-  QuietStderr quiet(options.verbose);
-  SdlSession sdl;
-  if (const std::string failure = sdl.Start(); !failure.empty()) {
-    std::fprintf(quiet.Messages(), "orbilux: cannot open a window: %s\n", failure.c_str());
-    return 2;
-  }
-  if (!sdl.ShowsAWindow()) {
-    std::fputs(kNoDisplay, quiet.Messages());
-    return 2;
-  }
-  SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
+namespace {
+
+constexpr const char* kNoDisplay =
+    "there is no display to open a window on; try --terminal or --headless";
+
+// The window at the size the options, the remembered state and the desktop
+// give, or why there is none.
+Result<SDL_Window*> MakeWindow(const Options& options, Size desktop) {
   // By default the window opens at 1x; where a GPU does the scaling it then
-  // grows to the largest scale up to 2 that fits the desktop. Without one the
-  // CPU scales, and its cost grows with the window's area. Never larger than
-  // the usable desktop, never smaller than 1x.
+  // grows (GrowOnGpu). Never larger than the usable desktop, never smaller
+  // than 1x.
   const int scale = options.scale > 0 ? options.scale : 1;
-  const Size desktop{usable.w, usable.h};
   const bool remembered = options.windowWidth > 0 && options.windowHeight > 0;
   const Size wanted = remembered ? Size{options.windowWidth, options.windowHeight}
                                  : WindowSizeForScale(scale, options.squarePixels);
@@ -318,105 +208,130 @@ int RunWindow(const Options& options) {
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const auto centred = static_cast<int>(SDL_WINDOWPOS_CENTERED);
   SDL_Window* window = SDL_CreateWindow(kTitle, centred, centred, size.width, size.height, flags);
-  if (window == nullptr) {
-    std::fprintf(quiet.Messages(), "orbilux: cannot open a window: %s\n", SdlFailure().c_str());
-    return 2;
-  }
+  if (window == nullptr) return UsageError("cannot open a window: " + SdlFailure());
   const Size least = MinimumWindowSize(options.squarePixels);
   SDL_SetWindowMinimumSize(window, least.width, least.height);
   if (!options.fullscreen) FitFrameToDesktop(window, size, desktop, options.squarePixels);
-  auto presenter = std::make_unique<Presenter>();
-  const PictureShape shape{options.squarePixels, options.integerScaling};
-  if (const std::string failure = presenter->Open(window, shape); !failure.empty()) {
-    presenter.reset();
-    SDL_DestroyWindow(window);
-    std::fprintf(quiet.Messages(), "orbilux: cannot draw in the window: %s\n", failure.c_str());
-    return 2;
-  }
-  if (options.scale <= 0 && !remembered && !options.fullscreen && presenter->OnGpu()) {
-    const int larger = DefaultScale(desktop, options.squarePixels);
-    if (larger > 1) {
-      const Size grown = WindowSizeForScale(larger, options.squarePixels);
-      SDL_SetWindowSize(window, grown.width, grown.height);
-      SDL_SetWindowPosition(window, centred, centred);
-      presenter->WindowChanged();
-    }
-  }
-  SDL_StartTextInput();
+  return window;
+}
 
+// Without a GPU the CPU scales, and its cost grows with the window's area;
+// with one, the default window grows to the largest scale up to 2 that fits
+// the desktop.
+void GrowOnGpu(SDL_Window* window, Presenter& presenter, const Options& options, Size desktop) {
+  const bool remembered = options.windowWidth > 0 && options.windowHeight > 0;
+  if (options.scale > 0 || remembered || options.fullscreen || !presenter.OnGpu()) return;
+  const int larger = DefaultScale(desktop, options.squarePixels);
+  if (larger <= 1) return;
+  const Size grown = WindowSizeForScale(larger, options.squarePixels);
+  SDL_SetWindowSize(window, grown.width, grown.height);
+  const auto centred = static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  SDL_SetWindowPosition(window, centred, centred);
+  presenter.WindowChanged();
+}
+
+double RetraceRateFor(SDL_Window* window, const Options& options) {
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(window);
   const int displayHz =
       display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
-  const double hz = RetraceRate(options.refreshHz, options.refreshFollowsDisplay, displayHz);
+  return RetraceRate(options.refreshHz, options.refreshFollowsDisplay, displayHz);
+}
 
-  int status = 0;
-  {
-    StopSignals signals;
-    auto host = std::make_unique<WindowHost>(window, *presenter, hz, options.pauseUnfocused);
-    LiveSession session(*host, options, hz);
-    int openStatus = 0;
-    if (const std::string why = session.Open(openStatus); !why.empty()) {
-      std::fprintf(quiet.Messages(), "%s\n", why.c_str());
-      presenter.reset();
-      SDL_DestroyWindow(window);
-      return openStatus;
-    }
-    CaptureControl captures(session.Captures(), CaptureFolderFor(options), quiet.Messages());
-    host->SetCaptures(&captures);
-    WindowObserver observer(*host, session);
-    const DemoEnd end = session.Run(PcSettings{hz, options.uncapped}, observer, [](EmulatedPc&) {});
-    EmulatedPc* pc = &session.Pc();
+// SDL, the window and what draws in it, gone in the reverse order.
+class OpenedWindow {
+ public:
+  explicit OpenedWindow(bool verbose) : quiet_(verbose) {}
+  ~OpenedWindow() { Close(); }
+  OpenedWindow(const OpenedWindow&) = delete;
+  OpenedWindow& operator=(const OpenedWindow&) = delete;
 
-    // A recording the keys started ends with the run; then what the command
-    // line asked for is written.
-    captures.StopRecording(pc->Screen(), host->NowNanos());
-    session.Captures().Drain();
-    host->ShowCaptureNotices();
-    const std::vector<std::string> failures = session.Finish(pc->Screen());
-    for (const std::string& failure : failures) {
-      std::fprintf(quiet.Messages(), "%s\n", failure.c_str());
+  Status Open(const Options& options) {
+    if (const std::string failure = sdl_.Start(); !failure.empty()) {
+      return UsageError("cannot open a window: " + failure);
     }
-    if (!failures.empty()) status = 1;
-    if (options.rememberWindow && !options.windowMemoryFile.empty()) {
-      const std::string why =
-          WriteWindowMemory(options.windowMemoryFile, LeftWindow(window, options));
-      if (!why.empty()) std::fprintf(quiet.Messages(), "orbilux: %s\n", why.c_str());
+    if (!sdl_.ShowsAWindow()) return UsageError(kNoDisplay);
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
+    const Size desktop{usable.w, usable.h};
+    Result<SDL_Window*> made = MakeWindow(options, desktop);
+    if (!made) return tl::unexpected<Error>(made.error());
+    window_ = *made;
+    presenter_ = std::make_unique<Presenter>();
+    const PictureShape shape{options.squarePixels, options.integerScaling};
+    if (const std::string failure = presenter_->Open(window_, shape); !failure.empty()) {
+      return UsageError("cannot draw in the window: " + failure);
     }
-
-    // The figures name the presenter's path, so they come before it goes.
-    if (options.stats) {
-      quiet.Speak();
-      host->WriteStats(stderr, session.Frames(), session.Counters(), hz);
-      std::fprintf(stderr,
-                   "orbilux: paused %.1f s by %d pauses, runs %d, "
-                   "recording: %llu frames encoded, %llu merged\n",
-                   static_cast<double>(host->PausedNanos()) / 1e9, host->Pauses(), session.Runs(),
-                   static_cast<unsigned long long>(session.Captures().EncodedFrames()),
-                   static_cast<unsigned long long>(session.Captures().MergedFrames()));
-      quiet.Hush();
-    }
-    presenter.reset();
-    SDL_DestroyWindow(window);
-    sdl.Stop();
-    quiet.Speak();
-    if (host->Failed()) {
-      if (host->FailedInGraphics()) {
-        std::fprintf(stderr,
-                     "Illegal function call\norbilux: the display cannot show the "
-                     "graphics screen: %s\n",
-                     host->FailureReason().c_str());
-        status = 1;
-      } else {
-        std::fprintf(stderr, "orbilux: cannot draw in the window: %s\n",
-                     host->FailureReason().c_str());
-        status = 2;
-      }
-    } else if (end == DemoEnd::Quit) {
-      WriteTextScreen(stdout, pc->Screen());
-    }
+    GrowOnGpu(window_, *presenter_, options, desktop);
+    SDL_StartTextInput();
+    return {};
   }
-  return status;
+
+  // Quiet until SDL has shut down, speaking only for the program's own
+  // messages.
+  void Close() {
+    presenter_.reset();
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    sdl_.Stop();
+    quiet_.Speak();
+  }
+
+  SDL_Window* Window() const { return window_; }
+  Presenter& Drawing() { return *presenter_; }
+  QuietStderr& Quiet() { return quiet_; }
+
+ private:
+  QuietStderr quiet_;  // first made, last gone
+  SdlSession sdl_;
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<Presenter> presenter_;
+};
+
+// What the host says when it could not show the picture.
+Status DrawingFailure(const WindowHost& host) {
+  if (host.FailedInGraphics()) {
+    std::fputs("Illegal function call\n", stderr);
+    return Failure("the display cannot show the graphics screen: " + host.FailureReason());
+  }
+  return UsageError("cannot draw in the window: " + host.FailureReason());
+}
+
+}  // namespace
+
+Status RunWindow(const Options& options) {
+  // Without a display named, SDL would probe its way to a driver that draws
+  // nowhere, unless one is asked for by name.
+  if (!DisplayNamed() && std::getenv("SDL_VIDEODRIVER") == nullptr) return UsageError(kNoDisplay);
+  // Key scripts and output files are checked before a window opens.
+  Session session(options);
+  if (Status opened = session.Open(false); !opened) return opened;
+  OpenedWindow opened(options.verbose);
+  if (Status up = opened.Open(options); !up) return up;
+  const double hz = RetraceRateFor(opened.Window(), options);
+  const StopSignals signals;
+  WindowHost host(opened.Window(), opened.Drawing(), options.pauseUnfocused);
+  session.EnableCaptureKeys(CaptureFolderFor(options), opened.Quiet().Messages());
+  const DemoEnd end = session.Run(host, PcSettings{hz, options.uncapped});
+  if (options.rememberWindow && !options.windowMemoryFile.empty()) {
+    const std::string why =
+        WriteWindowMemory(options.windowMemoryFile, LeftWindow(opened.Window(), options));
+    if (!why.empty()) Warn(opened.Quiet().Messages(), why);
+  }
+  // The figures name the presenter's path, so they come before it goes.
+  if (options.stats) {
+    opened.Quiet().Speak();
+    host.WriteStats(stderr, session, hz);
+    opened.Quiet().Hush();
+  }
+  if (host.Failed()) {
+    (void)session.Finish(host, end, true);
+    opened.Close();
+    return DrawingFailure(host);
+  }
+  Status done = session.Finish(host, end, false);
+  opened.Close();
+  return done;
 }
 
 }  // namespace orbilux

@@ -1,6 +1,7 @@
 // The window host: the demo in an SDL2 window.
 #pragma once
 
+#include "common/error.h"
 #include "options.h"
 
 namespace orbilux {
@@ -9,12 +10,12 @@ namespace orbilux {
 // what libraries print meanwhile reaches stderr only when `verbose`.
 bool WindowDisplayAvailable(bool verbose);
 
-// Runs the demo in a window titled "Orbilux v.1b" and gives the exit status:
-// 0 when it ended by the quit command, the close button, SIGINT, SIGTERM or
-// SIGHUP
-// (the final text screen then goes to stdout), 2 when no window could be
-// made or drawn in, 1 when the display could not show the graphics screen.
-// What libraries print on their own reaches stderr only with --verbose.
-int RunWindow(const Options& options);
+// Runs the demo in a window titled "Orbilux v.1b": ends well when it ended by
+// the quit command, the close button, SIGINT, SIGTERM or SIGHUP (the final
+// text screen then goes to stdout); a usage error when no window could be
+// made or drawn in, a failure when the display could not show the graphics
+// screen. What libraries print on their own reaches stderr only with
+// --verbose.
+Status RunWindow(const Options& options);
 
 }  // namespace orbilux

@@ -1,0 +1,301 @@
+#include "session/session.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "common/printable_text.h"
+#include "platform/host/cursor_blink.h"
+#include "platform/replay/capture_worker.h"
+#include "platform/replay/flight_link.h"
+#include "platform/replay/key_recorder.h"
+#include "platform/replay/output_file.h"
+#include "platform/replay/picture_aspect.h"
+#include "session/capture_control.h"
+#include "session/session_outputs.h"
+
+namespace orbilux {
+namespace {
+
+// A wait for a key looks at least this often (a signal, a stop).
+constexpr int64_t kWaitSliceNanos = 50'000'000;
+// A replay's title screen is held in steps of this.
+constexpr int64_t kHoldStepNanos = 20'000'000;
+
+}  // namespace
+
+// Sees each run from outside the core: types the script's keys at their
+// frames, writes the outputs, tells the host, ends the run at the frame
+// limit or once the user asked for it.
+class Session::Watch final : public FrameObserver {
+ public:
+  explicit Watch(Session& session) : session_(session) {}
+
+  LoopControl PromptAnswered(const DemoState&) override {
+    Session& s = session_;
+    // A key typed ahead answers the prompt without a wait, so the PC never
+    // presented the finished title screen; it is still shown now.
+    if (s.virtualClock_) s.ShowPicture(s.pc_->Screen());
+    return s.AfterFrame(0);
+  }
+
+  LoopControl FrameEnded(const DemoState& program) override {
+    // A run whose output cannot be written stops at once.
+    if (!session_.outputs_->Frame(program)) return LoopControl::Stop;
+    return session_.AfterFrame(program.frame);
+  }
+
+ private:
+  Session& session_;
+};
+
+Session::Session(const Options& options)
+    : options_(options),
+      outputs_(std::make_unique<SessionOutputs>(options)),
+      watch_(std::make_unique<Watch>(*this)) {}
+
+Session::~Session() = default;
+
+void Session::UseKeyText(std::string text, std::string name) {
+  keyText_ = std::move(text);
+  keyTextName_ = std::move(name);
+  keyTextGiven_ = true;
+}
+
+Status Session::Open(bool virtualClock) {
+  virtualClock_ = virtualClock;
+  if (const std::string shared = RefuseSharedFiles(options_); !shared.empty()) {
+    return UsageError(shared);
+  }
+  std::string bad;
+  if (keyTextGiven_) {
+    bad = ParseKeyScript(keyText_, keyTextName_, events_);
+  } else if (!options_.keysFile.empty()) {
+    bad = LoadKeySource(options_.keysFile, events_);
+  }
+  if (!bad.empty()) {
+    // The key readers name the program themselves.
+    if (bad.starts_with("orbilux: ")) bad.erase(0, 9);
+    return UsageError(bad);
+  }
+  replaying_ = keyTextGiven_ || !options_.keysFile.empty();
+  // Nothing but the frame limit or the script's quit ends a virtual run.
+  if (virtualClock_ && !options_.frames && !QuitFrame(events_)) {
+    return UsageError(
+        options_.keysFile.empty()
+            ? "a headless run without --keys needs --frames N to end"
+            : "the keys of " + Printable(options_.keysFile) +
+                  " never quit (Q), so the run would not end: add a quit key or --frames N");
+  }
+  if (!virtualClock_) {
+    captures_ = std::make_unique<CaptureWorker>(AspectFor(options_.squarePixels));
+  }
+  return outputs_->Open(virtualClock_);
+}
+
+void Session::EnableCaptureKeys(std::string folder, std::FILE* messages) {
+  if (!captures_) return;
+  captureKeys_ = std::make_unique<CaptureControl>(*captures_, std::move(folder), messages);
+}
+
+DemoEnd Session::Run(Host& host, PcSettings settings) {
+  host_ = &host;
+  refreshHz_ = settings.refreshHz;
+  host.SetKeySink(*this);
+  for (;;) {
+    if (pc_) earlierMissed_ += pc_->Counters().missedRetraces;
+    // The keys of the first run are kept; its PC stays while they are.
+    if (keyRecorder_ && !recordedPc_) recordedPc_ = std::move(pc_);
+    PcHost& asked = *this;
+    pc_ = std::make_unique<EmulatedPc>(asked, settings);
+    program_ = std::make_unique<DemoState>();
+    BeginRun();
+    host.RunStarting(runs_);
+    const DemoEnd end = RunDemo(*program_, *pc_, *watch_);
+    frames_ += program_->frame;
+    if (!LoopAgain(end)) return end;
+  }
+}
+
+// Listening to the buffer starts before any key can enter it.
+void Session::BeginRun() {
+  replay_.emplace(events_);
+  promptTyped_ = false;
+  const bool first = runs_++ == 0;
+  // The keys of the first run only; a loop replays the same ones again.
+  if (first && (outputs_->KeepsKeys() || keepKeys_)) {
+    keyRecorder_ = std::make_unique<KeyRecorder>(*pc_);
+  }
+  if (first && captures_ && !options_.recordFile.empty()) {
+    captures_->StartRecording(options_.recordFile, pc_->Screen(), host_->Now());
+  }
+  // On a virtual clock the script's first keys are typed ahead of the
+  // prompt; a live replay holds the title screen first (WaitForKey).
+  if (virtualClock_) TypeKeysUpTo(0);
+}
+
+bool Session::LoopAgain(DemoEnd end) const {
+  return options_.loop && replaying_ && end == DemoEnd::Quit && !host_->StopRequested();
+}
+
+void Session::TypeKeysUpTo(int64_t frame) {
+  if (!pc_ || !replay_) return;
+  promptTyped_ = true;
+  replay_->TypeUpTo(frame, pc_->Keys());
+}
+
+LoopControl Session::AfterFrame(int64_t frame) {
+  host_->FrameEnded(FrameNews{frame, pc_->Keys().Size(), pc_->Counters().missedRetraces});
+  if (host_->Failed()) return LoopControl::Stop;
+  // The user's end of a live run is the quit command's: the farewell shows.
+  if (host_->StopRequested()) return LoopControl::Quit;
+  if (options_.frames && frame >= *options_.frames) return LoopControl::Stop;
+  TypeKeysUpTo(frame + 1);
+  return LoopControl::Continue;
+}
+
+// --- The PC's requests ---------------------------------------------------
+
+void Session::SleepUntil(int64_t deadline) {
+  for (;;) {
+    host_->SleepUntil(deadline);
+    RedrawIfWanted();
+    PollCaptures();
+    if (host_->StopRequested() || host_->Now() >= deadline) return;
+  }
+}
+
+void Session::PollKeys() {
+  host_->SleepUntil(INT64_MIN);
+  RedrawIfWanted();
+}
+
+// On a virtual clock nobody answers the prompt: a space does, unless a key
+// is typed ahead. On a live host the cursor blinks until a key comes.
+bool Session::WaitForKey() {
+  KeyBuffer& keys = pc_->Keys();
+  if (virtualClock_) {
+    if (keys.Empty()) keys.Push(KeyText::Char(' '));
+    return true;
+  }
+  if (replaying_ && !promptTyped_) HoldTitleForReplay();
+  blink_ = std::make_unique<CursorBlink>(refreshHz_, host_->Now());
+  bool cursorShown = false;
+  for (;;) {
+    host_->SleepUntil(INT64_MIN);
+    PollCaptures();
+    if (!keys.Empty()) break;
+    if (host_->StopRequested()) break;
+    const int64_t now = host_->Now();
+    if (blink_->On(now) != cursorShown || host_->RedrawWanted()) {
+      cursorShown = blink_->On(now);
+      ShowPicture(pc_->Screen());
+    }
+    host_->SleepUntil(now + std::min(blink_->NanosToToggle(now) + 1, kWaitSliceNanos));
+  }
+  blink_.reset();
+  if (cursorShown) ShowPicture(pc_->Screen());
+  return !keys.Empty();
+}
+
+// A live replay holds the title screen for a while, then the script's first
+// keys answer the prompt (a space if it has none); a key of the user's
+// answers it sooner.
+void Session::HoldTitleForReplay() {
+  KeyBuffer& keys = pc_->Keys();
+  const int64_t until = host_->Now() + kReplayTitleNanos;
+  for (int64_t now = host_->Now(); keys.Empty() && !host_->StopRequested() && now < until;
+       now = host_->Now()) {
+    host_->SleepUntil(std::min(until, now + kHoldStepNanos));
+    RedrawIfWanted();
+  }
+  if (keys.Empty() && (events_.empty() || events_.front().frame > 0)) {
+    keys.Push(KeyText::Char(' '));
+  }
+  TypeKeysUpTo(0);
+}
+
+void Session::Present(const ScreenMemory& screen) { ShowPicture(screen); }
+
+void Session::ShowPicture(const ScreenMemory& screen) {
+  const bool cursorOn = blink_ != nullptr && blink_->On(host_->Now());
+  host_->Present(Picture(screen, cursorOn));
+  const int64_t now = host_->Now();
+  outputs_->Present(screen, now);
+  if (captures_) captures_->Frame(screen, now);
+  PollCaptures();
+}
+
+void Session::RedrawIfWanted() {
+  if (pc_ && host_->RedrawWanted()) ShowPicture(pc_->Screen());
+}
+
+void Session::PollCaptures() {
+  if (!captureKeys_) return;
+  const int64_t now = host_->Now();
+  if (captureKeys_->Poll(now)) host_->ShowNotice(captureKeys_->Title("", now));
+}
+
+// --- The host's input ----------------------------------------------------
+
+// A full buffer drops the key, as the BIOS did.
+bool Session::Key(KeyText key) { return pc_ && pc_->Keys().Push(key); }
+
+void Session::Command(HostCommand command) {
+  if (!captureKeys_ || !pc_) return;
+  switch (command) {
+    case HostCommand::Screenshot: captureKeys_->Screenshot(pc_->Screen()); break;
+    case HostCommand::ToggleRecording:
+      captureKeys_->ToggleRecording(pc_->Screen(), host_->Now());
+      break;
+  }
+  PollCaptures();
+}
+
+// --- The end ---------------------------------------------------------------
+
+Status Session::Finish(Host& host, DemoEnd end, bool failed) {
+  if (!pc_) return {};
+  const ScreenMemory& screen = pc_->Screen();
+  Status done;
+  if (captures_) {
+    // A recording the keys started ends with the run and says where it
+    // went; then the one the command line asked for ends.
+    if (captureKeys_) {
+      captureKeys_->StopRecording(screen, host.Now());
+      captures_->Drain();
+      PollCaptures();
+    }
+    captures_->StopRecording(screen, host.Now());
+    captures_->Drain();
+    for (CaptureNotice notice; captures_->TakeNotice(notice);) {
+      if (notice.failed && done) done = Failure(notice.text);
+    }
+  }
+  if (failed) return done;
+  if (done) done = outputs_->Complete(screen, keyRecorder_.get(), refreshHz_, host.Now());
+  if (done && end == DemoEnd::Quit) {
+    std::array<char, kTextScreenUtf8Capacity> text{};
+    const size_t length = TextScreenAsUtf8(screen, text.data(), text.size());
+    done = host.WriteFarewell(std::string_view(text.data(), length),
+                              outputs_->ToStandardOutput() ? stderr : stdout);
+  }
+  if (done) done = outputs_->Commit();
+  return done;
+}
+
+PcCounters Session::Counters() const {
+  PcCounters counters = pc_ ? pc_->Counters() : PcCounters{};
+  counters.missedRetraces += earlierMissed_;
+  return counters;
+}
+
+uint64_t Session::EncodedFrames() const { return captures_ ? captures_->EncodedFrames() : 0; }
+uint64_t Session::MergedFrames() const { return captures_ ? captures_->MergedFrames() : 0; }
+
+std::string Session::KeyScriptSoFar() const {
+  if (!keyRecorder_ || keyRecorder_->Events().empty()) return {};
+  return keyRecorder_->ScriptText(ORBILUX_VERSION, refreshHz_);
+}
+
+}  // namespace orbilux

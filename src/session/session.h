@@ -1,0 +1,141 @@
+// One run of the program, on whichever host: the emulated PC, the keys that
+// reach it (the host's input and a key script or link, through one sink),
+// the outputs the options name (trace, screenshot, recording, the keys the
+// demo read), --loop, the farewell and how the run ended.
+//
+// A host gives the session a clock, a place to show the picture and its
+// input (see Host); the session stands between the PC and the host, so it
+// sees every picture shown and every wait for a key.
+//
+//   Session session(options);
+//   session.Open(virtualClock)      key source read, outputs opened
+//   session.Run(host, pcSettings)   the demo, until it quits or is stopped
+//   (the host leaves its screen as found)
+//   session.Finish(host, end)       outputs completed, farewell, all put in place
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/error.h"
+#include "options.h"
+#include "platform/pc/emulated_pc.h"
+#include "platform/replay/key_replay.h"
+#include "platform/replay/key_script.h"
+#include "session/host.h"
+#include "shell/demo.h"
+
+namespace orbilux {
+
+class CaptureControl;
+class CaptureWorker;
+class CursorBlink;
+class KeyRecorder;
+class SessionOutputs;
+
+// A replay on a live host shows the title screen this long before the
+// script answers it.
+inline constexpr int64_t kReplayTitleNanos = 2'000'000'000;
+
+class Session final : private PcHost, public KeySink {
+ public:
+  explicit Session(const Options& options);
+  ~Session() override;
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // The key script as text already read (the page's link), instead of
+  // --keys; `name` names it in messages. Before Open.
+  void UseKeyText(std::string text, std::string name);
+  // Keeps the keys the demo read in memory (KeyScriptSoFar) without
+  // --record-keys. Before Open.
+  void KeepKeys() { keepKeys_ = true; }
+
+  // Reads the key source and opens every output, so that a bad name fails
+  // before anything is shown. On a virtual clock nothing but --frames or the
+  // script's quit ends the run, and the recording is encoded in the run;
+  // on a live one beside it.
+  Status Open(bool virtualClock);
+  // The capture keys (HostCommand) save into `folder` (empty: none is
+  // known, and they say so); their notices go to `messages` as lines.
+  void EnableCaptureKeys(std::string folder, std::FILE* messages);
+
+  // Runs the demo on `host` with a PC of `settings`; with --loop, again on a
+  // new PC each time the replay quits, until the user ends the program.
+  DemoEnd Run(Host& host, PcSettings settings);
+
+  // Once the host has left its screen as found: ends the recordings, writes
+  // the screenshot and the key script, then the farewell of a run that quit
+  // (standard output carries it, unless an output goes there: then standard
+  // error) through the host, and puts every output in place, all of them or
+  // none. `failed`: the run did not do its work (the host says why), so
+  // nothing is put in place and there is no farewell.
+  Status Finish(Host& host, DemoEnd end, bool failed = false);
+
+  // Figures of the whole session.
+  int64_t Frames() const { return frames_; }
+  PcCounters Counters() const;  // the last PC's, with every run's missed retraces
+  int Runs() const { return runs_; }
+  uint64_t EncodedFrames() const;  // of a live recording
+  uint64_t MergedFrames() const;
+  // The keys the demo read so far in this run, as a key script; empty when
+  // none were kept or none read yet.
+  std::string KeyScriptSoFar() const;
+  // The PC running now (null before the first run).
+  const EmulatedPc* Pc() const { return pc_.get(); }
+
+  // KeySink: the host's input.
+  bool Key(KeyText key) override;
+  void Command(HostCommand command) override;
+
+ private:
+  class Watch;
+
+  // PcHost: the PC's requests, answered with the host's help.
+  int64_t NowNanos() override { return host_->Now(); }
+  void SleepUntil(int64_t deadline) override;
+  void PollKeys() override;
+  bool WaitForKey() override;
+  void Present(const ScreenMemory& screen) override;
+  bool StopRequested() const override { return host_->StopRequested(); }
+
+  void BeginRun();
+  bool LoopAgain(DemoEnd end) const;
+  void TypeKeysUpTo(int64_t frame);
+  // Shows what the screen shows now, the cursor as the blink has it.
+  void ShowPicture(const ScreenMemory& screen);
+  void RedrawIfWanted();
+  void HoldTitleForReplay();
+  void PollCaptures();
+  LoopControl AfterFrame(int64_t frame);
+
+  const Options& options_;
+  Host* host_ = nullptr;
+  bool virtualClock_ = false;
+  double refreshHz_ = kDefaultRefreshHz;
+  std::vector<KeyEvent> events_;
+  std::string keyText_, keyTextName_;
+  bool keyTextGiven_ = false;
+  bool replaying_ = false;
+  bool keepKeys_ = false;
+  std::optional<KeyReplay> replay_;  // the script's keys in this run
+  bool promptTyped_ = false;
+  std::unique_ptr<EmulatedPc> pc_;
+  std::unique_ptr<EmulatedPc> recordedPc_;  // a looped first run's, while its keys are kept
+  std::unique_ptr<DemoState> program_;
+  std::unique_ptr<KeyRecorder> keyRecorder_;
+  std::unique_ptr<SessionOutputs> outputs_;
+  std::unique_ptr<CaptureWorker> captures_;
+  std::unique_ptr<CaptureControl> captureKeys_;
+  std::unique_ptr<CursorBlink> blink_;  // while the PC waits for a key
+  std::unique_ptr<Watch> watch_;
+  int runs_ = 0;
+  int64_t frames_ = 0;
+  uint64_t earlierMissed_ = 0;
+};
+
+}  // namespace orbilux
