@@ -52,8 +52,8 @@ inline constexpr std::string_view kMessagePrefix = "orbilux: ";
 
 // A line on `stream` that is no error: the run goes on, or ended well.
 inline void Warn(std::FILE* stream, std::string_view message) {
-  std::fprintf(stream, "%.*s%.*s\n", static_cast<int>(kMessagePrefix.size()),
-               kMessagePrefix.data(), static_cast<int>(message.size()), message.data());
+  std::fprintf(stream, "%.*s%.*s\n", static_cast<int>(kMessagePrefix.size()), kMessagePrefix.data(),
+               static_cast<int>(message.size()), message.data());
   std::fflush(stream);
 }
 

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "common/error.h"
-
 #include "picture/picture.h"
 #include "platform/pc_services.h"
 
@@ -37,8 +36,8 @@ class KeySink {
 // answered).
 struct FrameNews {
   int64_t frame = 0;
-  size_t queuedKeys = 0;         // keys waiting in the type-ahead buffer
-  uint64_t missedRetraces = 0;   // of this run so far
+  size_t queuedKeys = 0;        // keys waiting in the type-ahead buffer
+  uint64_t missedRetraces = 0;  // of this run so far
 };
 
 class Host {

@@ -6,13 +6,8 @@
 
 #include "common/printable_text.h"
 #include "platform/host/cursor_blink.h"
-#include "platform/replay/capture_worker.h"
-#include "platform/replay/flight_link.h"
 #include "platform/replay/key_recorder.h"
-#include "platform/replay/output_file.h"
-#include "platform/replay/picture_aspect.h"
-#include "session/capture_control.h"
-#include "session/session_outputs.h"
+#include "session/session_files.h"
 
 namespace orbilux {
 namespace {
@@ -41,7 +36,7 @@ class Session::Watch final : public FrameObserver {
 
   LoopControl FrameEnded(const DemoState& program) override {
     // A run whose output cannot be written stops at once.
-    if (!session_.outputs_->Frame(program)) return LoopControl::Stop;
+    if (session_.files_ && !session_.files_->Frame(program)) return LoopControl::Stop;
     return session_.AfterFrame(program.frame);
   }
 
@@ -49,10 +44,8 @@ class Session::Watch final : public FrameObserver {
   Session& session_;
 };
 
-Session::Session(const Options& options)
-    : options_(options),
-      outputs_(std::make_unique<SessionOutputs>(options)),
-      watch_(std::make_unique<Watch>(*this)) {}
+Session::Session(const Options& options, std::unique_ptr<SessionFiles> files)
+    : options_(options), files_(std::move(files)), watch_(std::make_unique<Watch>(*this)) {}
 
 Session::~Session() = default;
 
@@ -64,19 +57,12 @@ void Session::UseKeyText(std::string text, std::string name) {
 
 Status Session::Open(bool virtualClock) {
   virtualClock_ = virtualClock;
-  if (const std::string shared = RefuseSharedFiles(options_); !shared.empty()) {
-    return UsageError(shared);
-  }
-  std::string bad;
   if (keyTextGiven_) {
-    bad = ParseKeyScript(keyText_, keyTextName_, events_);
-  } else if (!options_.keysFile.empty()) {
-    bad = LoadKeySource(options_.keysFile, events_);
-  }
-  if (!bad.empty()) {
-    // The key readers name the program themselves.
-    if (bad.starts_with("orbilux: ")) bad.erase(0, 9);
-    return UsageError(bad);
+    if (const std::string bad = ParseKeyScript(keyText_, keyTextName_, events_); !bad.empty()) {
+      return UsageError(bad);
+    }
+  } else if (files_) {
+    if (Status loaded = files_->LoadKeys(events_); !loaded) return loaded;
   }
   replaying_ = keyTextGiven_ || !options_.keysFile.empty();
   // Nothing but the frame limit or the script's quit ends a virtual run.
@@ -87,15 +73,11 @@ Status Session::Open(bool virtualClock) {
             : "the keys of " + Printable(options_.keysFile) +
                   " never quit (Q), so the run would not end: add a quit key or --frames N");
   }
-  if (!virtualClock_) {
-    captures_ = std::make_unique<CaptureWorker>(AspectFor(options_.squarePixels));
-  }
-  return outputs_->Open(virtualClock_);
+  return files_ ? files_->Open(virtualClock_) : Status{};
 }
 
 void Session::EnableCaptureKeys(std::string folder, std::FILE* messages) {
-  if (!captures_) return;
-  captureKeys_ = std::make_unique<CaptureControl>(*captures_, std::move(folder), messages);
+  if (files_) files_->EnableCaptureKeys(std::move(folder), messages);
 }
 
 DemoEnd Session::Run(Host& host, PcSettings settings) {
@@ -123,12 +105,10 @@ void Session::BeginRun() {
   promptTyped_ = false;
   const bool first = runs_++ == 0;
   // The keys of the first run only; a loop replays the same ones again.
-  if (first && (outputs_->KeepsKeys() || keepKeys_)) {
+  if (first && ((files_ && files_->KeepsKeys()) || keepKeys_)) {
     keyRecorder_ = std::make_unique<KeyRecorder>(*pc_);
   }
-  if (first && captures_ && !options_.recordFile.empty()) {
-    captures_->StartRecording(options_.recordFile, pc_->Screen(), host_->Now());
-  }
+  if (first && files_) files_->RunStarted(pc_->Screen(), host_->Now());
   // On a virtual clock the script's first keys are typed ahead of the
   // prompt; a live replay holds the title screen first (WaitForKey).
   if (virtualClock_) TypeKeysUpTo(0);
@@ -220,10 +200,12 @@ void Session::Present(const ScreenMemory& screen) { ShowPicture(screen); }
 void Session::ShowPicture(const ScreenMemory& screen) {
   const bool cursorOn = blink_ != nullptr && blink_->On(host_->Now());
   host_->Present(Picture(screen, cursorOn));
-  const int64_t now = host_->Now();
-  outputs_->Present(screen, now);
-  if (captures_) captures_->Frame(screen, now);
+  if (files_) files_->Present(screen, host_->Now());
   PollCaptures();
+}
+
+void Session::ShowScreen() {
+  if (pc_) ShowPicture(pc_->Screen());
 }
 
 void Session::RedrawIfWanted() {
@@ -231,9 +213,7 @@ void Session::RedrawIfWanted() {
 }
 
 void Session::PollCaptures() {
-  if (!captureKeys_) return;
-  const int64_t now = host_->Now();
-  if (captureKeys_->Poll(now)) host_->ShowNotice(captureKeys_->Title("", now));
+  if (files_ && files_->NoticeChanged(host_->Now(), notice_)) host_->ShowNotice(notice_);
 }
 
 // --- The host's input ----------------------------------------------------
@@ -242,13 +222,8 @@ void Session::PollCaptures() {
 bool Session::Key(KeyText key) { return pc_ && pc_->Keys().Push(key); }
 
 void Session::Command(HostCommand command) {
-  if (!captureKeys_ || !pc_) return;
-  switch (command) {
-    case HostCommand::Screenshot: captureKeys_->Screenshot(pc_->Screen()); break;
-    case HostCommand::ToggleRecording:
-      captureKeys_->ToggleRecording(pc_->Screen(), host_->Now());
-      break;
-  }
+  if (!files_ || !pc_) return;
+  files_->Command(command, pc_->Screen(), host_->Now());
   PollCaptures();
 }
 
@@ -257,30 +232,16 @@ void Session::Command(HostCommand command) {
 Status Session::Finish(Host& host, DemoEnd end, bool failed) {
   if (!pc_) return {};
   const ScreenMemory& screen = pc_->Screen();
-  Status done;
-  if (captures_) {
-    // A recording the keys started ends with the run and says where it
-    // went; then the one the command line asked for ends.
-    if (captureKeys_) {
-      captureKeys_->StopRecording(screen, host.Now());
-      captures_->Drain();
-      PollCaptures();
-    }
-    captures_->StopRecording(screen, host.Now());
-    captures_->Drain();
-    for (CaptureNotice notice; captures_->TakeNotice(notice);) {
-      if (notice.failed && done) done = Failure(notice.text);
-    }
-  }
+  Status done = files_ ? files_->EndCaptures(screen, host.Now()) : Status{};
   if (failed) return done;
-  if (done) done = outputs_->Complete(screen, keyRecorder_.get(), refreshHz_, host.Now());
+  if (done && files_) done = files_->Complete(screen, keyRecorder_.get(), refreshHz_, host.Now());
   if (done && end == DemoEnd::Quit) {
     std::array<char, kTextScreenUtf8Capacity> text{};
     const size_t length = TextScreenAsUtf8(screen, text.data(), text.size());
-    done = host.WriteFarewell(std::string_view(text.data(), length),
-                              outputs_->ToStandardOutput() ? stderr : stdout);
+    const bool elsewhere = files_ && files_->ToStandardOutput();
+    done = host.WriteFarewell(std::string_view(text.data(), length), elsewhere ? stderr : stdout);
   }
-  if (done) done = outputs_->Commit();
+  if (done && files_) done = files_->Commit();
   return done;
 }
 
@@ -290,8 +251,8 @@ PcCounters Session::Counters() const {
   return counters;
 }
 
-uint64_t Session::EncodedFrames() const { return captures_ ? captures_->EncodedFrames() : 0; }
-uint64_t Session::MergedFrames() const { return captures_ ? captures_->MergedFrames() : 0; }
+uint64_t Session::EncodedFrames() const { return files_ ? files_->EncodedFrames() : 0; }
+uint64_t Session::MergedFrames() const { return files_ ? files_->MergedFrames() : 0; }
 
 std::string Session::KeyScriptSoFar() const {
   if (!keyRecorder_ || keyRecorder_->Events().empty()) return {};

@@ -31,11 +31,9 @@
 
 namespace orbilux {
 
-class CaptureControl;
-class CaptureWorker;
 class CursorBlink;
 class KeyRecorder;
-class SessionOutputs;
+class SessionFiles;
 
 // A replay on a live host shows the title screen this long before the
 // script answers it.
@@ -43,7 +41,9 @@ inline constexpr int64_t kReplayTitleNanos = 2'000'000'000;
 
 class Session final : private PcHost, public KeySink {
  public:
-  explicit Session(const Options& options);
+  // `files`: what the run reads and writes (null: nothing; the keys then
+  // come as text, UseKeyText).
+  Session(const Options& options, std::unique_ptr<SessionFiles> files);
   ~Session() override;
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -75,6 +75,9 @@ class Session final : private PcHost, public KeySink {
   // none. `failed`: the run did not do its work (the host says why), so
   // nothing is put in place and there is no farewell.
   Status Finish(Host& host, DemoEnd end, bool failed = false);
+
+  // Shows the screen as it is now (the page's last picture).
+  void ShowScreen();
 
   // Figures of the whole session.
   int64_t Frames() const { return frames_; }
@@ -128,9 +131,8 @@ class Session final : private PcHost, public KeySink {
   std::unique_ptr<EmulatedPc> recordedPc_;  // a looped first run's, while its keys are kept
   std::unique_ptr<DemoState> program_;
   std::unique_ptr<KeyRecorder> keyRecorder_;
-  std::unique_ptr<SessionOutputs> outputs_;
-  std::unique_ptr<CaptureWorker> captures_;
-  std::unique_ptr<CaptureControl> captureKeys_;
+  std::unique_ptr<SessionFiles> files_;
+  std::string notice_;
   std::unique_ptr<CursorBlink> blink_;  // while the PC waits for a key
   std::unique_ptr<Watch> watch_;
   int runs_ = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fake_host.h"
+#include "session/disk_files.h"
 
 namespace orbilux {
 namespace {
@@ -53,7 +54,7 @@ class SessionTest : public ::testing::Test {
 
   // Runs a live session; returns how it ended.
   static Status Run(FakeHost& host, const Options& options, int* runs = nullptr) {
-    Session session(options);
+    Session session(options, std::make_unique<DiskFiles>(options));
     if (Status opened = session.Open(false); !opened) return opened;
     const DemoEnd end = session.Run(host, PcSettings{70.0, false});
     if (runs != nullptr) *runs = session.Runs();
@@ -147,7 +148,7 @@ TEST_F(SessionTest, BadScriptsAndUnwritableFilesAreRefusedAtOpen) {
       {unwritable, ErrorKind::Failure, "cannot write the trace /nonexistent-dir/t.jsonl"},
   };
   for (const Case& c : cases) {
-    Session session(c.options);
+    Session session(c.options, std::make_unique<DiskFiles>(c.options));
     const Status opened = session.Open(false);
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error().message.substr(0, c.why.size()), c.why);

@@ -7,6 +7,7 @@
 
 #include "allocation_counter.h"
 #include "platform/replay/key_recorder.h"
+#include "session/disk_files.h"
 #include "session/session.h"
 #include "session/virtual_clock_host.h"
 
@@ -25,10 +26,10 @@ class CountingHost final : public VirtualClockHost {
 // A command key now and then, every command included.
 std::string TypingScript(int64_t frames) {
   static constexpr KeyText kKeys[] = {
-      KeyText::Char('f'), KeyText::Extended(72), KeyText::Char('A'), KeyText::Extended(77),
-      KeyText::Char('+'), KeyText::Char('6'),    KeyText::Char('2'), KeyText::Extended(75),
-      KeyText::Char('b'), KeyText::Char('8'),    KeyText::Char('4'), KeyText::Extended(80),
-      KeyText::Char('-'), KeyText::Char('c'),    KeyText::Char('s'), KeyText::Char('v'),
+      KeyText::Char('f'), KeyText::Extended(72), KeyText::Char('A'),   KeyText::Extended(77),
+      KeyText::Char('+'), KeyText::Char('6'),    KeyText::Char('2'),   KeyText::Extended(75),
+      KeyText::Char('b'), KeyText::Char('8'),    KeyText::Char('4'),   KeyText::Extended(80),
+      KeyText::Char('-'), KeyText::Char('c'),    KeyText::Char('s'),   KeyText::Char('v'),
       KeyText::Char('5'), KeyText::Char('x'),    KeyText::Extended(59)};
   std::string script;
   for (int64_t frame = 7; frame < frames; frame += 7) {
@@ -42,7 +43,7 @@ std::string TypingScript(int64_t frames) {
 TEST(Allocation, NothingIsAllocatedAfterStartUp) {
   Options options;
   options.frames = 10000;
-  Session session(options);
+  Session session(options, std::make_unique<DiskFiles>(options));
   session.UseKeyText(TypingScript(10000), "typing");
   ASSERT_TRUE(session.Open(true));
   CountingHost host;

@@ -21,10 +21,10 @@ namespace orbilux::testing {
 class FakeHost : public PcHost, public Host {
  public:
   int64_t now = 0;
-  std::deque<KeyText> arriving;                        // at the next poll or sleep
-  std::vector<std::pair<int, KeyText>> atSleep;         // during the n-th sleep
-  std::vector<std::pair<int, KeyText>> atPoll;          // at the n-th poll
-  std::vector<std::pair<int64_t, KeyText>> arrivals;    // by time, in order
+  std::deque<KeyText> arriving;                       // at the next poll or sleep
+  std::vector<std::pair<int, KeyText>> atSleep;       // during the n-th sleep
+  std::vector<std::pair<int, KeyText>> atPoll;        // at the n-th poll
+  std::vector<std::pair<int64_t, KeyText>> arrivals;  // by time, in order
   std::deque<KeyText> typedOnWait;  // handed over by the PC's WaitForKey; none: the user quits
   int64_t waitTakes = 0;            // nanoseconds the user takes to answer WaitForKey
   int64_t stopAt = INT64_MAX;       // the user ends the program then

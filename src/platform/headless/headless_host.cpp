@@ -1,12 +1,15 @@
 #include "platform/headless/headless_host.h"
 
+#include <memory>
+
+#include "session/disk_files.h"
 #include "session/session.h"
 #include "session/virtual_clock_host.h"
 
 namespace orbilux {
 
 Status RunHeadless(const Options& options) {
-  Session session(options);
+  Session session(options, std::make_unique<DiskFiles>(options));
   if (Status opened = session.Open(true); !opened) return opened;
   VirtualClockHost host;
   const PcSettings settings{options.refreshHz.value_or(kDefaultRefreshHz), options.uncapped};

@@ -25,6 +25,7 @@
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminal_stats.h"
 #include "platform/terminal/tty.h"
+#include "session/disk_files.h"
 #include "session/host.h"
 #include "session/session.h"
 
@@ -131,9 +132,10 @@ class TerminalHost final : public Host, private TerminalEventSink {
 
   // A terminal that does not read would hold a message on stderr for good.
   static tl::unexpected<Error> Stalled() {
-    return Failure(isatty(STDERR_FILENO) == 1
-                       ? std::string()
-                       : "the terminal stopped reading; it was left as found, as far as it took it");
+    return Failure(
+        isatty(STDERR_FILENO) == 1
+            ? std::string()
+            : "the terminal stopped reading; it was left as found, as far as it took it");
   }
 
   TerminalStats& Stats() { return stats_; }
@@ -320,7 +322,7 @@ Status RunTerminal(const Options& options) {
   settings.escapeTimeout = EscapeTimeoutNanos();
 
   // Key scripts and output files are checked before the terminal is touched.
-  Session session(options);
+  Session session(options, std::make_unique<DiskFiles>(options));
   if (Status opened = session.Open(false); !opened) return opened;
   auto host = std::make_unique<TerminalHost>(settings);
   if (Status started = host->Start(); !started) return started;

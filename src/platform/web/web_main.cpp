@@ -4,21 +4,20 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/host/cursor_blink.h"
-#include "platform/host/virtual_clock_host.h"
 #include "platform/pc/emulated_pc.h"
-#include "platform/replay/key_recorder.h"
-#include "platform/replay/key_replay.h"
-#include "platform/replay/key_script.h"
 #include "platform/web/canvas_picture.h"
 #include "platform/web/dom_keys.h"
 #include "platform/web/page_bridge.h"
-#include "shell/demo.h"
+#include "session/session.h"
+#include "session/session_files.h"
+#include "session/virtual_clock_host.h"
 
 namespace orbilux {
 namespace {
@@ -31,23 +30,6 @@ constexpr int kPresentsPerTurn = 500;
 
 int64_t BrowserNanos() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
 
-// Keys from the page's events, between two looks of the PC.
-class PendingKeys {
- public:
-  void Push(KeyText key) {
-    if (count_ < keys_.size()) keys_[count_++] = key;
-  }
-  void MoveTo(KeyBuffer& keys) {
-    for (size_t i = 0; i < count_; ++i) keys.Push(keys_[i]);
-    count_ = 0;
-  }
-  void Clear() { count_ = 0; }
-
- private:
-  std::array<KeyText, 64> keys_{};
-  size_t count_ = 0;
-};
-
 // Figures the page's benchmark reads.
 struct PageFigures {
   double presents = 0;
@@ -59,84 +41,61 @@ struct PageFigures {
 };
 PageFigures gFigures;
 
-// What the demo read since the title screen of this run, for "Share this
-// flight".
-const KeyRecorder* gRecorder = nullptr;
-double gRefreshHz = kDefaultRefreshHz;
+// The session running now, for "Share this flight".
+const Session* gSession = nullptr;
 
 // The canvas, brought up to date by the rectangle that changed.
 class CanvasPresenter {
  public:
-  // What the PC shows.
-  void Present(const ScreenMemory& screen) {
+  void Present(const Picture& picture) {
     const int64_t start = BrowserNanos();
     ++gFigures.presents;
-    const PixelRect changed = picture_.Update(screen);
+    const PixelRect changed = picture_.Update(picture.Screen(), picture.CursorOn());
     const int64_t found = BrowserNanos();
-    Put(changed);
-    gFigures.changeNanos += static_cast<double>(found - start);
-    gFigures.presentNanos += static_cast<double>(BrowserNanos() - start);
-  }
-  // The same screen again, with the text cursor on or off.
-  void Draw(const ScreenMemory& screen, bool cursorOn) { Put(picture_.Update(screen, cursorOn)); }
-
- private:
-  void Put(const PixelRect& changed) {
     if (!changed.Empty()) {
       PutPicture(picture_.Rgba(), changed.x, changed.y, changed.width, changed.height);
     }
+    gFigures.changeNanos += static_cast<double>(found - start);
+    gFigures.presentNanos += static_cast<double>(BrowserNanos() - start);
   }
 
+ private:
   CanvasPicture picture_;
 };
 
 // The page's clock, less the time the page was hidden; keys from the page's
 // key events.
-class PageHost final : public PcHost {
+class PageHost final : public Host {
  public:
-  PageHost(CanvasPresenter& presenter, double retraceHz)
-      : presenter_(presenter), retraceHz_(retraceHz), lastWake_(BrowserNanos()) {}
+  explicit PageHost(CanvasPresenter& presenter)
+      : presenter_(presenter), lastWake_(BrowserNanos()) {}
 
-  int64_t NowNanos() override { return BrowserNanos() - hiddenNanos_; }
+  void SetKeySink(KeySink& sink) override { sink_ = &sink; }
+  int64_t Now() override { return BrowserNanos() - hiddenNanos_; }
 
-  void SleepUntil(int64_t deadline, KeyBuffer& keys) override {
+  // Returns early when a key came, as the page's events arrive while it
+  // sleeps.
+  void SleepUntil(int64_t deadline) override {
     gFigures.busyNanos += static_cast<double>(BrowserNanos() - lastWake_);
-    for (;;) {
-      pending_.MoveTo(keys);
+    for (keyCame_ = false; !keyCame_;) {
       PauseWhileHidden();
-      const int64_t left = deadline - NowNanos();
-      if (left <= 0) break;
-      emscripten_sleep(static_cast<unsigned>((left + kNanosPerMilli - 1) / kNanosPerMilli));
+      const int64_t now = Now();
+      if (deadline <= now) break;
+      const int64_t left = deadline - now;
+      emscripten_sleep(static_cast<unsigned>(
+          std::min<int64_t>((left + kNanosPerMilli - 1) / kNanosPerMilli, kPollMillis)));
     }
-    pending_.MoveTo(keys);
     lastWake_ = BrowserNanos();
   }
 
-  void PollKeys(KeyBuffer& keys) override { pending_.MoveTo(keys); }
-
-  // Blinks the text cursor while it waits, as the PC's display did.
-  bool WaitForKey(KeyBuffer& keys) override {
-    const CursorBlink blink(retraceHz_, BrowserNanos());
-    bool cursorShown = false;
-    for (;;) {
-      pending_.MoveTo(keys);
-      if (!keys.Empty()) break;
-      const bool cursorOn = blink.On(BrowserNanos());
-      if (shown_ != nullptr && cursorOn != cursorShown) {
-        presenter_.Draw(*shown_, cursorOn);
-        cursorShown = cursorOn;
-      }
-      emscripten_sleep(kPollMillis);
-    }
-    if (cursorShown && shown_ != nullptr) presenter_.Draw(*shown_, false);
-    lastWake_ = BrowserNanos();
-    return true;
+  void Present(const Picture& picture) override { presenter_.Present(picture); }
+  bool StopRequested() const override { return false; }
+  void FrameEnded(const FrameNews& news) override {
+    gFigures.frames = static_cast<double>(news.frame);
+    gFigures.missedRetraces = static_cast<double>(news.missedRetraces);
   }
-
-  void Present(const ScreenMemory& screen) override {
-    shown_ = &screen;
-    presenter_.Present(screen);
-  }
+  // The farewell is on the canvas already.
+  Status WriteFarewell(std::string_view, std::FILE*) override { return {}; }
 
   // A key-down of the page; true if the PC took it.
   bool KeyDown(const EmscriptenKeyboardEvent& event) {
@@ -147,8 +106,9 @@ class PageHost final : public PcHost {
     if (listenForRestart_) {
       // A key held since the quit repeats; only a new press starts again.
       restartKey_ = restartKey_ || event.repeat == 0;
-    } else {
-      pending_.Push(*key);
+    } else if (sink_ != nullptr) {
+      sink_->Key(*key);
+      keyCame_ = true;
     }
     return true;
   }
@@ -158,11 +118,8 @@ class PageHost final : public PcHost {
   void ListenForRestart(bool listen) {
     listenForRestart_ = listen;
     restartKey_ = false;
-    pending_.Clear();
   }
   bool TakeRestartKey() { return std::exchange(restartKey_, false); }
-  // The PC whose screen was shown is gone.
-  void ForgetScreen() { shown_ = nullptr; }
 
  private:
   // Time stands still for the PC while the page is hidden, so it does not
@@ -175,40 +132,28 @@ class PageHost final : public PcHost {
   }
 
   CanvasPresenter& presenter_;
-  const ScreenMemory* shown_ = nullptr;  // the screen of the last present
-  double retraceHz_;                     // the text cursor blinks at it
+  KeySink* sink_ = nullptr;
   int64_t hiddenNanos_ = 0;
   int64_t lastWake_;
-  PendingKeys pending_;
+  bool keyCame_ = false;
   bool listenForRestart_ = false;
   bool restartKey_ = false;
 };
 
-// Types the link's keys at their frames and, in the test mode, ends the run
-// after the last frame.
-class PageObserver final : public FrameObserver {
+// The test mode: the headless program's virtual clock, its pictures on the
+// canvas, the page given its turn now and then.
+class PageTestHost final : public VirtualClockHost {
  public:
-  PageObserver(KeyReplay& replay, EmulatedPc& pc, int64_t lastFrame)
-      : replay_(replay), pc_(pc), lastFrame_(lastFrame) {}
-
-  LoopControl PromptAnswered(const DemoState&) override {
-    if (lastFrame_ == 0) return LoopControl::Stop;
-    replay_.TypeUpTo(1, pc_.Keys());
-    return LoopControl::Continue;
+  explicit PageTestHost(CanvasPresenter& presenter) : presenter_(presenter) {}
+  void Present(const Picture& picture) override {
+    presenter_.Present(picture);
+    if (++presents_ % kPresentsPerTurn == 0) emscripten_sleep(0);
   }
-
-  LoopControl FrameEnded(const DemoState& program) override {
-    gFigures.frames = static_cast<double>(program.frame);
-    gFigures.missedRetraces = static_cast<double>(pc_.Counters().missedRetraces);
-    if (lastFrame_ >= 0 && program.frame >= lastFrame_) return LoopControl::Stop;
-    replay_.TypeUpTo(program.frame + 1, pc_.Keys());
-    return LoopControl::Continue;
-  }
+  Status WriteFarewell(std::string_view, std::FILE*) override { return {}; }
 
  private:
-  KeyReplay& replay_;
-  EmulatedPc& pc_;
-  int64_t lastFrame_;
+  CanvasPresenter& presenter_;
+  int presents_ = 0;
 };
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* host) {
@@ -226,56 +171,40 @@ void WaitForRestart(PageHost& host) {
   OfferRestart(false);
 }
 
-// One run of the demo on `host`, from the title screen, with the link's keys.
-// `page` is the page's host, or null in the test mode.
-void RunOnce(PcHost& host, PageHost* page, const PageSettings& settings,
-             const std::vector<KeyEvent>& events) {
-  auto pc = std::make_unique<EmulatedPc>(host, PcSettings{settings.refreshHz, false});
-  auto program = std::make_unique<DemoState>();
-  KeyRecorder recorder(*pc);
-  gRecorder = &recorder;
-  KeyReplay replay(events);
-  replay.TypeUpTo(0, pc->Keys());
-  PageObserver observer(replay, *pc, settings.testFrames);
-  RunDemo(*program, *pc, observer);
-  host.Present(pc->Screen());
-  if (page != nullptr) {
-    WaitForRestart(*page);
-    page->ForgetScreen();
+// One run of the demo on `host`, from the title screen, with the link's keys
+// (if any are left in `keys`: a link's flight is flown once).
+void RunOnce(Host& host, const Options& options, const PageSettings& settings, std::string& keys) {
+  Session session(options, nullptr);
+  session.KeepKeys();
+  if (!keys.empty()) session.UseKeyText(std::exchange(keys, std::string()), "link");
+  if (Status opened = session.Open(host.VirtualClock()); !opened) {
+    ShowPageMessage("This link's flight cannot be flown: " + opened.error().message);
+    RunOnce(host, options, settings, keys);
+    return;
   }
-  gRecorder = nullptr;
+  gSession = &session;
+  const DemoEnd end = session.Run(host, PcSettings{settings.refreshHz, false});
+  session.ShowScreen();
+  (void)session.Finish(host, end);
+  if (!host.VirtualClock()) WaitForRestart(static_cast<PageHost&>(host));
+  gSession = nullptr;
 }
 
 void Run() {
   const PageSettings settings = ReadPageSettings();
-  gRefreshHz = settings.refreshHz;
-  std::vector<KeyEvent> events;
-  if (!settings.keys.empty()) {
-    const std::string bad = ParseKeyScript(settings.keys, "link", events);
-    if (!bad.empty()) {
-      ShowPageMessage("This link's flight cannot be flown: " + bad);
-      events.clear();
-    }
-  }
+  Options options;
+  if (settings.testFrames >= 0) options.frames = settings.testFrames;
+  std::string keys = settings.keys;
   auto presenter = std::make_unique<CanvasPresenter>();  // 1.3 MB: not on the stack
   if (settings.testFrames >= 0) {
-    // The test mode: the headless program's virtual clock, the page given
-    // its turn now and then.
-    int presents = 0;
-    VirtualClockHost host([&](const ScreenMemory& screen, int64_t) {
-      presenter->Present(screen);
-      if (++presents % kPresentsPerTurn == 0) emscripten_sleep(0);
-    });
-    RunOnce(host, nullptr, settings, events);
+    PageTestHost host(*presenter);
+    RunOnce(host, options, settings, keys);
     MarkTestDone();
     return;
   }
-  auto host = std::make_unique<PageHost>(*presenter, settings.refreshHz);
+  auto host = std::make_unique<PageHost>(*presenter);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, host.get(), EM_TRUE, OnKeyDown);
-  for (;;) {
-    RunOnce(*host, host.get(), settings, events);
-    events.clear();  // a link's flight is flown once
-  }
+  for (;;) RunOnce(*host, options, settings, keys);
 }
 
 }  // namespace
@@ -302,10 +231,7 @@ EMSCRIPTEN_KEEPALIVE double orbilux_figure(int which) {
 // key), valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* orbilux_recording() {
   static std::string script;
-  script.clear();
-  if (orbilux::gRecorder != nullptr && !orbilux::gRecorder->Events().empty()) {
-    script = orbilux::gRecorder->ScriptText(ORBILUX_VERSION, orbilux::gRefreshHz);
-  }
+  script = orbilux::gSession != nullptr ? orbilux::gSession->KeyScriptSoFar() : std::string();
   return script.c_str();
 }
 }

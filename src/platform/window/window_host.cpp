@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "config/window_memory.h"
 #include "common/error.h"
+#include "config/window_memory.h"
 #include "platform/host/cursor_blink.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/pause_clock.h"
@@ -28,6 +28,7 @@
 #include "platform/window/window_events.h"
 #include "platform/window/window_signals.h"
 #include "platform/window/window_stats.h"
+#include "session/disk_files.h"
 #include "session/host.h"
 #include "session/session.h"
 
@@ -304,7 +305,7 @@ Status RunWindow(const Options& options) {
   // nowhere, unless one is asked for by name.
   if (!DisplayNamed() && std::getenv("SDL_VIDEODRIVER") == nullptr) return UsageError(kNoDisplay);
   // Key scripts and output files are checked before a window opens.
-  Session session(options);
+  Session session(options, std::make_unique<DiskFiles>(options));
   if (Status opened = session.Open(false); !opened) return opened;
   OpenedWindow opened(options.verbose);
   if (Status up = opened.Open(options); !up) return up;
