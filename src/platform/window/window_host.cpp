@@ -325,14 +325,13 @@ Status RunWindow(const Options& options) {
     host.WriteStats(stderr, session, hz);
     opened.Quiet().Hush();
   }
+  // SDL is gone before the farewell, which the quiet stderr would swallow.
+  opened.Close();
   if (host.Failed()) {
     (void)session.Finish(host, end, true);
-    opened.Close();
     return DrawingFailure(host);
   }
-  Status done = session.Finish(host, end, false);
-  opened.Close();
-  return done;
+  return session.Finish(host, end, false);
 }
 
 }  // namespace orbilux
