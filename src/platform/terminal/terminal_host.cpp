@@ -153,7 +153,8 @@ class TerminalHost final : public Host, private TerminalEventSink {
     input_.Read(tty::InputFd(), *this);
     input_.Expire(Now(), *this);
     for (;;) {
-      if (Stopping() || inputArrived_ || resized_) return;
+      // A redraw waits for room for it.
+      if (Stopping() || inputArrived_ || (RedrawWanted() && !output_.Busy())) return;
       const int64_t now = Now();
       if (now >= deadline) return;
       Wait(deadline, now);

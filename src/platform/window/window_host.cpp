@@ -67,7 +67,7 @@ class WindowHost final : public Host {
   void SleepUntil(int64_t deadline) override {
     for (;;) {
       events_.TakeWaiting();
-      if (StopRequested() || events_.RedrawPending()) return;
+      if (StopRequested() || RedrawWanted()) return;
       if (pause_.Paused()) {
         events_.WaitAndTake(kLongestWaitMillis);
         continue;
