@@ -3,8 +3,8 @@
 # the terminal in tmux give the same exit status, the same one-line message
 # and the same files. A host that cannot take a case (the terminal's standard
 # output is the terminal) is left out of it. The window's and the terminal's
-# columns are skipped where Xvfb or tmux is not installed; the page's cases
-# are in tests/web.
+# columns are skipped where Xvfb or tmux is not installed; the page's column
+# is tests/web/every_host_page.mjs (the link and the bad link).
 set -uo pipefail
 orbilux=$1
 here=$(dirname "$0")

@@ -15,4 +15,7 @@ if [ ! -f "$site_dir/index.html" ]; then
   echo "FAIL: no site in $site_dir"
   exit 1
 fi
+if [ "$case_name" = every_host ]; then
+  exec node "$(dirname "$0")/every_host_page.mjs" "$site_dir" "$orbilux"
+fi
 exec node "$(dirname "$0")/page_test.mjs" "$site_dir" "$orbilux" "$case_name"

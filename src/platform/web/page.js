@@ -138,7 +138,9 @@
     if (!match) return;
     var bytes = fromBase64Url(match[1]);
     if (bytes === null) {
-      showMessage('This link\'s flight is not base64url.');
+      // The native program's words for the same link.
+      showMessage('This link\'s flight cannot be flown: the link cannot be read: ' +
+                  'what follows #keys= is not base64url');
       return;
     }
     try {
