@@ -531,12 +531,12 @@ const cases = {
   // as the space above (portrait) or beside (landscape) the keys allows;
   // nothing moves once the page has loaded.
   async layouts({ page, url }) {
+    // Every shift counts: nothing is typed or tapped before the look, and
+    // the emulated touch screen marks shifts as if after an input.
     await page.evaluateOnNewDocument(() => {
       window.layoutShift = 0;
       new PerformanceObserver((list) => {
-        for (const entry of list.getEntries()) {
-          if (!entry.hadRecentInput) window.layoutShift += entry.value;
-        }
+        for (const entry of list.getEntries()) window.layoutShift += entry.value;
       }).observe({ type: 'layout-shift', buffered: true });
     });
     const layouts = [

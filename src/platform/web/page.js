@@ -215,7 +215,8 @@
   // The page opened from disk cannot load index.wasm beside it: it says so
   // and what to do instead, and does not try.
   if (fromDisk && isSite) {
-    var folder = decodeURIComponent(location.pathname.replace(/[^/]*$/, ''));
+    var folder = decodeURIComponent(location.pathname.replace(/[^/]*$/, ''))
+        .replace(/^\/([A-Za-z]:)/, '$1');  // file:///C:/... is C:/... on Windows
     document.getElementById('serve').textContent =
         'python3 -m http.server --directory \'' + folder + '\' 8000';
     diskNote.hidden = false;
