@@ -75,7 +75,8 @@
   var presenter = (window.orbiluxPresenter || canvasPresenter)(canvas, kWidth, kHeight);
 
   // A line over the foot of the picture: an error (in red) stays until the
-  // next message or a click on it; a notice goes by itself.
+  // next message or a click on it that selects nothing; a notice goes by
+  // itself.
   var kNoticeMs = 8000;
   var noticeTimer = 0;
   function showMessage(text, notice) {
@@ -85,7 +86,9 @@
     if (notice) noticeTimer = setTimeout(function () { messageLine.textContent = ''; }, kNoticeMs);
   }
   function showNotice(text) { showMessage(text, true); }
-  messageLine.addEventListener('click', function () { showMessage(''); });
+  messageLine.addEventListener('click', function () {
+    if (String(window.getSelection()) === '') showMessage('');
+  });
 
   var page = Module.orbilux = {
     refreshHz: 70,
