@@ -59,6 +59,28 @@ foreach(size IN LISTS ORBILUX_ICON_SIZES)
     RENAME "${ORBILUX_APP_ID}.png")
 endforeach()
 
+# The web page's icons, from the same frame: the app's on black (192 and 512
+# pixels, as install prompts ask), one that a launcher may mask to any shape,
+# and the home-screen icon of iOS (180 pixels, its corners rounded away, so
+# kept to the safe circle too). Built for the web preset, which flies the
+# native program for them; not part of the package.
+set(ORBILUX_SITE_ICON_DIR "${ORBILUX_DATA_DIR}/site")
+set(site_icon_files)
+foreach(spec "icon-192:192:opaque" "icon-512:512:opaque" "icon-maskable-512:512:maskable"
+             "apple-touch-icon:180:maskable")
+  string(REPLACE ":" ";" spec "${spec}")
+  list(GET spec 0 name)
+  list(GET spec 1 size)
+  list(GET spec 2 style)
+  set(icon "${ORBILUX_SITE_ICON_DIR}/${name}.png")
+  add_custom_command(OUTPUT "${icon}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${ORBILUX_SITE_ICON_DIR}"
+    COMMAND orbilux_icongen "${icon_frame}" 14 ${size} "${icon}" ${style}
+    DEPENDS orbilux_icongen "${icon_frame}" VERBATIM)
+  list(APPEND site_icon_files "${icon}")
+endforeach()
+add_custom_target(orbilux_site_icons DEPENDS ${site_icon_files})
+
 # Release notes come from CHANGELOG.md alone: the AppStream releases and the
 # Debian changelog are made from it, and its newest release must be this one.
 set(metainfo "${ORBILUX_DATA_DIR}/${ORBILUX_APP_ID}.metainfo.xml")
@@ -103,6 +125,12 @@ install(FILES LICENSE CHANGELOG.md packaging/copyright "${debian_changelog}"
   DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 install(FILES packaging/lintian-overrides DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
   RENAME orbilux)
+# The web page in one file, which opens from disk in a browser, where the web
+# preset has built it before: the package holds it then, and builds without
+# it otherwise.
+set(ORBILUX_WEB_PAGE "${PROJECT_SOURCE_DIR}/build/web/site/orbilux.html" CACHE FILEPATH
+  "The single-file web page (orbilux.html) installed to share/orbilux where it exists")
+install(FILES "${ORBILUX_WEB_PAGE}" DESTINATION "${CMAKE_INSTALL_DATADIR}/orbilux" OPTIONAL)
 # Key scripts of sample flights.
 file(GLOB ORBILUX_FLIGHTS CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/share/flights/*.keys")
 if(ORBILUX_FLIGHTS)

@@ -1,12 +1,16 @@
 // Cuts the craft out of a screenshot the program made and scales it to one
 // square icon.
 //
-//   orbilux_icongen <screenshot.png> <skip-rows> <size> <icon.png>
+//   orbilux_icongen <screenshot.png> <skip-rows> <size> <icon.png> [STYLE]
 //
 // The picture is searched below its first skip-rows rows (the frame-rate
 // text) for the bounding box of every lit pixel, and a square around the box
 // is cut, square as the picture is seen: a 640x350 page fills a 4:3 screen, so
-// each pixel is 48/35 times as tall as it is wide. Black becomes transparent.
+// each pixel is 48/35 times as tall as it is wide. STYLE is one of
+//   transparent  black becomes transparent (the default: menu icons);
+//   opaque       the craft on black, as the screen shows it;
+//   maskable     on black, the box within the centre circle of 80% of the
+//                side, the part a launcher's mask of any shape keeps.
 // Scaling makes no new colours: growing is plain nearest-neighbour; shrinking
 // gives each icon pixel the commonest lit colour of the screen pixels it
 // covers, because nearest-neighbour would drop most of a line one pixel thin.
@@ -41,8 +45,11 @@ struct Cut {
   double left = 0, top = 0, width = 0, height = 0;
 };
 
+enum class Style { kTransparent, kOpaque, kMaskable };
+
 constexpr double kPixelAspect = 48.0 / 35.0;  // height of a pixel / its width
 constexpr double kMargin = 0.04;              // of the cut, on every side
+constexpr double kSafeDiameter = 0.8;         // a maskable icon's safe circle, of its side
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "orbilux_icongen: %s\n", message.c_str());
@@ -75,8 +82,25 @@ bool WritePng(const char* path, const Picture& picture) {
   return ok;
 }
 
+// The farthest any lit pixel below skipRows reaches from (centreX, centreY),
+// in pixel widths as the screen is seen: to the pixel's far corner.
+double Reach(const Picture& picture, int skipRows, double centreX, double centreY) {
+  double farthest = 0;
+  for (int y = skipRows; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      if (!Lit(picture.At(x, y))) continue;
+      const double dx = std::max(std::abs(x - centreX), std::abs(x + 1 - centreX));
+      const double dy = std::max(std::abs(y - centreY), std::abs(y + 1 - centreY)) * kPixelAspect;
+      farthest = std::max(farthest, std::hypot(dx, dy));
+    }
+  }
+  return farthest;
+}
+
 // The square around every lit pixel below skipRows, or false when none is.
-bool FindCut(const Picture& picture, int skipRows, Cut& cut) {
+// A maskable icon's square is centred on the same box, and as large as puts
+// every lit pixel within its safe circle.
+bool FindCut(const Picture& picture, int skipRows, Style style, Cut& cut) {
   int minX = picture.width, maxX = -1, minY = picture.height, maxY = -1;
   for (int y = skipRows; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
@@ -88,13 +112,17 @@ bool FindCut(const Picture& picture, int skipRows, Cut& cut) {
     }
   }
   if (maxX < 0) return false;
+  const double centreX = (minX + maxX + 1) / 2.0, centreY = (minY + maxY + 1) / 2.0;
   const double boxWidth = maxX - minX + 1;
   const double boxHeight = (maxY - minY + 1) * kPixelAspect;  // in pixel widths
-  const double side = std::max(boxWidth, boxHeight) * (1.0 + 2.0 * kMargin);
+  const double side =
+      style == Style::kMaskable
+          ? 2.0 * Reach(picture, skipRows, centreX, centreY) / kSafeDiameter * (1.0 + kMargin)
+          : std::max(boxWidth, boxHeight) * (1.0 + 2.0 * kMargin);
   cut.width = side;
   cut.height = side / kPixelAspect;
-  cut.left = (minX + maxX + 1) / 2.0 - cut.width / 2.0;
-  cut.top = (minY + maxY + 1) / 2.0 - cut.height / 2.0;
+  cut.left = centreX - cut.width / 2.0;
+  cut.top = centreY - cut.height / 2.0;
   return true;
 }
 
@@ -127,7 +155,7 @@ Rgba CommonestLit(const Picture& picture, int x0, int x1, int y0, int y1) {
       ->first;
 }
 
-Picture Scale(const Picture& picture, const Cut& cut, int size) {
+Picture Scale(const Picture& picture, const Cut& cut, int size, Style style) {
   Picture icon;
   icon.width = size;
   icon.height = size;
@@ -148,7 +176,7 @@ Picture Scale(const Picture& picture, const Cut& cut, int size) {
         pixel = CommonestLit(picture, x0, std::max(x0 + 1, edge(cut.left, stepX, i + 1)), y0,
                              std::max(y0 + 1, edge(cut.top, stepY, j + 1)));
       }
-      pixel.a = Lit(pixel) ? 255 : 0;  // black becomes transparent
+      pixel.a = Lit(pixel) || style != Style::kTransparent ? 255 : 0;
       icon.pixels[static_cast<size_t>(j) * static_cast<size_t>(size) + static_cast<size_t>(i)] =
           pixel;
     }
@@ -156,20 +184,39 @@ Picture Scale(const Picture& picture, const Cut& cut, int size) {
   return icon;
 }
 
+bool ReadStyle(const std::string& name, Style& style) {
+  if (name == "transparent") {
+    style = Style::kTransparent;
+  } else if (name == "opaque") {
+    style = Style::kOpaque;
+  } else if (name == "maskable") {
+    style = Style::kMaskable;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    return Fail("usage: orbilux_icongen <screenshot.png> <skip-rows> <size> <icon.png>");
+  if (argc != 5 && argc != 6) {
+    return Fail(
+        "usage: orbilux_icongen <screenshot.png> <skip-rows> <size> <icon.png> "
+        "[transparent|opaque|maskable]");
   }
   const int skipRows = std::atoi(argv[2]);
   const int size = std::atoi(argv[3]);
   if (skipRows < 0 || size < 1 || size > 4096) return Fail("skip-rows or size out of range");
+  Style style = Style::kTransparent;
+  if (argc == 6 && !ReadStyle(argv[5], style)) return Fail(std::string("no style ") + argv[5]);
   Picture picture;
   if (!ReadPng(argv[1], picture)) return Fail(std::string("cannot read ") + argv[1]);
   Cut cut;
-  if (!FindCut(picture, skipRows, cut)) return Fail(std::string("nothing drawn in ") + argv[1]);
-  if (!WritePng(argv[4], Scale(picture, cut, size))) {
+  if (!FindCut(picture, skipRows, style, cut)) {
+    return Fail(std::string("nothing drawn in ") + argv[1]);
+  }
+  if (!WritePng(argv[4], Scale(picture, cut, size, style))) {
     return Fail(std::string("cannot write ") + argv[4]);
   }
   return 0;

@@ -5,9 +5,10 @@
 // Exits 0 when the case holds, 1 when it does not, 77 when there is no
 // Chromium to run it in.
 import { spawnSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { PNG } from 'pngjs';
 import { KnownDevices } from 'puppeteer-core';
 
@@ -159,6 +160,139 @@ function longFlight() {
   return script;
 }
 
+function nativeVersion() {
+  const run = spawnSync(orbilux, ['--version'], { encoding: 'utf8' });
+  check(run.status === 0, `orbilux --version failed: ${run.stderr}`);
+  return run.stdout.split('\n')[0].split(' ')[1];
+}
+
+// The service worker's caches once it controls the page and is activated:
+// each cache's name and the addresses it holds.
+async function cachedFiles(page) {
+  return page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    const container = navigator.serviceWorker;
+    if (!container.controller) {
+      await new Promise((resolve) => {
+        container.addEventListener('controllerchange', resolve, { once: true });
+      });
+    }
+    // A worker takes over as soon as it is activating; it is done with the
+    // caches once activated.
+    while (container.controller.state !== 'activated') {
+      await new Promise((resolve) => {
+        container.controller.addEventListener('statechange', resolve, { once: true });
+      });
+    }
+    const result = {};
+    for (const name of await caches.keys()) {
+      result[name] = (await (await caches.open(name)).keys()).map((request) => request.url);
+    }
+    return result;
+  });
+}
+
+// An icon of the site: `size` pixels square, opaque, the craft drawn; with
+// `safeZone`, every lit pixel within the centre circle (80% of the side)
+// that a launcher's mask of any shape keeps.
+function checkIcon(file, size, safeZone) {
+  const png = PNG.sync.read(readFileSync(file));
+  check(png.width === size && png.height === size,
+        `${file} is ${png.width}x${png.height}, not ${size}x${size}`);
+  let lit = 0, outside = 0, clear = 0;
+  for (let y = 0; y < size; ++y) {
+    for (let x = 0; x < size; ++x) {
+      const i = (y * size + x) * 4;
+      if (png.data[i + 3] !== 255) ++clear;
+      if (png.data[i] === 0 && png.data[i + 1] === 0 && png.data[i + 2] === 0) continue;
+      ++lit;
+      if (Math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2) > 0.4 * size) ++outside;
+    }
+  }
+  check(clear === 0, `${file}: ${clear} pixels are not opaque`);
+  check(lit >= size, `${file}: ${lit} lit pixels, too few for the craft`);
+  if (safeZone) check(outside === 0, `${file}: ${outside} lit pixels outside the safe circle`);
+}
+
+const near = (a, b, within = 1) => Math.abs(a - b) <= within;
+const centreX = (box) => (box.left + box.right) / 2;
+const centreY = (box) => (box.top + box.bottom) / 2;
+const overlap = (a, b) => a.left < b.right - 0.5 && b.left < a.right - 0.5 &&
+                          a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
+const size = (box) => `${box.width.toFixed(1)}x${box.height.toFixed(1)}`;
+
+// The boxes of the key panel's buttons (by key code), of the bar's buttons,
+// the picture and its place, against what `layout` asks.
+function checkLayout({ keys, bar, screen, stage }, layout) {
+  const what = layout.name;
+  check(near(screen.width * 3, screen.height * 4, 2), `${what}: the picture is ${size(screen)}`);
+  check(near(screen.width, stage.width) || near(screen.height, stage.height),
+        `${what}: the picture (${size(screen)}) does not fill its place (${size(stage)})`);
+  const shown = Object.values(keys).filter((box) => box.width > 0);
+  const barTop = Math.min(...bar.map((box) => box.top));
+  if (layout.keys === 'none') {
+    check(shown.length === 0, `${what}: ${shown.length} touch keys shown`);
+    check(near(stage.width, layout.width) && stage.bottom <= barTop + 0.5,
+          `${what}: the picture's place is ${size(stage)}, above the bar at ${barTop}`);
+    return;
+  }
+  check(shown.length === Object.keys(keys).length,
+        `${what}: only ${shown.length} of ${Object.keys(keys).length} touch keys shown`);
+  const boxes = [...shown, ...bar];
+  for (const box of boxes) {
+    check(box.left >= 0 && box.top >= 0 && box.right <= layout.width &&
+          box.bottom <= layout.height, `${what}: "${box.text}" is outside the screen`);
+  }
+  for (const box of shown) {
+    check(box.width >= 48 && box.height >= 48, `${what}: "${box.text}" is ${size(box)}`);
+  }
+  for (const [i, a] of [...boxes, screen].entries()) {
+    for (const b of boxes.slice(i + 1)) {
+      check(!overlap(a, b), `${what}: "${a.text}" and "${b.text}" overlap`);
+    }
+  }
+
+  const [up, left, down, right] =
+    ['ArrowUp', 'ArrowLeft', 'ArrowDown', 'ArrowRight'].map((code) => keys[code]);
+  check(near(centreX(up), centreX(down)) && up.bottom <= down.top && up.bottom <= left.top,
+        `${what}: Up is not above Down`);
+  check(near(centreY(left), centreY(down)) && near(centreY(right), centreY(down)) &&
+        left.right <= down.left && down.right <= right.left,
+        `${what}: Left, Down and Right are not a row in that order`);
+  const [n8, n4, n5, n6, n2, minus, plus] =
+    ['Numpad8', 'Numpad4', 'Numpad5', 'Numpad6', 'Numpad2', 'NumpadSubtract', 'NumpadAdd']
+        .map((code) => keys[code]);
+  check(near(centreX(n8), centreX(n5)) && near(centreX(n2), centreX(n5)) &&
+        n8.bottom <= n5.top && n5.bottom <= n2.top, `${what}: 8, 5, 2 are not a column`);
+  check(near(centreY(n4), centreY(n5)) && near(centreY(n6), centreY(n5)) &&
+        n4.right <= n5.left && n5.right <= n6.left, `${what}: 4, 5, 6 are not a row`);
+  check(near(centreX(minus), centreX(n6)) && near(centreY(minus), centreY(n8)) &&
+        near(centreX(plus), centreX(n6)) && near(centreY(plus), centreY(n2)),
+        `${what}: - and + are not the keypad's right column`);
+  const words = { KeyF: 'Ffaster', KeyB: 'Bslower', KeyS: 'Sstop', KeyC: 'Csteady',
+                  KeyV: 'Vreset', KeyA: 'Aauto', KeyQ: 'Qquit' };
+  for (const [code, text] of Object.entries(words)) {
+    check(keys[code].text.replace(/\s/g, '') === text, `${what}: ${code} says "${keys[code].text}"`);
+  }
+
+  const keysTop = Math.min(...shown.map((box) => box.top));
+  if (layout.keys === 'below') {
+    check(near(screen.width, layout.width) && stage.bottom <= keysTop + 0.5 &&
+          keysTop - stage.bottom <= 24,
+          `${what}: the picture (${size(screen)}) does not take the space above the keys`);
+    return;
+  }
+  const leftSide = shown.filter((box) => box.right <= screen.left + 0.5);
+  const rightSide = shown.filter((box) => box.left >= screen.right - 0.5);
+  check(leftSide.length > 0 && rightSide.length > 0 &&
+        leftSide.length + rightSide.length === shown.length,
+        `${what}: the keys are not beside the picture`);
+  check(near(stage.height, layout.height) &&
+        stage.left - Math.max(...leftSide.map((box) => box.right)) <= 16 &&
+        Math.min(...rightSide.map((box) => box.left)) - stage.right <= 16,
+        `${what}: the picture's place (${size(stage)}) is not the space beside the keys`);
+}
+
 const cases = {
   // The page loads cleanly and shows the title screen as the native program does.
   async loads({ page, url }) {
@@ -284,8 +418,17 @@ const cases = {
       await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
       await sleep(60);
     };
+    // A tap on the picture answers the title screen; later ones type nothing.
+    const tapPicture = async () => {
+      const box = await (await page.$('#screen')).boundingBox();
+      await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+      await sleep(60);
+    };
+    await tapPicture();
+    await waitForFrame(page, 2);
+    await tapPicture();
     const panelKeys = [
-      ['Enter', 'enter'], ['ArrowUp', 'up'], ['ArrowDown', 'down'], ['ArrowLeft', 'left'],
+      ['ArrowUp', 'up'], ['ArrowDown', 'down'], ['ArrowLeft', 'left'],
       ['ArrowRight', 'right'], ['KeyF', 'f'], ['KeyB', 'b'], ['KeyS', 's'], ['KeyC', 'c'],
       ['KeyV', 'v'], ['KeyA', 'a'], ['Numpad8', '8'], ['Numpad2', '2'], ['Numpad4', '4'],
       ['Numpad6', '6'], ['Numpad5', '5'], ['NumpadSubtract', '-'], ['NumpadAdd', '+'],
@@ -293,7 +436,7 @@ const cases = {
     for (const [code] of panelKeys) await tap(code);
     await sleep(200);
     const typed = scriptKeys(await recording(page));
-    const expected = panelKeys.map(([, word]) => word);
+    const expected = ['space', ...panelKeys.map(([, word]) => word)];
     check(JSON.stringify(typed) === JSON.stringify(expected),
           `the panel typed ${typed}, not ${expected}`);
 
@@ -383,6 +526,246 @@ const cases = {
     const missed = await figure(page, kMissed) - missedBefore;
     check(missed <= 5, `${missed} retraces counted missed after the page showed again`);
   },
+  // Each layout puts the keys where a keyboard has them, at least 48 CSS
+  // pixels square and clear of each other, and the picture at 4:3 as large
+  // as the space above (portrait) or beside (landscape) the keys allows;
+  // nothing moves once the page has loaded.
+  async layouts({ page, url }) {
+    // Every shift counts: nothing is typed or tapped before the look, and
+    // the emulated touch screen marks shifts as if after an input.
+    await page.evaluateOnNewDocument(() => {
+      window.layoutShift = 0;
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) window.layoutShift += entry.value;
+      }).observe({ type: 'layout-shift', buffered: true });
+    });
+    const layouts = [
+      { name: 'portrait', width: 390, height: 844, touch: true, keys: 'below' },
+      { name: 'landscape', width: 844, height: 390, touch: true, keys: 'beside' },
+      { name: 'desktop', width: 1280, height: 800, touch: false, keys: 'none' },
+      { name: 'desktop-touch-keys', width: 1280, height: 800, touch: false, keys: 'beside',
+        toggle: true },
+    ];
+    const shots = process.env.ORBILUX_LAYOUT_SHOTS;  // a folder for screenshots to look at
+    for (const layout of layouts) {
+      const what = layout.name;
+      await page.setViewport({ width: layout.width, height: layout.height, isMobile: layout.touch,
+                               hasTouch: layout.touch });
+      await page.goto(url);
+      await waitForTitle(page);
+      await sleep(300);
+      const shift = await page.evaluate(() => window.layoutShift);
+      check(shift === 0, `${what}: the layout shifted by ${shift} while loading`);
+      if (layout.toggle) {
+        await page.click('#keys');
+        await sleep(100);
+      }
+      if (shots) await page.screenshot({ path: join(shots, `${what}.png`) });
+      const boxes = await page.evaluate(() => {
+        const box = (element) => {
+          const r = element.getBoundingClientRect();
+          return { left: r.left, top: r.top, right: r.right, bottom: r.bottom,
+                   width: r.width, height: r.height, text: element.textContent };
+        };
+        const keys = {};
+        for (const button of document.querySelectorAll('#panel button')) {
+          keys[button.dataset.code] = box(button);
+        }
+        return { keys, stage: box(document.getElementById('stage')),
+                 screen: box(document.getElementById('screen')),
+                 bar: [...document.querySelectorAll('#bar button')].map(box) };
+      });
+      checkLayout(boxes, layout);
+    }
+  },
+
+  // The notice that the link is on the clipboard is not shown as an error;
+  // an error is.
+  async messages({ page, url, browser }) {
+    const messageStyle = () => page.$eval('#message', (line) => ({
+      text: line.textContent, color: getComputedStyle(line).color,
+      shown: getComputedStyle(line).display !== 'none' }));
+    await page.goto(`${url}#keys=*`);
+    await waitForTitle(page);
+    const error = await messageStyle();
+    check(error.shown && error.text.includes('base64url'), `the bad link showed "${error.text}"`);
+    check(error.color === 'rgb(255, 85, 85)', `an error is in ${error.color}, not red`);
+
+    await browser.defaultBrowserContext().overridePermissions(
+      new URL(url).origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    await page.goto('about:blank');
+    await page.goto(url);
+    await waitForTitle(page);
+    await page.keyboard.press('Space');
+    await waitForFrame(page, 3);
+    await page.click('#share');
+    await page.waitForFunction(
+      () => document.getElementById('message').textContent.includes('clipboard'), { timeout: 5000 });
+    const notice = await messageStyle();
+    check(notice.shown, 'the clipboard notice is not shown');
+    check(notice.color !== error.color, `the clipboard notice is in the error's ${notice.color}`);
+    const copied = await page.evaluate(() => navigator.clipboard.readText());
+    check(copied === await page.evaluate(() => Module.orbilux.lastLink),
+          `the clipboard holds ${copied}`);
+  },
+
+  // The manifest is valid and the page installable, with the icons and
+  // tags browsers look for.
+  async installable({ page, url, siteDir }) {
+    await page.goto(url);
+    await waitForTitle(page);
+    const session = await page.createCDPSession();
+    const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+    check(installabilityErrors.length === 0,
+          `not installable: ${JSON.stringify(installabilityErrors)}`);
+    const { errors, data } = await session.send('Page.getAppManifest');
+    check(errors.length === 0, `the manifest has errors: ${JSON.stringify(errors)}`);
+    const manifest = JSON.parse(data);
+    const expected = { name: 'Orbilux', display: 'standalone', theme_color: '#000000',
+                       background_color: '#000000' };
+    for (const [field, value] of Object.entries(expected)) {
+      check(manifest[field] === value, `the manifest's ${field} is ${manifest[field]}`);
+    }
+    check(manifest.short_name && manifest.short_name.length <= 12,
+          `the short name is "${manifest.short_name}"`);
+    check(!['portrait', 'portrait-primary', 'portrait-secondary'].includes(manifest.orientation),
+          `the manifest keeps the page ${manifest.orientation}`);
+    const pngs = manifest.icons.filter((icon) => icon.type === 'image/png');
+    for (const [size, purpose] of [[192, 'any'], [512, 'any'], [512, 'maskable']]) {
+      const icon = pngs.find((i) => i.sizes === `${size}x${size}` && (i.purpose || 'any') === purpose);
+      check(icon, `no ${size} pixel ${purpose} icon in the manifest`);
+      checkIcon(join(siteDir, icon.src), size, purpose === 'maskable');
+    }
+    const head = await page.evaluate(() => ({
+      touchIcon: document.querySelector('link[rel="apple-touch-icon"]')?.getAttribute('href'),
+      theme: document.querySelector('meta[name="theme-color"]')?.content,
+      description: document.querySelector('meta[name="description"]')?.content,
+    }));
+    check(head.theme === '#000000', `the theme colour is ${head.theme}`);
+    check(head.description && head.description.length >= 50,
+          `the description is "${head.description}"`);
+    check(head.touchIcon, 'no apple-touch-icon');
+    checkIcon(join(siteDir, head.touchIcon), 180, true);
+  },
+
+  // After the first visit the site works offline: the page loads from the
+  // service worker with no network and no server, flies, and replays a link
+  // as the native program does. The cache holds the site's files and
+  // nothing else, under the program's version.
+  async offline({ page, url, server }) {
+    await page.goto(url);
+    await waitForTitle(page);
+    const other = url.replace('127.0.0.1', 'localhost');  // another origin, the same server
+    await page.evaluate(async (otherOrigin) => {
+      await fetch(`${otherOrigin}icon.svg`, { mode: 'no-cors' });
+      await fetch('icon.svg?not-a-site-file');
+    }, other);
+    const stored = await cachedFiles(page);
+    const names = Object.keys(stored);
+    check(names.length === 1 && names[0].startsWith(`orbilux-${nativeVersion()}-`),
+          `the caches are ${names}`);
+    const kept = stored[names[0]].sort();
+    const site = ['index.html', 'index.js', 'index.wasm', 'icon.svg', 'manifest.webmanifest',
+                  'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png'];
+    const expected = site.map((name) => url + name).sort();
+    check(JSON.stringify(kept) === JSON.stringify(expected), `the cache holds ${kept}`);
+
+    await page.setOfflineMode(true);
+    server.close();
+    const answers = [];
+    page.on('response', (response) => answers.push([response.url(), response.fromServiceWorker()]));
+    await page.reload();
+    await waitForTitle(page);
+    const fromNetwork = answers.filter(([, fromWorker]) => !fromWorker).map(([address]) => address);
+    check(answers.length >= 3 && fromNetwork.length === 0,
+          `offline, not from the service worker: ${fromNetwork}`);
+    await checkTitleWithCursor(page, 'the title screen offline');
+    await page.keyboard.press('Space');
+    await waitForFrame(page, 10);
+    const still = await canvasPixels(page);
+    for (const key of ['ArrowLeft', 'ArrowLeft', 'ArrowUp']) await page.keyboard.press(key);
+    await sleep(500);
+    check(differingPixels(still, await canvasPixels(page), kStatusRows) > 200,
+          'offline, the arrow keys did not turn the craft');
+    checkSamePicture(await testModePicture(page, url, 300, nativeLink(kFlight)),
+                     nativeScreenshot(kFlight, 300, 'offline'), 'offline, the link\'s flight');
+  },
+
+  // A new release's service worker takes over with a cache of its own and
+  // drops the old one.
+  async new_release({ page, siteDir }) {
+    const copy = join(work, 'site');
+    cpSync(siteDir, copy, { recursive: true });
+    const own = await serve(copy);
+    try {
+      await page.goto(own.url);
+      await waitForTitle(page);
+      const [before] = Object.keys(await cachedFiles(page));
+      const worker = join(copy, 'service_worker.js');
+      const version = nativeVersion();
+      const text = readFileSync(worker, 'utf8');
+      check(text.includes(`${version}-`), `the service worker does not name version ${version}`);
+      writeFileSync(worker, text.replace(`${version}-`, 'next-'));
+      writeFileSync(join(copy, 'index.html'), `${readFileSync(join(copy, 'index.html'))}<!--next-->`);
+      await page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        await new Promise((resolve) => {
+          navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true });
+          registration.update();
+        });
+      });
+      const names = Object.keys(await cachedFiles(page));
+      check(names.length === 1 && names[0] !== before && names[0].startsWith('orbilux-next-'),
+            `after the new release the caches are ${names} (before: ${before})`);
+      const kept = await page.evaluate(async (name) =>
+        (await (await caches.open(name)).match('index.html')).text(), names[0]);
+      check(kept.includes('<!--next-->'), 'the new cache holds the old page');
+    } finally {
+      own.close();
+    }
+  },
+
+  // Opened from disk, index.html says what to do instead of staying black,
+  // and does not ask for index.wasm; orbilux.html, the single file, flies
+  // from disk and replays a link as the native program does.
+  async from_disk({ page, siteDir }) {
+    const requested = [];
+    page.on('request', (request) => requested.push(request.url()));
+    await page.goto(pathToFileURL(join(siteDir, 'index.html')).href);
+    await page.waitForSelector('#disk:not([hidden])', { timeout: 10000 });
+    const note = await page.$eval('#disk', (box) => ({ text: box.textContent,
+                                                      link: box.querySelector('a').href }));
+    check(note.text.includes('orbilux.html') && note.text.includes(siteDir),
+          `the note says "${note.text}"`);
+    check(note.link === pathToFileURL(join(siteDir, 'orbilux.html')).href &&
+          existsSync(join(siteDir, 'orbilux.html')), `the note points to ${note.link}`);
+    check(!requested.some((address) => address.endsWith('index.wasm')),
+          'index.wasm was asked for from disk');
+
+    const single = pathToFileURL(join(siteDir, 'orbilux.html')).href;
+    requested.length = 0;
+    await page.goto(single);
+    await waitForTitle(page);
+    check(await page.$('#disk') === null && await page.$('link[rel="manifest"]') === null,
+          'the single file has the site\'s note or manifest');
+    await checkTitleWithCursor(page, 'the single file\'s title screen');
+    await page.keyboard.press('Space');
+    await waitForFrame(page, 10);
+    const still = await canvasPixels(page);
+    for (const key of ['ArrowLeft', 'ArrowLeft', 'ArrowUp']) await page.keyboard.press(key);
+    await sleep(500);
+    check(differingPixels(still, await canvasPixels(page), kStatusRows) > 200,
+          'in the single file the arrow keys did not turn the craft');
+    await page.click('#share');
+    await page.waitForFunction(() => Module.orbilux.lastLink, { timeout: 5000 });
+    const link = await page.evaluate(() => Module.orbilux.lastLink);
+    check(link.startsWith(`${single}#keys=`), `the single file shared ${link}`);
+    checkSamePicture(await testModePicture(page, single, 300, nativeLink(kFlight)),
+                     nativeScreenshot(kFlight, 300, 'single'), 'the single file\'s link flight');
+    const elsewhere = requested.filter((address) => !/^(file|data):/.test(address));
+    check(elsewhere.length === 0, `the single file asked for ${elsewhere}`);
+  },
+
 };
 
 async function main() {
@@ -402,7 +785,7 @@ async function main() {
   try {
     const page = await openPage(browser, problems);
     await page.setViewport({ width: 1024, height: 768 });
-    await test({ page, url: server.url });
+    await test({ page, url: server.url, server, siteDir, browser, problems });
     check(problems.length === 0, 'the page reported problems');
     return 0;
   } catch (error) {

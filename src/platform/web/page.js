@@ -1,5 +1,6 @@
 // The page around the program: settings from the address, the canvas, the
-// key panel, fullscreen, sharing and starting again.
+// key panel, fullscreen, sharing, starting again, and the service worker that
+// keeps the site for offline use.
 //
 // A shared flight is the key script of the flight, compressed with raw
 // DEFLATE (RFC 1951) and written in base64url without padding (RFC 4648,
@@ -14,6 +15,12 @@
   var restartBox = document.getElementById('restart');
   var panel = document.getElementById('panel');
   var restartClicked = false;
+  // The site has files beside the page (index.wasm, the icons, the
+  // manifest) and a note for when it is opened from disk; the single file
+  // orbilux.html has neither.
+  var diskNote = document.getElementById('disk');
+  var isSite = diskNote !== null;
+  var fromDisk = location.protocol === 'file:';
 
   // The picture goes to the canvas with putImageData of the rectangle that
   // changed. The canvas is desynchronized: its updates reach the screen
@@ -67,7 +74,21 @@
   }
   var presenter = (window.orbiluxPresenter || canvasPresenter)(canvas, kWidth, kHeight);
 
-  function showMessage(text) { messageLine.textContent = text; }
+  // A line over the foot of the picture: an error (in red) stays until the
+  // next message or a click on it that selects nothing; a notice goes by
+  // itself.
+  var kNoticeMs = 8000;
+  var noticeTimer = 0;
+  function showMessage(text, notice) {
+    clearTimeout(noticeTimer);
+    messageLine.textContent = text;
+    messageLine.classList.toggle('error', !notice);
+    if (notice) noticeTimer = setTimeout(function () { messageLine.textContent = ''; }, kNoticeMs);
+  }
+  function showNotice(text) { showMessage(text, true); }
+  messageLine.addEventListener('click', function () {
+    if (String(window.getSelection()) === '') showMessage('');
+  });
 
   var page = Module.orbilux = {
     refreshHz: 70,
@@ -196,19 +217,37 @@
     Promise.all([readLink(), readRefresh()]).then(function () { removeRunDependency('page'); });
   }];
 
-  // The picture at 4:3, as large as fits. At twice its size or more it is
-  // drawn with sharp pixels (nearest neighbour); smaller, smoothly.
+  // The page opened from disk cannot load index.wasm beside it: it says so
+  // and what to do instead, and does not try.
+  if (fromDisk && isSite) {
+    var folder = decodeURIComponent(location.pathname.replace(/[^/]*$/, ''))
+        .replace(/^\/([A-Za-z]:)/, '$1');  // file:///C:/... is C:/... on Windows
+    document.getElementById('serve').textContent =
+        'python3 -m http.server --directory \'' + folder + '\' 8000';
+    diskNote.hidden = false;
+    Module.instantiateWasm = function () { return {}; };  // never instantiated
+  }
+
+  // The style sheet shows the picture at 4:3, as large as its place allows
+  // (a browser without container units gets the same from here). At twice
+  // its size or more it is drawn with sharp pixels (nearest neighbour);
+  // smaller, smoothly.
   var stage = document.getElementById('stage');
+  var sizedByStyle = window.CSS && CSS.supports('width', '1cqw');
   function layout() {
-    var width = stage.clientWidth, height = stage.clientHeight;
-    if (width * 3 > height * 4) width = height * 4 / 3;
-    height = width * 3 / 4;
-    canvas.style.width = width + 'px';
-    canvas.style.height = height + 'px';
+    var width = canvas.clientWidth, height = canvas.clientHeight;
+    if (!sizedByStyle) {
+      width = stage.clientWidth;
+      height = stage.clientHeight;
+      if (width * 3 > height * 4) width = height * 4 / 3;
+      height = width * 3 / 4;
+      canvas.style.width = width + 'px';
+      canvas.style.height = height + 'px';
+    }
     var ratio = window.devicePixelRatio || 1;
     canvas.classList.toggle('sharp', Math.min(width * ratio / kWidth, height * ratio / kHeight) >= 2);
   }
-  new ResizeObserver(layout).observe(stage);
+  new ResizeObserver(layout).observe(sizedByStyle ? canvas : stage);
   layout();
 
   function toggleFullscreen() {
@@ -226,7 +265,15 @@
     }
   });
 
-  canvas.addEventListener('click', function () { canvas.focus(); });
+  // A tap on the picture answers the title screen's prompt, as a key would:
+  // it types a space while the demo has read no key yet.
+  canvas.addEventListener('click', function () {
+    canvas.focus();
+    if (typeof Module._orbilux_recording !== 'function' || !restartBox.hidden) return;
+    if (UTF8ToString(Module._orbilux_recording()) !== '') return;
+    document.dispatchEvent(new KeyboardEvent('keydown', {
+      code: 'Space', key: ' ', bubbles: true, cancelable: true }));
+  });
   window.addEventListener('load', function () { canvas.focus(); });
   restartBox.querySelector('button').addEventListener('click', function () { restartClicked = true; });
 
@@ -243,12 +290,12 @@
     function release() {
       clearTimeout(timer);
       timer = 0;
-      button.classList.remove('down');
+      button.classList.remove('held');
     }
     button.addEventListener('pointerdown', function (event) {
       event.preventDefault();
       release();
-      button.classList.add('down');
+      button.classList.add('held');
       typeKey(button, false);
       timer = setTimeout(function again() {
         typeKey(button, true);
@@ -260,29 +307,51 @@
     });
     button.addEventListener('contextmenu', function (event) { event.preventDefault(); });
   });
+  // Whether the panel shows is the page's class "touch-keys", set before the
+  // first picture from whether the screen is a touch screen.
+  var root = document.documentElement;
+  var keysButton = document.getElementById('keys');
   function showPanel(show) {
-    panel.hidden = !show;
-    layout();
+    root.classList.toggle('touch-keys', show);
+    keysButton.setAttribute('aria-pressed', show ? 'true' : 'false');
   }
-  var touchOnly = matchMedia('(hover: none) and (pointer: coarse)').matches;
-  showPanel(touchOnly);
-  document.getElementById('keys').addEventListener('click', function () { showPanel(panel.hidden); });
+  showPanel(root.classList.contains('touch-keys'));
+  keysButton.addEventListener('click', function () {
+    showPanel(!root.classList.contains('touch-keys'));
+  });
 
   // Sharing: the flight so far as a link, on the clipboard.
   document.getElementById('share').addEventListener('click', async function () {
     var script = UTF8ToString(Module._orbilux_recording());
     if (!script) {
-      showMessage('Nothing to share yet: fly first.');
+      showNotice('Nothing to share yet: fly first.');
       return;
     }
-    var link = location.origin + location.pathname + '#keys=' + toBase64Url(await pack(script));
+    // The page's address without its query and fragment (a file: address
+    // has no origin to start from).
+    var here = location.href.replace(/[?#].*$/, '');
+    var link = here + '#keys=' + toBase64Url(await pack(script));
     page.lastLink = link;
     try {
       await navigator.clipboard.writeText(link);
-      showMessage('The link to this flight is on the clipboard.');
+      showNotice('The link to this flight is on the clipboard.');
     } catch (error) {
-      showMessage(link);
+      showMessage(link, true);
+      clearTimeout(noticeTimer);  // the link stays to be copied
     }
     canvas.focus();
   });
+
+  // Offline: the service worker keeps the site's files once the page has
+  // loaded. Browsers have none for file: pages, nor outside a secure
+  // context.
+  if (isSite && !fromDisk && 'serviceWorker' in navigator) {
+    var register = function () {
+      navigator.serviceWorker.register('service_worker.js').catch(function (error) {
+        console.warn('The site is not kept for offline use: ' + error.message);
+      });
+    };
+    if (document.readyState === 'complete') register();
+    else window.addEventListener('load', register);
+  }
 })();

@@ -1,0 +1,56 @@
+// What the site weighs and what Lighthouse makes of it.
+//
+//   node bench/web_site.mjs [SITE_DIR] [--no-lighthouse]
+//
+// Prints the gzipped size (level 9) of each file of the site, the site's
+// total without its PNG icons (fetched only by browsers that install it),
+// and the single file orbilux.html's; then, served as the README says
+// (python3 -m http.server), Lighthouse's four scores (performance,
+// accessibility, best practices, SEO) and the cumulative layout shift for a
+// phone and for a desktop. Takes about 20 seconds. Needs the npm packages of tests/web (npm ci there) and
+// Chromium: CHROME_PATH, or chromium on PATH.
+import { readdirSync, readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync } from 'node:zlib';
+
+import { findChromium, serve } from '../tests/web/harness.mjs';
+import { lighthouseScores } from '../tests/web/lighthouse.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const positional = process.argv.slice(2).filter((a) => !a.startsWith('--'));
+const siteDir = positional[0] || join(here, '..', 'build', 'web', 'site');
+const kSingleFile = 'orbilux.html';
+
+const gzipped = (name) => gzipSync(readFileSync(join(siteDir, name)), { level: 9 }).length;
+const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
+
+function sizes() {
+  let site = 0;
+  for (const name of readdirSync(siteDir).sort()) {
+    if (name === kSingleFile) continue;
+    const size = gzipped(name);
+    const icon = name.endsWith('.png');
+    if (!icon) site += size;
+    console.log(`  ${name.padEnd(24)} ${String(size).padStart(7)} B${icon ? '  (icon)' : ''}`);
+  }
+  console.log(`site without icons, gzipped: ${site} B (${kib(site)})`);
+  const single = gzipped(kSingleFile);
+  console.log(`${kSingleFile}, gzipped: ${single} B (${kib(single)})`);
+}
+
+const line = ({ scores, shift }) =>
+  `${scores.map((s) => `${s.title} ${s.score}`).join(', ')} (layout shift ${shift.toFixed(3)})`;
+
+sizes();
+if (!process.argv.includes('--no-lighthouse')) {
+  const chromium = process.env.CHROME_PATH || findChromium();
+  if (chromium === null) throw new Error('no Chromium: set CHROME_PATH');
+  const server = await serve(siteDir);
+  try {
+    console.log(`Lighthouse, phone:   ${line(await lighthouseScores(chromium, server.url))}`);
+    console.log(`Lighthouse, desktop: ${line(await lighthouseScores(chromium, server.url, true))}`);
+  } finally {
+    server.close();
+  }
+}

@@ -1,0 +1,89 @@
+# The site as an app: the manifest, the icons, a service worker that keeps the
+# site for offline use, and the whole page in one file (orbilux.html) that
+# opens from disk, where a browser will not load index.wasm beside the page.
+set(site_source "${CMAKE_CURRENT_SOURCE_DIR}")
+
+# The icons are cut from a frame the native program flies, so the native
+# program is built here too, with this machine's own compiler.
+include(ExternalProject)
+set(native_dir "${CMAKE_BINARY_DIR}/native")
+set(native_icon_dir "${native_dir}/generated/data/site")
+set(site_icons icon-192.png icon-512.png icon-maskable-512.png apple-touch-icon.png)
+list(TRANSFORM site_icons PREPEND "${native_icon_dir}/" OUTPUT_VARIABLE native_icons)
+if(CMAKE_GENERATOR MATCHES "Make")
+  set(native_build $(MAKE) orbilux_site_icons)  # joins this build's jobs
+else()
+  set(native_build ${CMAKE_COMMAND} --build <BINARY_DIR> --target orbilux_site_icons)
+endif()
+ExternalProject_Add(orbilux_native
+  SOURCE_DIR "${PROJECT_SOURCE_DIR}"
+  BINARY_DIR "${native_dir}"
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DORBILUX_TESTS=OFF -DORBILUX_BENCH=OFF
+    -DORBILUX_WINDOW=OFF
+  BUILD_COMMAND ${native_build}
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  BUILD_BYPRODUCTS ${native_icons})
+
+# The files the service worker keeps; it is written after them, named for the
+# program's version and their contents, so that a new release, or any change
+# to them, is a new service worker with a cache of its own.
+set(site_files index.html index.js index.wasm icon.svg manifest.webmanifest ${site_icons})
+add_custom_target(orbilux_site ALL
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${native_icons} "${ORBILUX_SITE_DIR}"
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${site_source}/manifest.webmanifest"
+    "${ORBILUX_SITE_DIR}"
+  COMMAND ${CMAKE_COMMAND} -DSITE=${ORBILUX_SITE_DIR} -DVERSION=${PROJECT_VERSION}
+    "-DFILES=${site_files}" -DTEMPLATE=${site_source}/service_worker.js
+    -DOUTPUT=${ORBILUX_SITE_DIR}/service_worker.js -P "${site_source}/service_worker.cmake"
+  DEPENDS orbilux_web orbilux_native "${site_source}/manifest.webmanifest"
+    "${site_source}/service_worker.js" "${site_source}/service_worker.cmake"
+  COMMENT "The site's icons, manifest and service worker" VERBATIM)
+
+# The single file: the page's program again, linked with the wasm inside the
+# HTML and a shell whose block of the site's own files (the manifest, the
+# icons, the note for a page opened from disk) gives way to the icon inline.
+file(READ "${site_source}/shell.html" shell_text)
+file(READ "${site_source}/icon.svg" icon_text)
+string(STRIP "${icon_text}" icon_text)
+string(REPLACE "#" "%23" icon_text "${icon_text}")
+string(REPLACE "<" "%3C" icon_text "${icon_text}")
+string(REPLACE ">" "%3E" icon_text "${icon_text}")
+string(REPLACE "\"" "'" icon_text "${icon_text}")
+set(single_shell_text "${shell_text}")
+foreach(block "site" "site-note")
+  if(block STREQUAL "site")
+    set(instead "<link rel=\"icon\" href=\"data:image/svg+xml,${icon_text}\" type=\"image/svg+xml\">")
+  else()
+    set(instead "")
+  endif()
+  string(REGEX REPLACE "<!--${block}-->.*<!--/${block}-->\n?" "${instead}" replaced
+    "${single_shell_text}")
+  if(replaced STREQUAL single_shell_text)
+    message(FATAL_ERROR "shell.html has no <!--${block}--> ... <!--/${block}--> block")
+  endif()
+  set(single_shell_text "${replaced}")
+endforeach()
+set(single_shell "${CMAKE_CURRENT_BINARY_DIR}/single_shell.html")
+file(CONFIGURE OUTPUT "${single_shell}" CONTENT "${single_shell_text}" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  "${site_source}/shell.html" "${site_source}/icon.svg")
+
+add_executable(orbilux_single)
+foreach(property SOURCES LINK_LIBRARIES COMPILE_DEFINITIONS COMPILE_OPTIONS INCLUDE_DIRECTORIES
+                 LINK_OPTIONS LINK_DEPENDS RULE_LAUNCH_LINK)
+  get_target_property(value orbilux_web ${property})
+  if(value)
+    if(property STREQUAL "LINK_OPTIONS")
+      list(FILTER value EXCLUDE REGEX "^--shell-file=")
+      list(APPEND value "--shell-file=${single_shell}" -sSINGLE_FILE=1)
+    elseif(property STREQUAL "LINK_DEPENDS")
+      list(APPEND value "${single_shell}")
+    endif()
+    set_property(TARGET orbilux_single PROPERTY ${property} "${value}")
+  endif()
+endforeach()
+set_target_properties(orbilux_single PROPERTIES
+  OUTPUT_NAME orbilux
+  SUFFIX ".html"
+  RUNTIME_OUTPUT_DIRECTORY "${ORBILUX_SITE_DIR}")
