@@ -73,10 +73,17 @@ int RunChosenHost(const Options& options) {
 
 // Help and version on standard output; exit 1 if they cannot be written.
 int Show(const std::string& text, const char* what) {
-  const std::string why = WriteAndFlush(stdout, text);
-  if (why.empty()) return 0;
-  std::fprintf(stderr, "orbilux: cannot write the %s: %s\n", what, why.c_str());
+  const Status written = WriteAndFlush(stdout, text);
+  if (written) return 0;
+  std::fprintf(stderr, "orbilux: cannot write the %s: %s\n", what, written.error().message.c_str());
   return 1;
+}
+
+int PrintLink(const std::string& source) {
+  const Result<std::string> link = FlightLinkOfScript(source);
+  if (link) return Show(*link + "\n", "link");
+  std::fprintf(stderr, "orbilux: %s\n", link.error().message.c_str());
+  return ExitStatusOf(link.error().kind);
 }
 
 int Run(int argc, char** argv) {
@@ -89,7 +96,7 @@ int Run(int argc, char** argv) {
     case CommandLine::Action::Help: return Show(HelpText(), "help");
     case CommandLine::Action::Version: return Show(VersionText() + "\n", "version");
     case CommandLine::Action::WriteConfig: return Show(line.settingsText, "settings");
-    case CommandLine::Action::PrintLink: return PrintFlightLink(line.linkSource);
+    case CommandLine::Action::PrintLink: return PrintLink(line.linkSource);
     case CommandLine::Action::Run: break;
   }
   return RunChosenHost(line.options);
@@ -102,9 +109,10 @@ int main(int argc, char** argv) {
   orbilux::HoldClosedStandardStreams();
   int status = orbilux::Run(argc, argv);
   // What went to standard output must have arrived: the farewell, the help.
-  const std::string why = orbilux::CloseStandardOutput();
-  if (!why.empty() && status == 0) {
-    std::fprintf(stderr, "orbilux: cannot write to standard output: %s\n", why.c_str());
+  const orbilux::Status closed = orbilux::CloseStandardOutput();
+  if (!closed && status == 0) {
+    std::fprintf(stderr, "orbilux: cannot write to standard output: %s\n",
+                 closed.error().message.c_str());
     status = 1;
   }
   if (std::fflush(stderr) != 0 && status == 0) status = 1;

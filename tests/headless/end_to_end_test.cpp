@@ -205,7 +205,7 @@ TEST_F(Headless, KeysCanComeFromStandardInput) {
 
   const Result bad = Run("--keys -", "\n1 zz\n");
   EXPECT_EQ(bad.status, 2);
-  EXPECT_EQ(bad.err, "<stdin>:2: unknown key \"zz\"\n");
+  EXPECT_EQ(bad.err, "orbilux: <stdin>:2: unknown key \"zz\"\n");
 }
 
 TEST_F(Headless, TheKeyAtThePromptIsNoCommand) {
@@ -323,7 +323,8 @@ TEST_F(Headless, RefusedRunsSayWhy) {
   };
   const std::string keys = Path("keys.txt").string();
   const Case cases[] = {
-      {"bad line", "1 f\n2 nosuchkey\n", "--frames 5", 2, keys + ":2: unknown key \"nosuchkey\""},
+      {"bad line", "1 f\n2 nosuchkey\n", "--frames 5", 2,
+       "orbilux: " + keys + ":2: unknown key \"nosuchkey\""},
       {"no end without keys", "", "", 2, "orbilux: a headless run without --keys needs --frames"},
       {"keys that never quit", "1 f\n0 q\n", "", 2, "orbilux: the keys of " + keys + " never quit"},
       {"unwritable trace", "", "--frames 1 --trace /nonexistent-dir/t.jsonl", 1,

@@ -197,7 +197,7 @@ TEST_F(LiveSessionTest, BadScriptsAndUnwritableFilesAreRefusedAtOpen) {
   stdinScript.keysFile = "-";
   unwritable.traceFile = "/nonexistent-dir/t.jsonl";
   const Case cases[] = {
-      {badScript, 2, bad.string() + ":2: "},
+      {badScript, 2, "orbilux: " + bad.string() + ":2: "},
       {missing, 2, "orbilux: cannot read the key script " + missing.keysFile},
       {stdinScript, 2, "orbilux: --keys - (standard input) is for headless runs"},
       {unwritable, 1, "orbilux: cannot write the trace /nonexistent-dir/t.jsonl"},

@@ -72,32 +72,36 @@ void Complain(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str
   RenderShown(screen, std::span<uint8_t, kPixelCount>(pixels.data(), kPixelCount));
   const std::string why = WritePalettePng(
       file, std::span<const uint8_t, kPixelCount>(pixels.data(), kPixelCount), aspect);
-  return why.empty() ? file.Finish() : why;
+  if (!why.empty()) return why;
+  const Status finished = file.Finish();
+  return finished ? std::string() : finished.error().message;
 }
 
 // The text screen left in the user's shell, as WriteTextScreen gives it.
 [[nodiscard]] std::string WriteFarewell(FILE* stream, const ScreenMemory& screen) {
   std::array<char, kTextScreenUtf8Capacity> text{};
   const size_t length = TextScreenAsUtf8(screen, text.data(), text.size());
-  const std::string why = WriteAndFlush(stream, std::string_view(text.data(), length));
-  if (why.empty()) return {};
+  const Status written = WriteAndFlush(stream, std::string_view(text.data(), length));
+  if (written) return {};
   return std::string("cannot write the farewell to ") +
-         (stream == stdout ? "standard output: " : "standard error: ") + why;
+         (stream == stdout ? "standard output: " : "standard error: ") + written.error().message;
 }
 
 }  // namespace
 
 int RunHeadless(const Options& options) {
-  if (const std::string shared = RefuseSharedFiles(options); !shared.empty()) {
-    Complain("orbilux: " + shared);
+  if (const Status shared = RefuseSharedFiles(options); !shared) {
+    Complain("orbilux: " + shared.error().message);
     return 2;
   }
   std::vector<KeyEvent> events;
   if (!options.keysFile.empty()) {
-    if (const std::string bad = LoadKeySource(options.keysFile, events); !bad.empty()) {
-      Complain(bad);
+    Result<std::vector<KeyEvent>> loaded = LoadKeySource(options.keysFile);
+    if (!loaded) {
+      Complain("orbilux: " + loaded.error().message);
       return 2;
     }
+    events = std::move(*loaded);
   }
   // Nothing but the frame limit or the script's quit ends a headless run.
   if (!options.frames && !QuitFrame(events)) {
@@ -115,13 +119,16 @@ int RunHeadless(const Options& options) {
   OutputFile screenshot;
   OutputFile keyScript;
   std::unique_ptr<GifRecorder> recorder;
+  const auto message = [](const Status& status) {
+    return status ? std::string() : status.error().message;
+  };
   std::string why;
-  if (!options.traceFile.empty()) why = trace.Open(options.traceFile);
+  if (!options.traceFile.empty()) why = message(trace.Open(options.traceFile));
   if (why.empty() && !options.screenshotFile.empty()) {
-    why = screenshot.Open(options.screenshotFile, "the screenshot");
+    why = message(screenshot.Open(options.screenshotFile, "the screenshot"));
   }
   if (why.empty() && !options.recordKeysFile.empty()) {
-    why = keyScript.Open(options.recordKeysFile, "the key script");
+    why = message(keyScript.Open(options.recordKeysFile, "the key script"));
   }
   if (why.empty() && !options.recordFile.empty()) {
     recorder = std::make_unique<GifRecorder>(aspect);
@@ -158,20 +165,20 @@ int RunHeadless(const Options& options) {
   const auto note = [&failure](const std::string& reason) {
     if (failure.empty()) failure = reason;
   };
-  if (trace.IsOpen()) note(trace.Finish());
+  if (trace.IsOpen()) note(message(trace.Finish()));
   if (recorder) note(recorder->Finish(host.Clock()));
   if (screenshot.IsOpen() && failure.empty()) {
     note(WriteScreenshot(screenshot, pc->Screen(), aspect));
   }
   if (keyRecorder && failure.empty()) {
-    note(keyRecorder->WriteScript(keyScript, ORBILUX_VERSION, settings.refreshHz));
+    note(message(keyRecorder->WriteScript(keyScript, ORBILUX_VERSION, settings.refreshHz)));
   }
   if (failure.empty() && end == DemoEnd::Quit) {
     note(WriteFarewell(outputOnStandardOutput ? stderr : stdout, pc->Screen()));
   }
-  if (failure.empty()) note(trace.Commit());
-  if (failure.empty()) note(screenshot.Commit());
-  if (failure.empty()) note(keyScript.Commit());
+  if (failure.empty()) note(message(trace.Commit()));
+  if (failure.empty()) note(message(screenshot.Commit()));
+  if (failure.empty()) note(message(keyScript.Commit()));
   if (failure.empty() && recorder) note(recorder->Commit());
   if (failure.empty()) return 0;
   Complain("orbilux: " + failure);

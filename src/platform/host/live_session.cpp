@@ -1,6 +1,7 @@
 #include "platform/host/live_session.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/replay/output_file.h"
 #include "platform/replay/picture_aspect.h"
@@ -26,18 +27,19 @@ std::string LiveSession::Open(int& status) {
   if (options_.keysFile == "-") {
     return "orbilux: --keys - (standard input) is for headless runs; name a file";
   }
-  if (const std::string shared = RefuseSharedFiles(options_); !shared.empty()) {
-    return "orbilux: " + shared;
+  if (const Status shared = RefuseSharedFiles(options_); !shared) {
+    return "orbilux: " + shared.error().message;
   }
   if (!options_.keysFile.empty()) {
-    if (std::string bad = LoadKeyScript(options_.keysFile, events_); !bad.empty()) return bad;
+    Result<std::vector<KeyEvent>> loaded = LoadKeyScript(options_.keysFile);
+    if (!loaded) return "orbilux: " + loaded.error().message;
+    events_ = std::move(*loaded);
     replaying_ = true;
   }
   if (!options_.traceFile.empty()) {
-    const std::string why = trace_.Open(options_.traceFile);
-    if (!why.empty()) {
+    if (const Status opened = trace_.Open(options_.traceFile); !opened) {
       status = 1;
-      return "orbilux: " + why;
+      return "orbilux: " + opened.error().message;
     }
     tracing_ = true;
   }
@@ -138,15 +140,15 @@ std::vector<std::string> LiveSession::Finish(const ScreenMemory& screen) {
     if (notice.failed) failures.push_back("orbilux: " + notice.text);
   }
   if (keyRecorder_) {
-    const std::string why =
+    const Status written =
         keyRecorder_->WriteScript(options_.recordKeysFile, ORBILUX_VERSION, refreshHz_);
     keyRecorder_.reset();
-    if (!why.empty()) failures.push_back("orbilux: " + why);
+    if (!written) failures.push_back("orbilux: " + written.error().message);
   }
   if (tracing_) {
-    std::string why = trace_.Finish();
-    if (why.empty()) why = trace_.Commit();
-    if (!why.empty()) failures.push_back("orbilux: " + why);
+    Status traced = trace_.Finish();
+    if (traced) traced = trace_.Commit();
+    if (!traced) failures.push_back("orbilux: " + traced.error().message);
   }
   return failures;
 }

@@ -73,8 +73,7 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
   // Raw mode and the alternate screen. Returns an empty text, or why the
   // terminal cannot be used (then it is left as found).
   [[nodiscard]] std::string Start() {
-    std::string why = tty::Open();
-    if (!why.empty()) return why;
+    if (Status opened = tty::Open(); !opened) return opened.error().message;
     SetTerminalSequences(false, false, false);
     if (!tty::Enter()) {
       tty::Close();

@@ -251,10 +251,11 @@ void Run() {
   gRefreshHz = settings.refreshHz;
   std::vector<KeyEvent> events;
   if (!settings.keys.empty()) {
-    const std::string bad = ParseKeyScript(settings.keys, "link", events);
-    if (!bad.empty()) {
-      ShowPageMessage("This link's flight cannot be flown: " + bad);
-      events.clear();
+    Result<std::vector<KeyEvent>> parsed = ParseKeyScript(settings.keys, "link");
+    if (parsed) {
+      events = std::move(*parsed);
+    } else {
+      ShowPageMessage("This link's flight cannot be flown: " + parsed.error().message);
     }
   }
   auto presenter = std::make_unique<CanvasPresenter>();  // 1.3 MB: not on the stack

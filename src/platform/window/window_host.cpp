@@ -278,7 +278,7 @@ bool WindowDisplayAvailable(bool verbose) {
   if (!DisplayNamed()) return false;
   const QuietStderr quiet(verbose);
   SdlSession sdl;
-  return sdl.Start().empty() && sdl.ShowsAWindow();
+  return sdl.Start() && sdl.ShowsAWindow();
 }
 
 int RunWindow(const Options& options) {
@@ -294,8 +294,9 @@ int RunWindow(const Options& options) {
   // for the program's own messages.
   QuietStderr quiet(options.verbose);
   SdlSession sdl;
-  if (const std::string failure = sdl.Start(); !failure.empty()) {
-    std::fprintf(quiet.Messages(), "orbilux: cannot open a window: %s\n", failure.c_str());
+  if (const Status started = sdl.Start(); !started) {
+    std::fprintf(quiet.Messages(), "orbilux: cannot open a window: %s\n",
+                 started.error().message.c_str());
     return 2;
   }
   if (!sdl.ShowsAWindow()) {
