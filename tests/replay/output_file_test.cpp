@@ -61,7 +61,8 @@ TEST(OutputFile, TheFirstFailedWriteEndsTheOutput) {
   const Status failed = full.Outcome();
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().kind, ErrorKind::Failure);
-  EXPECT_EQ(failed.error().message, "cannot write the test output /dev/full: No space left on device");
+  EXPECT_EQ(failed.error().message,
+            "cannot write the test output /dev/full: No space left on device");
   EXPECT_FALSE(full.Write("x", 1));
   const Status committed = full.Commit();
   ASSERT_FALSE(committed);
@@ -83,7 +84,8 @@ TEST(OutputFile, OneFileNamedTwiceIsBadUsage) {
   };
   const Case cases[] = {
       {{{"--trace", trace}, {"--screenshot", screenshot}}, ""},
-      {{{"--trace", keys}}, "--trace: " + Quoted(keys) + " is the same file as the key script (--keys)"},
+      {{{"--trace", keys}},
+       "--trace: " + Quoted(keys) + " is the same file as the key script (--keys)"},
       {{{"--trace", trace}, {"--record-keys", traceAgain}},
        "--record-keys: " + Quoted(traceAgain) + " is the same file as --trace"},
       {{{"--trace", "-"}, {"--record", "/dev/stdout"}},

@@ -70,7 +70,7 @@ void Complain(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str
                                           PictureAspect aspect) {
   std::vector<uint8_t> pixels(kPixelCount);
   RenderShown(screen, std::span<uint8_t, kPixelCount>(pixels.data(), kPixelCount));
-  const std::string why = WritePalettePng(
+  std::string why = WritePalettePng(
       file, std::span<const uint8_t, kPixelCount>(pixels.data(), kPixelCount), aspect);
   if (!why.empty()) return why;
   const Status finished = file.Finish();

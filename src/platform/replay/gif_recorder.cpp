@@ -31,7 +31,8 @@ int64_t HundredthOf(int64_t nanos) { return (nanos + 5'000'000) / 10'000'000; }
 int GifRecorderOutput(GifFileType* gif, const uint8_t* bytes, int length) {
   auto* recorder = static_cast<GifRecorder*>(gif->UserData);
   if (!recorder->output_.Write(bytes, static_cast<size_t>(length))) {
-    if (recorder->failure_.empty()) recorder->failure_ = recorder->output_.Outcome().error().message;
+    if (recorder->failure_.empty())
+      recorder->failure_ = recorder->output_.Outcome().error().message;
     return 0;
   }
   return length;

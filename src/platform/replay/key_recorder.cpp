@@ -74,8 +74,7 @@ std::string KeyRecorder::ScriptText(std::string_view version, double refreshHz) 
   return text;
 }
 
-Status KeyRecorder::WriteScript(OutputFile& out, std::string_view version,
-                                double refreshHz) const {
+Status KeyRecorder::WriteScript(OutputFile& out, std::string_view version, double refreshHz) const {
   const std::string text = ScriptText(version, refreshHz);
   if (!out.Write(text.data(), text.size())) return out.Outcome();
   return out.Finish();
