@@ -70,16 +70,15 @@ Status RunChosenHost(const Options& options) {
 
 // Help and version on standard output.
 Status Show(const std::string& text, const char* what) {
-  const std::string why = WriteAndFlush(stdout, text);
-  if (why.empty()) return {};
-  return Failure(std::string("cannot write the ") + what + ": " + why);
+  const Status written = WriteAndFlush(stdout, text);
+  if (written) return {};
+  return Failure(std::string("cannot write the ") + what + ": " + written.error().message);
 }
 
 Status PrintLink(const std::string& source) {
-  const int status = PrintFlightLink(source);
-  if (status == 0) return {};
-  // The link's reader has said why.
-  return tl::unexpected<Error>(Error{status == 2 ? ErrorKind::Usage : ErrorKind::Failure, ""});
+  const Result<std::string> link = FlightLinkOfScript(source);
+  if (!link) return tl::unexpected<Error>(link.error());
+  return Show(*link + "\n", "link");
 }
 
 Status Run(int argc, char** argv) {
@@ -113,9 +112,10 @@ int main(int argc, char** argv) {
     status = orbilux::ExitStatusOf(done.error().kind);
   }
   // What went to standard output must have arrived: the farewell, the help.
-  const std::string why = orbilux::CloseStandardOutput();
-  if (!why.empty() && status == 0) {
-    std::fprintf(stderr, "orbilux: cannot write to standard output: %s\n", why.c_str());
+  const orbilux::Status closed = orbilux::CloseStandardOutput();
+  if (!closed && status == 0) {
+    std::fprintf(stderr, "orbilux: cannot write to standard output: %s\n",
+                 closed.error().message.c_str());
     status = 1;
   }
   if (std::fflush(stderr) != 0 && status == 0) status = 1;

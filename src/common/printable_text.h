@@ -9,6 +9,8 @@
 namespace orbilux {
 
 inline constexpr size_t kShownWordLimit = 60;
+// A whole reason a library gives, as it gives it.
+inline constexpr size_t kShownReasonLimit = 240;
 
 // `bytes` as printable UTF-8: control characters (C0, DEL, C1), bytes that are
 // not UTF-8, and invisible format characters (zero-width spaces, direction

@@ -18,10 +18,12 @@ std::string CaptureControl::Claim(const char* extension) {
     Show("cannot save: no pictures folder is known (set HOME or use --screenshot-dir)", 0);
     return {};
   }
-  std::string why;
-  std::string path = ClaimCaptureFile(folder_, wallClock_(), extension, why);
-  if (path.empty()) Show(why, 0);
-  return path;
+  Result<std::string> path = ClaimCaptureFile(folder_, wallClock_(), extension);
+  if (!path) {
+    Show(path.error().message, 0);
+    return {};
+  }
+  return std::move(*path);
 }
 
 void CaptureControl::Screenshot(const ScreenMemory& screen) {

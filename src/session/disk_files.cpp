@@ -19,13 +19,13 @@ Status AsStatus(const std::string& why, ErrorKind kind = ErrorKind::Failure) {
   return tl::unexpected<Error>(Error{kind, why});
 }
 
-[[nodiscard]] std::string WriteScreenshot(OutputFile& file, const ScreenMemory& screen,
-                                          PictureAspect aspect) {
+Status WriteScreenshot(OutputFile& file, const ScreenMemory& screen, PictureAspect aspect) {
   std::vector<uint8_t> pixels(kPixelCount);
   RenderShown(screen, std::span<uint8_t, kPixelCount>(pixels.data(), kPixelCount));
   const std::string why = WritePalettePng(
       file, std::span<const uint8_t, kPixelCount>(pixels.data(), kPixelCount), aspect);
-  return why.empty() ? file.Finish() : why;
+  if (!why.empty()) return Failure(why);
+  return file.Finish();
 }
 
 }  // namespace
@@ -36,31 +36,35 @@ DiskFiles::DiskFiles(const Options& options)
 DiskFiles::~DiskFiles() = default;
 
 Status DiskFiles::LoadKeys(std::vector<KeyEvent>& events) {
-  if (const std::string shared = RefuseSharedFiles(options_); !shared.empty()) {
-    return UsageError(shared);
-  }
+  if (Status unshared = RefuseSharedFiles(options_); !unshared) return unshared;
   if (options_.keysFile.empty()) return {};
-  std::string bad = LoadKeySource(options_.keysFile, events);
-  // The key readers name the program themselves.
-  if (bad.starts_with("orbilux: ")) bad.erase(0, 9);
-  return AsStatus(bad, ErrorKind::Usage);
+  Result<std::vector<KeyEvent>> loaded = LoadKeySource(options_.keysFile);
+  if (!loaded) return tl::unexpected<Error>(loaded.error());
+  events = std::move(*loaded);
+  return {};
 }
 
+// The first output that cannot be opened says why.
 Status DiskFiles::Open(bool virtualClock) {
-  std::string why;
-  if (!options_.traceFile.empty()) why = trace_.Open(options_.traceFile);
-  if (why.empty() && !options_.screenshotFile.empty()) {
-    why = screenshot_.Open(options_.screenshotFile, "the screenshot");
+  if (!options_.traceFile.empty()) {
+    if (Status opened = trace_.Open(options_.traceFile); !opened) return opened;
   }
-  if (why.empty() && !options_.recordKeysFile.empty()) {
-    why = keyScript_.Open(options_.recordKeysFile, "the key script");
+  if (!options_.screenshotFile.empty()) {
+    if (Status opened = screenshot_.Open(options_.screenshotFile, "the screenshot"); !opened) {
+      return opened;
+    }
   }
-  if (why.empty() && virtualClock && !options_.recordFile.empty()) {
-    recorder_ = std::make_unique<GifRecorder>(aspect_);
-    why = recorder_->Open(options_.recordFile);
+  if (!options_.recordKeysFile.empty()) {
+    if (Status opened = keyScript_.Open(options_.recordKeysFile, "the key script"); !opened) {
+      return opened;
+    }
   }
   if (!virtualClock) captures_ = std::make_unique<CaptureWorker>(aspect_);
-  return AsStatus(why);
+  if (virtualClock && !options_.recordFile.empty()) {
+    recorder_ = std::make_unique<GifRecorder>(aspect_);
+    return AsStatus(recorder_->Open(options_.recordFile));
+  }
+  return {};
 }
 
 void DiskFiles::EnableCaptureKeys(std::string folder, std::FILE* messages) {
@@ -121,29 +125,28 @@ Status DiskFiles::EndCaptures(const ScreenMemory& screen, int64_t now) {
   return ended;
 }
 
+// Every output is completed, the first failure kept; past one, no picture or
+// key script is written.
 Status DiskFiles::Complete(const ScreenMemory& screen, const KeyRecorder* keys, double refreshHz,
                            int64_t nanos) {
-  std::string failure;
-  const auto note = [&failure](const std::string& reason) {
-    if (failure.empty()) failure = reason;
+  Status done;
+  const auto note = [&done](Status step) {
+    if (done && !step) done = std::move(step);
   };
   if (trace_.IsOpen()) note(trace_.Finish());
-  if (recorder_) note(recorder_->Finish(nanos));
-  if (screenshot_.IsOpen() && failure.empty()) {
-    note(WriteScreenshot(screenshot_, screen, aspect_));
-  }
-  if (keyScript_.IsOpen() && keys != nullptr && failure.empty()) {
+  if (recorder_) note(AsStatus(recorder_->Finish(nanos)));
+  if (screenshot_.IsOpen() && done) note(WriteScreenshot(screenshot_, screen, aspect_));
+  if (keyScript_.IsOpen() && keys != nullptr && done) {
     note(keys->WriteScript(keyScript_, ORBILUX_VERSION, refreshHz));
   }
-  return AsStatus(failure);
+  return done;
 }
 
 Status DiskFiles::Commit() {
-  std::string why = trace_.Commit();
-  if (why.empty()) why = screenshot_.Commit();
-  if (why.empty()) why = keyScript_.Commit();
-  if (why.empty() && recorder_) why = recorder_->Commit();
-  return AsStatus(why);
+  if (Status committed = trace_.Commit(); !committed) return committed;
+  if (Status committed = screenshot_.Commit(); !committed) return committed;
+  if (Status committed = keyScript_.Commit(); !committed) return committed;
+  return recorder_ ? AsStatus(recorder_->Commit()) : Status{};
 }
 
 uint64_t DiskFiles::EncodedFrames() const { return captures_ ? captures_->EncodedFrames() : 0; }

@@ -5,10 +5,11 @@
 namespace orbilux {
 
 Status Host::WriteFarewell(std::string_view text, std::FILE* stream) {
-  const std::string why = WriteAndFlush(stream, text);
-  if (why.empty()) return {};
-  return Failure(std::string("cannot write the farewell to ") +
-                 (stream == stdout ? "standard output: " : "standard error: ") + why);
+  const Status written = WriteAndFlush(stream, text);
+  if (written) return {};
+  return Within(stream == stdout ? "cannot write the farewell to standard output: "
+                                 : "cannot write the farewell to standard error: ",
+                written.error());
 }
 
 }  // namespace orbilux

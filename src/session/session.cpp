@@ -58,9 +58,9 @@ void Session::UseKeyText(std::string text, std::string name) {
 Status Session::Open(bool virtualClock) {
   virtualClock_ = virtualClock;
   if (keyTextGiven_) {
-    if (const std::string bad = ParseKeyScript(keyText_, keyTextName_, events_); !bad.empty()) {
-      return UsageError(bad);
-    }
+    Result<std::vector<KeyEvent>> parsed = ParseKeyScript(keyText_, keyTextName_);
+    if (!parsed) return tl::unexpected<Error>(parsed.error());
+    events_ = std::move(*parsed);
   } else if (files_) {
     if (Status loaded = files_->LoadKeys(events_); !loaded) return loaded;
   }

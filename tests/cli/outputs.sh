@@ -102,6 +102,7 @@ printf '1 \x1b]0;owned\x07\n' > title.keys
 { printf '1 '; head -c 1000000 /dev/zero | tr '\0' 'k'; printf '\n'; } > long.keys
 printf '9223372036854775807 q\n' > far.keys
 printf '3 q\x00x\n' > nul.keys
+mkfifo fifo
 long=$(printf 'k%.0s' $(seq 60))
 # STATUS | stderr | key script
 while IFS='|' read -r status want keys; do
@@ -116,7 +117,22 @@ done <<CASES
 2|orbilux: long.keys:1: unknown key "$long..."|long.keys
 2|orbilux: far.keys:1: frame number 9223372036854775807 is too large (the last is 1000000000)|far.keys
 2|orbilux: nul.keys:1: unknown key "q\\x00x"|nul.keys
-2|orbilux: cannot read the key script /dev/zero: it is larger than 64 MiB|/dev/zero
+2|orbilux: cannot read the key script /dev/zero: it is a device|/dev/zero
+2|orbilux: cannot read the key script fifo: it is a named pipe|fifo
+2|orbilux: cannot read the key script .: it is a directory|.
+CASES
+
+# Endless input: refused once past the bound, a key script's (64 MiB) and a
+# link's (1 MiB).
+before=$(snapshot)
+while IFS='|' read -r status want command; do
+  [ -z "$status" ] && continue
+  check "$status" "$want" "$command"
+done <<CASES
+2|orbilux: cannot read the key script <stdin>: it is larger than 64 MiB|'$orbilux' --headless --keys - < /dev/zero
+2|orbilux: cannot read the key script <stdin>: it is larger than 1 MiB|'$orbilux' --link - < /dev/zero
+2|orbilux: cannot read the key script /dev/zero: it is a device|'$orbilux' --link /dev/zero
+2|orbilux: title.keys:1: unknown key "\\x1B]0;owned\\x07"|'$orbilux' --link title.keys
 CASES
 
 [ "$failures" -eq 0 ] || exit 1

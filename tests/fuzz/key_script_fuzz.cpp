@@ -22,10 +22,10 @@ void Require(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace orbilux;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::vector<KeyEvent> events;
-  const std::string why = ParseKeyScript(text, "fuzz.keys", events);
-  if (!why.empty()) {
-    Require(events.empty());
+  const Result<std::vector<KeyEvent>> parsed = ParseKeyScript(text, "fuzz.keys");
+  if (!parsed) {
+    const std::string& why = parsed.error().message;
+    Require(parsed.error().kind == ErrorKind::Usage);
     Require(why.starts_with("fuzz.keys:"));
     // The file name, a line number and the reason with two cut words in it.
     Require(why.size() < 400);
@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
   }
+  const std::vector<KeyEvent>& events = *parsed;
   for (const KeyEvent& event : events) Require(event.frame >= 0 && event.frame <= kLastFrame);
   Require(std::is_sorted(events.begin(), events.end(),
                          [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; }));

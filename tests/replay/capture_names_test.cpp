@@ -48,21 +48,23 @@ TEST(CaptureNames, ClaimingMakesTheFolderAndNeverReplacesAFile) {
   const fs::path folder = fs::path(::testing::TempDir()) / "capture_names_test" / "deep";
   fs::remove_all(folder.parent_path());
   const std::time_t when = 1'800'000'000;
-  std::string why;
-  const std::string first = ClaimCaptureFile(folder.string(), when, "png", why);
-  ASSERT_FALSE(first.empty()) << why;
-  { std::ofstream(first) << "kept"; }
-  const std::string second = ClaimCaptureFile(folder.string(), when, "png", why);
-  const std::string third = ClaimCaptureFile(folder.string(), when, "png", why);
-  ASSERT_FALSE(second.empty()) << why;
-  EXPECT_NE(second, first);
-  EXPECT_NE(third, second);
-  EXPECT_EQ(fs::path(second).extension(), ".png");
-  std::ifstream in(first);
+  const Result<std::string> first = ClaimCaptureFile(folder.string(), when, "png");
+  ASSERT_TRUE(first) << first.error().message;
+  { std::ofstream(*first) << "kept"; }
+  const Result<std::string> second = ClaimCaptureFile(folder.string(), when, "png");
+  const Result<std::string> third = ClaimCaptureFile(folder.string(), when, "png");
+  ASSERT_TRUE(second && third);
+  EXPECT_NE(*second, *first);
+  EXPECT_NE(*third, *second);
+  EXPECT_EQ(fs::path(*second).extension(), ".png");
+  std::ifstream in(*first);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
-  // A folder that cannot be made is named with the reason.
-  EXPECT_EQ(ClaimCaptureFile("/proc/orbilux-none", when, "png", why), "");
-  EXPECT_NE(why.find("/proc/orbilux-none"), std::string::npos) << why;
+  // A folder that cannot be made is named, shown printable, with the reason.
+  const Result<std::string> refused = ClaimCaptureFile("/proc/orbilux-\x1B[2J", when, "png");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, ErrorKind::Failure);
+  EXPECT_EQ(refused.error().message.rfind("cannot make the folder /proc/orbilux-\\x1B[2J: ", 0), 0u)
+      << refused.error().message;
   fs::remove_all(folder.parent_path());
 }
 

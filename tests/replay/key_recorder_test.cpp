@@ -99,8 +99,9 @@ TEST(KeyRecorder, ReplayOfTheRecordedKeysFliesTheSameFlight) {
   }
   ASSERT_EQ(liveRun.frames.size(), static_cast<size_t>(kFrames));
 
-  std::vector<KeyEvent> events;
-  ASSERT_EQ(ParseKeyScript(script, "recorded", events), "");
+  Result<std::vector<KeyEvent>> parsed = ParseKeyScript(script, "recorded");
+  ASSERT_TRUE(parsed) << parsed.error().message;
+  std::vector<KeyEvent>& events = *parsed;
   ASSERT_GT(events.size(), 100u);
   EXPECT_EQ(events.front().frame, 0);
   testing::FakeHost quiet = ArrivingKeysHost();
@@ -122,11 +123,11 @@ TEST(KeyRecorder, EveryKeyWordReadsBackAsTheSameKey) {
   for (int c = 1; c < 256; ++c) all.push_back(KeyText::Char(static_cast<char>(c)));
   for (int s = 0; s < 256; ++s) all.push_back(KeyText::Extended(static_cast<uint8_t>(s)));
   for (const KeyText& key : all) {
-    std::vector<KeyEvent> events;
     const std::string word = KeyScriptWord(key);
-    ASSERT_EQ(ParseKeyScript("3 " + word + "\n", "word", events), "") << word;
-    ASSERT_EQ(events.size(), 1u) << word;
-    EXPECT_EQ(events[0].key, key) << word;
+    const Result<std::vector<KeyEvent>> events = ParseKeyScript("3 " + word + "\n", "word");
+    ASSERT_TRUE(events) << word << ": " << events.error().message;
+    ASSERT_EQ(events->size(), 1u) << word;
+    EXPECT_EQ(events->front().key, key) << word;
   }
 }
 

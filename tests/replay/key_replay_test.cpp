@@ -4,10 +4,19 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace orbilux {
 namespace {
+
+// The keys of a script that must be taken.
+std::vector<KeyEvent> Keys(std::string_view script) {
+  Result<std::vector<KeyEvent>> events = ParseKeyScript(script, "k");
+  EXPECT_TRUE(events) << script << ": " << events.error().message;
+  return events ? std::move(*events) : std::vector<KeyEvent>{};
+}
 
 std::string Typed(KeyBuffer& keys) {
   std::string text;
@@ -16,8 +25,7 @@ std::string Typed(KeyBuffer& keys) {
 }
 
 TEST(KeyReplay, TypesEachFramesKeysOnceWhenItsFrameIsReached) {
-  std::vector<KeyEvent> events;
-  ASSERT_EQ(ParseKeyScript("0 a\n1 b\n1 c\n3 d\n3 e\n9 f\n", "k", events), "");
+  const std::vector<KeyEvent> events = Keys("0 a\n1 b\n1 c\n3 d\n3 e\n9 f\n");
   struct Step {
     int64_t upTo;
     const char* typed;
@@ -37,8 +45,7 @@ TEST(KeyReplay, TypesEachFramesKeysOnceWhenItsFrameIsReached) {
 TEST(KeyReplay, FullBufferDropsTheKeysThatDoNotFit) {
   std::string script;
   for (char c = 'a'; c <= 'q'; ++c) script += std::string("2 ") + c + "\n";
-  std::vector<KeyEvent> events;
-  ASSERT_EQ(ParseKeyScript(script, "k", events), "");
+  const std::vector<KeyEvent> events = Keys(script);
   KeyReplay replay(events);
   KeyBuffer keys;
   replay.TypeUpTo(2, keys);
@@ -74,9 +81,7 @@ TEST(QuitFrame, FollowsThePromptAndTheBuffer) {
       {"900000000 q\n", 900000000},
   };
   for (const QuitCase& c : cases) {
-    std::vector<KeyEvent> events;
-    ASSERT_EQ(ParseKeyScript(c.script, "k", events), "") << c.script;
-    EXPECT_EQ(QuitFrame(events), c.frame) << c.script;
+    EXPECT_EQ(QuitFrame(Keys(c.script)), c.frame) << c.script;
   }
 }
 
@@ -85,12 +90,9 @@ TEST(QuitFrame, FullBufferDropsKeysOfALaterFrame) {
   std::string script;
   for (int i = 0; i < 15; ++i) script += "1 f\n";
   script += "1 q\n";
-  std::vector<KeyEvent> events;
-  ASSERT_EQ(ParseKeyScript(script, "k", events), "");
-  EXPECT_EQ(QuitFrame(events), std::nullopt);
+  EXPECT_EQ(QuitFrame(Keys(script)), std::nullopt);
   // One key fewer and the q is read by frame 15.
-  ASSERT_EQ(ParseKeyScript(script.substr(4), "k", events), "");
-  EXPECT_EQ(QuitFrame(events), 15);
+  EXPECT_EQ(QuitFrame(Keys(script.substr(4))), 15);
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orbilux {
@@ -45,18 +48,26 @@ TEST(KeyScript, GoodLinesGiveTheirFrameAndKey) {
        4, KeyText::Char('q')},
   };
   for (const GoodLine& c : cases) {
-    std::vector<KeyEvent> events;
-    EXPECT_EQ(ParseKeyScript(c.line, "k", events), "") << c.line;
-    ASSERT_EQ(events.size(), 1u) << c.line;
-    EXPECT_EQ(events[0].frame, c.frame) << c.line;
-    EXPECT_TRUE(events[0].key == c.key) << c.line;
+    const Result<std::vector<KeyEvent>> events = ParseKeyScript(c.line, "k");
+    ASSERT_TRUE(events) << c.line << ": " << events.error().message;
+    ASSERT_EQ(events->size(), 1u) << c.line;
+    EXPECT_EQ(events->front().frame, c.frame) << c.line;
+    EXPECT_TRUE(events->front().key == c.key) << c.line;
   }
 }
 
 struct BadLine {
-  const char* line;
-  const char* message;
+  std::string line;
+  std::string message;
 };
+
+// The message a script is refused with; a bad script is bad usage.
+std::string Refusal(std::string_view script, std::string_view name = "k") {
+  const Result<std::vector<KeyEvent>> events = ParseKeyScript(script, name);
+  if (events) return "(taken)";
+  EXPECT_EQ(events.error().kind, ErrorKind::Usage) << script;
+  return events.error().message;
+}
 
 TEST(KeyScript, BadLineIsRefusedWithFileAndLine) {
   const BadLine cases[] = {
@@ -85,10 +96,8 @@ TEST(KeyScript, BadLineIsRefusedWithFileAndLine) {
   };
   for (const BadLine& c : cases) {
     // A comment and a blank line before the bad one: line numbers count both.
-    const std::string script = std::string("# header\n\n") + c.line + "\n1 q\n";
-    std::vector<KeyEvent> events;
-    EXPECT_EQ(ParseKeyScript(script, "keys.txt", events), c.message) << c.line;
-    EXPECT_TRUE(events.empty()) << c.line;
+    const std::string script = "# header\n\n" + c.line + "\n1 q\n";
+    EXPECT_EQ(Refusal(script, "keys.txt"), c.message) << c.line;
   }
 }
 
@@ -100,26 +109,50 @@ TEST(KeyScript, EchoedWordsAreShownPrintableAndShort) {
        "k:1: bad frame number \"\\xEF\\xBB\\xBF3\" (want FRAME KEY, FRAME >= 0)"},
       {"1 \xFF", "k:1: unknown key \"\\xFF\""},
   };
-  for (const BadLine& c : cases) {
-    std::vector<KeyEvent> events;
-    EXPECT_EQ(ParseKeyScript(c.line, "k", events), c.message) << c.message;
-  }
-  std::vector<KeyEvent> events;
-  EXPECT_EQ(ParseKeyScript("1 " + std::string(1 << 20, 'x'), "k", events),
+  for (const BadLine& c : cases) EXPECT_EQ(Refusal(c.line), c.message) << c.message;
+  EXPECT_EQ(Refusal("1 " + std::string(1 << 20, 'x')),
             "k:1: unknown key \"" + std::string(60, 'x') + "...\"");
-  EXPECT_EQ(ParseKeyScript(std::string("1 a\0b", 5), "k", events), "k:1: unknown key \"a\\x00b\"");
-  EXPECT_EQ(ParseKeyScript("1 zz", "bad\x1B[2Jname", events),
-            "bad\\x1B[2Jname:1: unknown key \"zz\"");
+  EXPECT_EQ(Refusal(std::string("1 a\0b", 5)), "k:1: unknown key \"a\\x00b\"");
+  EXPECT_EQ(Refusal("1 zz", "bad\x1B[2Jname"), "bad\\x1B[2Jname:1: unknown key \"zz\"");
 }
 
 TEST(KeyScript, KeysAreOrderedByFrameAndKeepTheirOrderWithinAFrame) {
-  std::vector<KeyEvent> events;
-  ASSERT_EQ(ParseKeyScript("4 a\n2 b\n  # indented comment\n4 c\n0 d\r\n2 e", "k", events), "");
+  const Result<std::vector<KeyEvent>> events =
+      ParseKeyScript("4 a\n2 b\n  # indented comment\n4 c\n0 d\r\n2 e", "k");
+  ASSERT_TRUE(events) << events.error().message;
   const std::vector<KeyEvent> expected = {
       {0, KeyText::Char('d')}, {2, KeyText::Char('b')}, {2, KeyText::Char('e')},
       {4, KeyText::Char('a')}, {4, KeyText::Char('c')},
   };
-  EXPECT_EQ(events, expected);
+  EXPECT_EQ(*events, expected);
+}
+
+// What cannot be read is named, shown printable, with why; a bad line is
+// named by the path as given.
+TEST(KeyScript, LoadingNamesTheFileItCannotTake) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / "key_script_load\x1B[2J";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string shown = (fs::path(::testing::TempDir()) / "key_script_load\\x1B[2J").string();
+  std::ofstream(dir / "bad.keys") << "0 x\n3 home\n";
+  std::ofstream(dir / "good.keys") << "0 x\n9 q\n";
+  const BadLine cases[] = {
+      {(dir / "none.keys").string(),
+       "cannot read the key script " + shown + "/none.keys: No such file or directory"},
+      {dir.string(), "cannot read the key script " + shown + ": it is a directory"},
+      {(dir / "bad.keys").string(), shown + "/bad.keys:2: unknown key \"home\""},
+  };
+  for (const BadLine& c : cases) {
+    const Result<std::vector<KeyEvent>> events = LoadKeyScript(c.line);
+    ASSERT_FALSE(events) << c.line;
+    EXPECT_EQ(events.error().kind, ErrorKind::Usage) << c.line;
+    EXPECT_EQ(events.error().message, c.message);
+  }
+  const Result<std::vector<KeyEvent>> good = LoadKeyScript((dir / "good.keys").string());
+  ASSERT_TRUE(good) << good.error().message;
+  EXPECT_EQ(good->size(), 2u);
+  fs::remove_all(dir);
 }
 
 }  // namespace

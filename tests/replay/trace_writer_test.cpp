@@ -107,12 +107,12 @@ TEST(TraceWriter, WritesOneLinePerRecord) {
   const std::string path = ::testing::TempDir() + "trace_writer_test.jsonl";
   auto program = SmallProgram();
   TraceWriter writer;
-  ASSERT_EQ(writer.Open(path), "");
+  ASSERT_TRUE(writer.Open(path));
   EXPECT_TRUE(writer.Write(*program));
   program->frame = 8;
   EXPECT_TRUE(writer.Write(*program));
-  ASSERT_EQ(writer.Finish(), "");
-  ASSERT_EQ(writer.Commit(), "");
+  ASSERT_TRUE(writer.Finish());
+  ASSERT_TRUE(writer.Commit());
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
@@ -125,7 +125,10 @@ TEST(TraceWriter, WritesOneLinePerRecord) {
 
 TEST(TraceWriter, UnwritablePathIsNamedWithTheReason) {
   TraceWriter writer;
-  EXPECT_EQ(writer.Open("/nonexistent-dir/t.jsonl"),
+  const Status opened = writer.Open("/nonexistent-dir/t.jsonl");
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.error().kind, ErrorKind::Failure);
+  EXPECT_EQ(opened.error().message,
             "cannot write the trace /nonexistent-dir/t.jsonl: No such file or directory");
 }
 

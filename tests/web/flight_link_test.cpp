@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace orbilux {
 namespace {
@@ -42,18 +45,18 @@ TEST(FlightLink, CarriesAScriptThereAndBack) {
   for (const std::string& link : {fragment, "https://example.org/orbilux/index.html" + fragment,
                                   "index.html?refresh=60" + fragment + "\n"}) {
     EXPECT_TRUE(IsFlightLink(link));
-    std::string back;
-    EXPECT_EQ(ScriptFromFlightLink(link, back), "") << link;
-    EXPECT_EQ(back, script);
+    const Result<std::string> back = ScriptFromFlightLink(link);
+    ASSERT_TRUE(back) << link << ": " << back.error().message;
+    EXPECT_EQ(*back, script);
   }
 }
 
 // A link made with another compression level, and a link whose data is
 // zlib's own format (with its header), which is not the encoding.
 TEST(FlightLink, ReadsOnlyRawDeflate) {
-  std::string script;
-  EXPECT_EQ(ScriptFromFlightLink("#keys=M1AoLkhMTuWyVCjkAgA", script), "");
-  EXPECT_EQ(script, "0 space\n9 q\n");
+  const Result<std::string> script = ScriptFromFlightLink("#keys=M1AoLkhMTuWyVCjkAgA");
+  ASSERT_TRUE(script) << script.error().message;
+  EXPECT_EQ(*script, "0 space\n9 q\n");
 
   const std::string text = "0 space\n";
   std::string zlibData(compressBound(static_cast<uLong>(text.size())), '\0');
@@ -61,30 +64,83 @@ TEST(FlightLink, ReadsOnlyRawDeflate) {
   compress(reinterpret_cast<Bytef*>(zlibData.data()), &size,
            reinterpret_cast<const Bytef*>(text.data()), static_cast<uLong>(text.size()));
   zlibData.resize(size);
-  EXPECT_NE(ScriptFromFlightLink("#keys=" + Base64UrlEncode(zlibData), script), "");
-  EXPECT_EQ(script, "");
+  const Result<std::string> zlibScript = ScriptFromFlightLink("#keys=" + Base64UrlEncode(zlibData));
+  ASSERT_FALSE(zlibScript);
+  EXPECT_EQ(zlibScript.error().message, "its data is not raw DEFLATE");
 }
 
 TEST(FlightLink, RefusesBrokenAndOversizedLinks) {
   const std::string fragment = FlightLinkFragment("0 space\n1 left\n2 right\n3 q\n");
+  std::string packed;
+  ASSERT_TRUE(Base64UrlDecode(fragment.substr(6), packed));
+  const std::string cut = "#keys=" + Base64UrlEncode(packed.substr(0, packed.size() - 3));
   std::string zeros(kLongestLinkedScript + 1, '0');
   const struct {
     const char* name;
     std::string link;
+    const char* message;
   } cases[] = {
-      {"no fragment", "index.html"},
-      {"not base64url", "#keys=a+b/"},
-      {"cut short", fragment.substr(0, fragment.size() - 4)},
-      {"data after the end", fragment + "AAAA"},
-      {"not DEFLATE", "#keys=_____w"},
-      {"more than the longest script", FlightLinkFragment(zeros)},
+      {"no fragment", "index.html", "it has no #keys= part"},
+      {"not base64url", "#keys=a+b/", "what follows #keys= is not base64url"},
+      {"cut short", cut, "its data ends early"},
+      {"data after the end", fragment + "AAAA", "there is data after its end"},
+      {"not DEFLATE", "#keys=_____w", "its data is not raw DEFLATE"},
+      {"more than the longest script", FlightLinkFragment(zeros),
+       "its key script unpacks to more than 1 MiB"},
   };
   for (const auto& c : cases) {
-    std::string script = "left over";
-    EXPECT_NE(ScriptFromFlightLink(c.link, script), "") << c.name;
-    EXPECT_EQ(script, "") << c.name;
+    const Result<std::string> script = ScriptFromFlightLink(c.link);
+    ASSERT_FALSE(script) << c.name;
+    EXPECT_EQ(script.error().kind, ErrorKind::Usage) << c.name;
+    EXPECT_EQ(script.error().message, c.message) << c.name;
   }
   EXPECT_FALSE(IsFlightLink("flights/keys=1.keys"));
+}
+
+// orbilux --link FILE: the fragment of a script that is taken, else why not.
+TEST(FlightLink, IsMadeOnlyOfAReadableScriptThatIsTaken) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / "flight_link_test";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const auto file = [&](const char* name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return (dir / name).string();
+  };
+  const std::string good = file("good.keys", "0 space\n9 q\n");
+  const Result<std::string> link = FlightLinkOfScript(good);
+  ASSERT_TRUE(link) << link.error().message;
+  EXPECT_EQ(*link, FlightLinkFragment("0 space\n9 q\n"));
+
+  const std::string bad = file("bad.keys", "0 space\n9 home\n");
+  const std::string large = file("large.keys", std::string(kLongestLinkedScript + 1, '#'));
+  const struct {
+    std::string source;
+    std::string message;
+  } cases[] = {
+      {bad, bad + ":2: unknown key \"home\""},
+      {large, "cannot read the key script " + large + ": it is larger than 1 MiB"},
+      {"/dev/zero", "cannot read the key script /dev/zero: it is a device"},
+      {dir.string(), "cannot read the key script " + dir.string() + ": it is a directory"},
+  };
+  for (const auto& c : cases) {
+    const Result<std::string> refused = FlightLinkOfScript(c.source);
+    ASSERT_FALSE(refused) << c.source;
+    EXPECT_EQ(refused.error().kind, ErrorKind::Usage) << c.source;
+    EXPECT_EQ(refused.error().message, c.message);
+  }
+  fs::remove_all(dir);
+}
+
+TEST(FlightLink, GivenToKeysIsReadOrRefusedAsALink) {
+  const Result<std::vector<KeyEvent>> events = LoadKeySource("index.html#keys=M1AoLkhMTuWyVCjkAgA");
+  ASSERT_TRUE(events) << events.error().message;
+  EXPECT_EQ(events->size(), 2u);
+  const Result<std::vector<KeyEvent>> refused = LoadKeySource("index.html#keys=a+b/");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, ErrorKind::Usage);
+  EXPECT_EQ(refused.error().message,
+            "--keys: the link cannot be read: what follows #keys= is not base64url");
 }
 
 }  // namespace

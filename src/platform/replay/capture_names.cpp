@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/printable_text.h"
 #include "common/user_folder.h"
 
 namespace orbilux {
@@ -40,14 +41,11 @@ std::string CaptureFileName(const std::tm& localTime, int attempt, std::string_v
   return text;
 }
 
-std::string ClaimCaptureFile(const std::string& folder, std::time_t when,
-                             std::string_view extension, std::string& why) {
+Result<std::string> ClaimCaptureFile(const std::string& folder, std::time_t when,
+                                     std::string_view extension) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error) {
-    why = "cannot make the folder " + folder + ": " + error.message();
-    return {};
-  }
+  if (error) return Failure("cannot make the folder " + Printable(folder) + ": " + error.message());
   std::tm local{};
   localtime_r(&when, &local);
   for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
@@ -59,12 +57,10 @@ std::string ClaimCaptureFile(const std::string& folder, std::time_t when,
       return path;
     }
     if (errno != EEXIST) {
-      why = "cannot write in " + folder + ": " + std::strerror(errno);
-      return {};
+      return Failure("cannot write in " + Printable(folder) + ": " + std::strerror(errno));
     }
   }
-  why = "cannot find a free name in " + folder;
-  return {};
+  return Failure("cannot find a free name in " + Printable(folder));
 }
 
 }  // namespace orbilux

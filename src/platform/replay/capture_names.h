@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/error.h"
+
 namespace orbilux {
 
 // $XDG_PICTURES_DIR/orbilux, else $HOME/Pictures/orbilux; empty when neither
@@ -20,8 +22,8 @@ std::string CaptureFileName(const std::tm& localTime, int attempt, std::string_v
 
 // Creates `folder` (and its parents) if needed and a new, empty file in it
 // named for `when`, taking the next free attempt if the name is taken.
-// Returns its path; on failure an empty text and `why` says why.
-std::string ClaimCaptureFile(const std::string& folder, std::time_t when,
-                             std::string_view extension, std::string& why);
+// Returns its path, or a Failure that names the folder and says why.
+Result<std::string> ClaimCaptureFile(const std::string& folder, std::time_t when,
+                                     std::string_view extension);
 
 }  // namespace orbilux

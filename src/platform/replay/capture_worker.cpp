@@ -14,11 +14,13 @@ namespace {
 // Returns an empty text or "cannot write the screenshot PATH: why".
 std::string SaveScreenshot(const char* path, const Page& page, PictureAspect aspect) {
   OutputFile out;
-  std::string why = out.Open(path, "the screenshot");
-  if (why.empty()) why = WritePalettePng(out, page, aspect);
-  if (why.empty()) why = out.Finish();
-  if (why.empty()) why = out.Commit();
-  return why;
+  if (const Status opened = out.Open(path, "the screenshot"); !opened) {
+    return opened.error().message;
+  }
+  if (std::string why = WritePalettePng(out, page, aspect); !why.empty()) return why;
+  Status done = out.Finish();
+  if (done) done = out.Commit();
+  return done ? std::string() : done.error().message;
 }
 
 }  // namespace

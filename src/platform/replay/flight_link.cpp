@@ -3,12 +3,12 @@
 #include <zlib.h>
 
 #include <array>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
+#include <utility>
 #include <vector>
 
+#include "common/bounded_read.h"
+#include "common/printable_text.h"
 #include "platform/replay/key_script.h"
 
 namespace orbilux {
@@ -31,23 +31,6 @@ std::string_view TrimEnd(std::string_view text) {
     text.remove_suffix(1);
   }
   return text;
-}
-
-// The whole of a file, or of standard input for "-". Returns an empty text or
-// why it cannot be read.
-std::string ReadWhole(const std::string& source, std::string& text) {
-  text.clear();
-  const bool standardInput = source == "-";
-  FILE* file = standardInput ? stdin : std::fopen(source.c_str(), "rb");
-  if (file == nullptr) return std::strerror(errno);
-  std::array<char, 4096> chunk{};
-  size_t got = 0;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0)
-    text.append(chunk.data(), got);
-  const bool failed = std::ferror(file) != 0;
-  const int error = errno;
-  if (!standardInput) std::fclose(file);
-  return failed ? std::strerror(error) : std::string();
 }
 
 }  // namespace
@@ -104,21 +87,21 @@ std::string FlightLinkFragment(std::string_view script) {
   return std::string(kMarker) + Base64UrlEncode(packed);
 }
 
-std::string ScriptFromFlightLink(std::string_view link, std::string& script) {
-  script.clear();
+Result<std::string> ScriptFromFlightLink(std::string_view link) {
   const size_t at = link.find(kMarker);
-  if (at == std::string_view::npos) return "it has no #keys= part";
+  if (at == std::string_view::npos) return UsageError("it has no #keys= part");
   std::string packed;
   if (!Base64UrlDecode(TrimEnd(link.substr(at + kMarker.size())), packed)) {
-    return "what follows #keys= is not base64url";
+    return UsageError("what follows #keys= is not base64url");
   }
   z_stream stream{};
-  if (inflateInit2(&stream, kRawDeflateBits) != Z_OK) return "zlib cannot start";
+  if (inflateInit2(&stream, kRawDeflateBits) != Z_OK) return Failure("zlib cannot start");
   stream.next_in = reinterpret_cast<Bytef*>(packed.data());
   stream.avail_in = static_cast<uInt>(packed.size());
   std::array<char, 16384> chunk{};
   int status = Z_OK;
-  std::string why;
+  std::string script;
+  const char* why = nullptr;
   while (status == Z_OK) {
     stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
     stream.avail_out = static_cast<uInt>(chunk.size());
@@ -134,45 +117,29 @@ std::string ScriptFromFlightLink(std::string_view link, std::string& script) {
     }
     script.append(chunk.data(), got);
   }
-  if (why.empty() && stream.avail_in != 0) why = "there is data after its end";
+  if (why == nullptr && stream.avail_in != 0) why = "there is data after its end";
   inflateEnd(&stream);
-  if (!why.empty()) script.clear();
-  return why;
+  if (why != nullptr) return UsageError(why);
+  return script;
 }
 
-std::string LoadKeySource(const std::string& source, std::vector<KeyEvent>& events) {
-  events.clear();
-  if (!IsFlightLink(source)) return LoadKeyScript(source, events);
-  std::string text;
-  if (const std::string why = ScriptFromFlightLink(source, text); !why.empty()) {
-    return "orbilux: --keys: the link cannot be read: " + why;
-  }
-  return ParseKeyScript(text, "link", events);
+Result<std::vector<KeyEvent>> LoadKeySource(const std::string& source) {
+  if (!IsFlightLink(source)) return LoadKeyScript(source);
+  Result<std::string> text = ScriptFromFlightLink(source);
+  if (!text) return Within("--keys: the link cannot be read: ", std::move(text.error()));
+  return ParseKeyScript(*text, "link");
 }
 
-int PrintFlightLink(const std::string& source) {
-  std::string text;
-  const std::string why = ReadWhole(source, text);
-  if (!why.empty()) {
-    std::fprintf(stderr, "orbilux: cannot read the key script %s: %s\n", source.c_str(),
-                 why.c_str());
-    return 2;
+Result<std::string> FlightLinkOfScript(const std::string& source) {
+  const std::string name = source == "-" ? "<stdin>" : source;
+  Result<std::string> text = ReadBounded(source, kLongestLinkedScript);
+  if (!text) {
+    return Within("cannot read the key script " + Printable(name) + ": ", std::move(text.error()));
   }
-  if (text.size() > kLongestLinkedScript) {
-    std::fprintf(stderr, "orbilux: the key script %s is longer than a link may carry (1 MiB)\n",
-                 source.c_str());
-    return 2;
+  if (Result<std::vector<KeyEvent>> events = ParseKeyScript(*text, name); !events) {
+    return tl::unexpected(std::move(events.error()));
   }
-  std::vector<KeyEvent> events;
-  const std::string bad = ParseKeyScript(text, source == "-" ? "<stdin>" : source, events);
-  if (!bad.empty()) {
-    std::fprintf(stderr, "%s\n", bad.c_str());
-    return 2;
-  }
-  const std::string fragment = FlightLinkFragment(text);
-  const bool written =
-      std::fprintf(stdout, "%s\n", fragment.c_str()) > 0 && std::fflush(stdout) == 0;
-  return written ? 0 : 1;
+  return FlightLinkFragment(*text);
 }
 
 }  // namespace orbilux

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/error.h"
 #include "platform/replay/key_script.h"
 
 namespace orbilux {
@@ -22,17 +23,18 @@ bool IsFlightLink(std::string_view text);
 // "#keys=DATA" for a key script.
 std::string FlightLinkFragment(std::string_view script);
 
-// The key script of a link. Returns an empty text and fills `script`, or
-// says why the link holds no readable script.
-std::string ScriptFromFlightLink(std::string_view link, std::string& script);
+// The key script of a link, or the Usage error that says why the link holds
+// no readable script ("it has no #keys= part").
+Result<std::string> ScriptFromFlightLink(std::string_view link);
 
 // The key script given to --keys: a file, "-" for standard input, or a
-// flight link. Returns an empty text, or the message to show.
-[[nodiscard]] std::string LoadKeySource(const std::string& source, std::vector<KeyEvent>& events);
+// flight link.
+Result<std::vector<KeyEvent>> LoadKeySource(const std::string& source);
 
-// orbilux --link FILE: prints the link fragment of a key script (checked
-// first) on standard output. Returns the exit status.
-int PrintFlightLink(const std::string& source);
+// orbilux --link FILE: the link fragment of the key script in the file
+// `source` ("-" for standard input), at most kLongestLinkedScript long and
+// checked first; printing it is the caller's.
+Result<std::string> FlightLinkOfScript(const std::string& source);
 
 // base64url without padding, and back; Base64UrlDecode refuses anything else.
 std::string Base64UrlEncode(std::string_view bytes);

@@ -31,7 +31,8 @@ int64_t HundredthOf(int64_t nanos) { return (nanos + 5'000'000) / 10'000'000; }
 int GifRecorderOutput(GifFileType* gif, const uint8_t* bytes, int length) {
   auto* recorder = static_cast<GifRecorder*>(gif->UserData);
   if (!recorder->output_.Write(bytes, static_cast<size_t>(length))) {
-    if (recorder->failure_.empty()) recorder->failure_ = recorder->output_.Failure();
+    if (recorder->failure_.empty())
+      recorder->failure_ = recorder->output_.Outcome().error().message;
     return 0;
   }
   return length;
@@ -97,8 +98,9 @@ std::string GifRecorder::WriteFailure(const char* what) {
 
 std::string GifRecorder::Open(const std::string& path) {
   path_ = path;
-  failure_ = output_.Open(path, "the recording");
-  if (!failure_.empty()) return failure_;
+  if (const Status opened = output_.Open(path, "the recording"); !opened) {
+    return failure_ = opened.error().message;
+  }
 
   int error = 0;
   gif_ = EGifOpen(this, GifOutput, &error);
@@ -230,8 +232,8 @@ std::string GifRecorder::Finish(int64_t nanos) {
   const int closed = EGifCloseFile(gif_, &error);
   gif_ = nullptr;
   if (closed == GIF_ERROR) WriteFailure(GifReason(error));
-  const std::string finished = output_.Finish();
-  if (failure_.empty()) failure_ = finished;
+  const Status finished = output_.Finish();
+  if (failure_.empty() && !finished) failure_ = finished.error().message;
   return failure_;
 }
 

@@ -70,7 +70,11 @@ class GifRecorder {
   // why the file is incomplete.
   [[nodiscard]] std::string Finish(int64_t nanos);
   // Puts the finished file in place of the one named.
-  [[nodiscard]] std::string Commit() { return failure_.empty() ? output_.Commit() : failure_; }
+  [[nodiscard]] std::string Commit() {
+    if (!failure_.empty()) return failure_;
+    const Status committed = output_.Commit();
+    return committed ? std::string() : committed.error().message;
+  }
 
  private:
   void TakeIncoming(int64_t nanos);

@@ -74,20 +74,18 @@ std::string KeyRecorder::ScriptText(std::string_view version, double refreshHz) 
   return text;
 }
 
-std::string KeyRecorder::WriteScript(OutputFile& out, std::string_view version,
-                                     double refreshHz) const {
+Status KeyRecorder::WriteScript(OutputFile& out, std::string_view version, double refreshHz) const {
   const std::string text = ScriptText(version, refreshHz);
-  if (!out.Write(text.data(), text.size())) return out.Failure();
+  if (!out.Write(text.data(), text.size())) return out.Outcome();
   return out.Finish();
 }
 
-std::string KeyRecorder::WriteScript(const std::string& path, std::string_view version,
-                                     double refreshHz) const {
+Status KeyRecorder::WriteScript(const std::string& path, std::string_view version,
+                                double refreshHz) const {
   OutputFile out;
-  std::string why = out.Open(path, "the key script");
-  if (why.empty()) why = WriteScript(out, version, refreshHz);
-  if (why.empty()) why = out.Commit();
-  return why;
+  if (Status opened = out.Open(path, "the key script"); !opened) return opened;
+  if (Status written = WriteScript(out, version, refreshHz); !written) return written;
+  return out.Commit();
 }
 
 }  // namespace orbilux

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/error.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/pc/key_buffer.h"
 #include "platform/replay/key_script.h"
@@ -35,12 +36,11 @@ class KeyRecorder final : public KeyListener {
   // rate, then one "FRAME KEY" line per key in the order the buffer took them.
   std::string ScriptText(std::string_view version, double refreshHz) const;
   // Writes ScriptText to `out`, opened, and finishes it (committing is the
-  // caller's). Returns an empty text or why it cannot.
-  std::string WriteScript(OutputFile& out, std::string_view version, double refreshHz) const;
-  // Writes ScriptText to `path` and puts it in place. Returns an empty text
-  // or why it cannot.
-  std::string WriteScript(const std::string& path, std::string_view version,
-                          double refreshHz) const;
+  // caller's). A Failure says why it cannot.
+  Status WriteScript(OutputFile& out, std::string_view version, double refreshHz) const;
+  // Writes ScriptText to `path` and puts it in place. A Failure says why it
+  // cannot.
+  Status WriteScript(const std::string& path, std::string_view version, double refreshHz) const;
 
  private:
   EmulatedPc& pc_;

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
-#include <cstdio>
-#include <cstring>
+#include <utility>
 
+#include "common/bounded_read.h"
 #include "common/printable_text.h"
 #include "controls/key_commands.h"
 #include "platform/pc/keyboard.h"
@@ -78,77 +77,58 @@ std::string_view NextWord(std::string_view& rest) {
   return word;
 }
 
-// The reason a line is refused, or empty; a good line fills `event`.
-std::string ParseLine(std::string_view line, KeyEvent& event, bool& isEvent) {
-  isEvent = false;
+// The key of a line, nothing for a blank line or a comment, or why the line
+// is refused.
+Result<std::optional<KeyEvent>> ParseLine(std::string_view line) {
   std::string_view rest = line;
   const std::string_view frameWord = NextWord(rest);
-  if (frameWord.empty() || frameWord.front() == '#') return {};
+  if (frameWord.empty() || frameWord.front() == '#') return std::nullopt;
 
   if (frameWord.front() == '-' && frameWord.size() > 1) {
-    return "negative frame " + Printable(frameWord) + " (frames count from 0)";
+    return UsageError("negative frame " + Printable(frameWord) + " (frames count from 0)");
   }
   bool outOfRange = false;
   const std::optional<int64_t> frame = Decimal<int64_t>(frameWord, outOfRange);
   if (outOfRange || (frame && *frame > kLastFrame)) {
-    return "frame number " + Printable(frameWord) + " is too large (the last is " +
-           std::to_string(kLastFrame) + ")";
+    return UsageError("frame number " + Printable(frameWord) + " is too large (the last is " +
+                      std::to_string(kLastFrame) + ")");
   }
   if (!frame) {
-    return "bad frame number " + Quoted(frameWord) + " (want FRAME KEY, FRAME >= 0)";
+    return UsageError("bad frame number " + Quoted(frameWord) + " (want FRAME KEY, FRAME >= 0)");
   }
 
   const std::string_view keyWord = NextWord(rest);
-  if (keyWord.empty()) return "missing key after frame " + Printable(frameWord);
+  if (keyWord.empty()) return UsageError("missing key after frame " + Printable(frameWord));
   const std::string_view junk = NextWord(rest);
-  if (!junk.empty()) return "unexpected " + Quoted(junk) + " after the key";
+  if (!junk.empty()) return UsageError("unexpected " + Quoted(junk) + " after the key");
 
   const std::string lowered = Lowered(keyWord);
   if (lowered.starts_with("nul:")) {
-    const std::string_view digits = std::string_view(keyWord).substr(4);
+    const std::string_view digits = keyWord.substr(4);
     const std::optional<int> code = Decimal<int>(digits, outOfRange);
     if (!code && !outOfRange) {
-      return "bad scan code in " + Quoted(keyWord) + " (want nul:N, N from 0 to 255)";
+      return UsageError("bad scan code in " + Quoted(keyWord) + " (want nul:N, N from 0 to 255)");
     }
     if (outOfRange || *code > 255) {
-      return "scan code in " + Quoted(keyWord) + " is out of range (0 to 255)";
+      return UsageError("scan code in " + Quoted(keyWord) + " is out of range (0 to 255)");
     }
-    event = KeyEvent{*frame, KeyText::Extended(static_cast<uint8_t>(*code))};
-    isEvent = true;
-    return {};
+    return KeyEvent{*frame, KeyText::Extended(static_cast<uint8_t>(*code))};
   }
   if (lowered.starts_with("char:")) {
-    const std::string_view digits = std::string_view(keyWord).substr(5);
+    const std::string_view digits = keyWord.substr(5);
     const std::optional<int> code = Decimal<int>(digits, outOfRange);
     if (!code && !outOfRange) {
-      return "bad character code in " + Quoted(keyWord) + " (want char:N, N from 1 to 255)";
+      return UsageError("bad character code in " + Quoted(keyWord) +
+                        " (want char:N, N from 1 to 255)");
     }
     if (outOfRange || *code < 1 || *code > 255) {
-      return "character code in " + Quoted(keyWord) + " is out of range (1 to 255)";
+      return UsageError("character code in " + Quoted(keyWord) + " is out of range (1 to 255)");
     }
-    event = KeyEvent{*frame, KeyText::Char(static_cast<char>(static_cast<uint8_t>(*code)))};
-    isEvent = true;
-    return {};
+    return KeyEvent{*frame, KeyText::Char(static_cast<char>(static_cast<uint8_t>(*code)))};
   }
   const std::optional<KeyText> key = KeyFromName(keyWord);
-  if (!key) return "unknown key " + Quoted(keyWord);
-  event = KeyEvent{*frame, *key};
-  isEvent = true;
-  return {};
-}
-
-// Up to kKeyScriptLimit bytes of `file` into `text`. Returns an empty text or
-// why not.
-std::string ReadLimited(FILE* file, std::string& text) {
-  std::array<char, 1 << 16> chunk;
-  size_t got = 0;
-  while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) {
-    if (text.size() + got > kKeyScriptLimit) {
-      return "it is larger than " + std::to_string(kKeyScriptLimit >> 20) + " MiB";
-    }
-    text.append(chunk.data(), got);
-  }
-  return std::ferror(file) != 0 ? std::strerror(errno) : std::string();
+  if (!key) return UsageError("unknown key " + Quoted(keyWord));
+  return KeyEvent{*frame, *key};
 }
 
 }  // namespace
@@ -169,9 +149,8 @@ std::optional<KeyText> KeyFromName(std::string_view name) {
   return std::nullopt;
 }
 
-std::string ParseKeyScript(std::string_view text, std::string_view name,
-                           std::vector<KeyEvent>& events) {
-  events.clear();
+Result<std::vector<KeyEvent>> ParseKeyScript(std::string_view text, std::string_view name) {
+  std::vector<KeyEvent> events;
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   int64_t lineNumber = 0;
   while (!text.empty()) {
@@ -180,34 +159,25 @@ std::string ParseKeyScript(std::string_view text, std::string_view name,
     const std::string_view line = text.substr(0, end);
     text.remove_prefix(std::min(end + 1, text.size()));
 
-    KeyEvent event;
-    bool isEvent = false;
-    const std::string why = ParseLine(line, event, isEvent);
-    if (!why.empty()) {
-      events.clear();
-      return Printable(name) + ":" + std::to_string(lineNumber) + ": " + why;
+    Result<std::optional<KeyEvent>> event = ParseLine(line);
+    if (!event) {
+      return Within(Printable(name) + ":" + std::to_string(lineNumber) + ": ",
+                    std::move(event.error()));
     }
-    if (isEvent) events.push_back(event);
+    if (*event) events.push_back(**event);
   }
   std::stable_sort(events.begin(), events.end(),
                    [](const KeyEvent& a, const KeyEvent& b) { return a.frame < b.frame; });
-  return {};
+  return events;
 }
 
-std::string LoadKeyScript(const std::string& path, std::vector<KeyEvent>& events) {
-  events.clear();
-  const bool standardInput = path == "-";
-  FILE* file = standardInput ? stdin : std::fopen(path.c_str(), "rb");
-  std::string text, why;
-  if (file == nullptr) {
-    why = std::strerror(errno);
-  } else {
-    why = ReadLimited(file, text);
-    if (!standardInput) std::fclose(file);
+Result<std::vector<KeyEvent>> LoadKeyScript(const std::string& path) {
+  Result<std::string> text = ReadBounded(path, kKeyScriptLimit);
+  const std::string name = path == "-" ? "<stdin>" : path;
+  if (!text) {
+    return Within("cannot read the key script " + Printable(name) + ": ", std::move(text.error()));
   }
-  const std::string name = standardInput ? "<stdin>" : path;
-  if (!why.empty()) return "orbilux: cannot read the key script " + Printable(name) + ": " + why;
-  return ParseKeyScript(text, name, events);
+  return ParseKeyScript(*text, name);
 }
 
 }  // namespace orbilux

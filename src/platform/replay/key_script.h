@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/error.h"
 #include "platform/pc_services.h"
 
 namespace orbilux {
@@ -40,14 +41,14 @@ inline constexpr size_t kKeyScriptLimit = size_t{64} << 20;
 // The key a name or a single character stands for; nothing if unknown.
 std::optional<KeyText> KeyFromName(std::string_view name);
 
-// Parses a whole script. On success fills `events` (ordered by frame, stable)
-// and returns an empty text; otherwise returns "NAME:LINE: why", the bytes of
-// the script shown printable and cut short.
-[[nodiscard]] std::string ParseKeyScript(std::string_view text, std::string_view name,
-                                         std::vector<KeyEvent>& events);
+// Parses a whole script: its keys ordered by frame (stable), or the Usage
+// error "NAME:LINE: why", the bytes of the script shown printable and cut
+// short.
+Result<std::vector<KeyEvent>> ParseKeyScript(std::string_view text, std::string_view name);
 
-// Reads (at most kKeyScriptLimit bytes) and parses the script in the file
-// `path`, standard input for "-". Returns an empty text or the line to show.
-[[nodiscard]] std::string LoadKeyScript(const std::string& path, std::vector<KeyEvent>& events);
+// Reads (at most kKeyScriptLimit bytes, see ReadBounded) and parses the
+// script in the file `path`, standard input for "-". A file that cannot be
+// read is the Usage error "cannot read the key script PATH: why".
+Result<std::vector<KeyEvent>> LoadKeyScript(const std::string& path);
 
 }  // namespace orbilux

@@ -117,7 +117,12 @@ void OutputFile::Fail(int error) {
   }
 }
 
-std::string OutputFile::Open(const std::string& path, std::string_view what) {
+Status OutputFile::Outcome() const {
+  if (failure_.empty()) return {};
+  return Failure(failure_);
+}
+
+Status OutputFile::Open(const std::string& path, std::string_view what) {
   Discard();
   what_ = what;
   failure_.clear();
@@ -131,7 +136,7 @@ std::string OutputFile::Open(const std::string& path, std::string_view what) {
   }
   if (path.empty()) {
     Fail(ENOENT);
-    return failure_;
+    return Outcome();
   }
 
   // A link is followed, so that the file it points at is replaced, not it.
@@ -142,22 +147,22 @@ std::string OutputFile::Open(const std::string& path, std::string_view what) {
   if (exists && realpath(path.c_str(), resolved.data()) != nullptr) target_ = resolved.data();
   if (exists && S_ISDIR(st.st_mode)) {
     Fail(EISDIR);
-    return failure_;
+    return Outcome();
   }
   if (exists && !S_ISREG(st.st_mode)) {
     fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd_ < 0) Fail(errno);
-    return failure_;
+    return Outcome();
   }
   fd_ = CreateBeside(target_, temporary_);
   if (fd_ < 0) {
     temporary_.clear();
     Fail(errno);
-    return failure_;
+    return Outcome();
   }
   // A file written again keeps its permissions.
   if (exists && fchmod(fd_, st.st_mode & 07777) != 0) Fail(errno);
-  return failure_;
+  return Outcome();
 }
 
 bool OutputFile::Flush() {
@@ -183,27 +188,26 @@ bool OutputFile::Write(const void* bytes, size_t count) {
   return true;
 }
 
-std::string OutputFile::Finish() {
-  if (fd_ < 0) return failure_;
+Status OutputFile::Finish() {
+  if (fd_ < 0) return Outcome();
   Flush();
   if (!standardOutput_) {
     if (!temporary_.empty() && failure_.empty() && fsync(fd_) != 0) Fail(errno);
     if (close(fd_) != 0 && errno != EINTR) Fail(errno);
   }
   fd_ = -1;
-  return failure_;
+  return Outcome();
 }
 
-std::string OutputFile::Commit() {
+Status OutputFile::Commit() {
   if (fd_ >= 0) {
-    std::string why = Finish();
-    if (!why.empty()) return why;
+    if (Status finished = Finish(); !finished) return finished;
   }
-  if (!failure_.empty() || temporary_.empty()) return failure_;
+  if (!failure_.empty() || temporary_.empty()) return Outcome();
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
     Fail(errno);
     Discard();
-    return failure_;
+    return Outcome();
   }
   temporary_.clear();
   return {};
@@ -216,7 +220,7 @@ void OutputFile::Discard() {
   temporary_.clear();
 }
 
-std::string RefuseSharedFiles(std::string_view keysPath, std::span<const NamedPath> outputs) {
+Status RefuseSharedFiles(std::string_view keysPath, std::span<const NamedPath> outputs) {
   struct Known {
     std::string what;
     Identity identity;
@@ -236,7 +240,7 @@ std::string RefuseSharedFiles(std::string_view keysPath, std::span<const NamedPa
     if (const std::optional<Identity> identity = RegularFileIdentity(*st)) {
       for (const Known& other : known) {
         if (other.identity == *identity) {
-          return "--keys: " + Quoted(keysPath) + " is the same file as standard output";
+          return UsageError("--keys: " + Quoted(keysPath) + " is the same file as standard output");
         }
       }
       known.push_back({"standard output", *identity});
@@ -247,8 +251,8 @@ std::string RefuseSharedFiles(std::string_view keysPath, std::span<const NamedPa
     if (output.path.empty()) continue;
     if (NamesStandardOutput(output.path)) {
       if (!onStandardOutput.empty()) {
-        return std::string(output.option) + ": " + std::string(onStandardOutput) +
-               " already writes to standard output";
+        return UsageError(std::string(output.option) + ": " + std::string(onStandardOutput) +
+                          " already writes to standard output");
       }
       onStandardOutput = output.option;
       continue;
@@ -257,8 +261,8 @@ std::string RefuseSharedFiles(std::string_view keysPath, std::span<const NamedPa
     if (!identity) continue;
     for (const Known& other : known) {
       if (other.identity == *identity) {
-        return std::string(output.option) + ": " + Quoted(output.path) + " is the same file as " +
-               other.what;
+        return UsageError(std::string(output.option) + ": " + Quoted(output.path) +
+                          " is the same file as " + other.what);
       }
     }
     known.push_back({std::string(output.option), *identity});
@@ -266,15 +270,15 @@ std::string RefuseSharedFiles(std::string_view keysPath, std::span<const NamedPa
   return {};
 }
 
-std::string WriteAndFlush(std::FILE* stream, std::string_view text) {
+Status WriteAndFlush(std::FILE* stream, std::string_view text) {
   errno = 0;
   const bool wrote = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
   const bool flushed = std::fflush(stream) == 0;
   if (wrote && flushed && std::ferror(stream) == 0) return {};
-  return errno != 0 ? std::strerror(errno) : "a write failed";
+  return Failure(errno != 0 ? std::strerror(errno) : "a write failed");
 }
 
-std::string CloseStandardOutput() {
+Status CloseStandardOutput() {
   const bool earlier = std::ferror(stdout) != 0;
   errno = 0;
   const bool flushed = std::fflush(stdout) == 0;
@@ -282,12 +286,12 @@ std::string CloseStandardOutput() {
   const bool closed = std::fclose(stdout) == 0;
   const int closeError = errno;
   if (flushed && closed && !earlier) return {};
-  if (!flushed && flushError != 0) return std::strerror(flushError);
-  if (!closed && closeError != 0) return std::strerror(closeError);
-  return "a write failed";
+  if (!flushed && flushError != 0) return Failure(std::strerror(flushError));
+  if (!closed && closeError != 0) return Failure(std::strerror(closeError));
+  return Failure("a write failed");
 }
 
-std::string RefuseSharedFiles(const Options& options) {
+Status RefuseSharedFiles(const Options& options) {
   const NamedPath outputs[] = {{"--trace", options.traceFile},
                                {"--screenshot", options.screenshotFile},
                                {"--record", options.recordFile},

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/error.h"
 #include "options.h"
 
 namespace orbilux {
@@ -29,22 +30,23 @@ class OutputFile {
   ~OutputFile();  // an output never committed is discarded
 
   // Prepares to write `path`; `what` names it in messages ("the trace").
-  // Returns an empty text or "cannot write WHAT PATH: why".
-  [[nodiscard]] std::string Open(const std::string& path, std::string_view what);
+  // A Failure says "cannot write WHAT PATH: why".
+  Status Open(const std::string& path, std::string_view what);
   bool IsOpen() const { return fd_ >= 0; }
   bool ToStandardOutput() const { return standardOutput_; }
 
   // Buffered; allocates nothing. False once a write has failed.
   [[nodiscard]] bool Write(const void* bytes, size_t count);
   bool Failed() const { return !failure_.empty(); }
-  const std::string& Failure() const { return failure_; }
+  // Success, or the first failure once there was one.
+  Status Outcome() const;
 
   // Writes out what is buffered and closes the file (a temporary file is
-  // synced to disk first). Returns an empty text or the first failure.
-  [[nodiscard]] std::string Finish();
-  // Renames a finished temporary file over the target. Returns an empty text
-  // or why it could not.
-  [[nodiscard]] std::string Commit();
+  // synced to disk first). A Failure is the first one.
+  Status Finish();
+  // Renames a finished temporary file over the target. A Failure says why it
+  // could not.
+  Status Commit();
   // Removes the temporary file, if any: the target stays as it was.
   void Discard();
 
@@ -71,17 +73,17 @@ struct NamedPath {
 // output, or the file standard output already goes to, compared by device and
 // inode (for a file not made yet, by its folder and name). Only regular files
 // are compared; devices and pipes may be shared. Two outputs both on standard
-// output are refused too. Returns an empty text or "OPTION: why".
-[[nodiscard]] std::string RefuseSharedFiles(std::string_view keysPath,
-                                            std::span<const NamedPath> outputs);
+// output are refused too, as the Usage error "OPTION: why".
+Status RefuseSharedFiles(std::string_view keysPath, std::span<const NamedPath> outputs);
 // The same for the key script and the outputs a run's options name.
-[[nodiscard]] std::string RefuseSharedFiles(const Options& options);
+Status RefuseSharedFiles(const Options& options);
 
-// Writes `text` to `stream` and flushes it. Returns an empty text or why not.
-[[nodiscard]] std::string WriteAndFlush(std::FILE* stream, std::string_view text);
+// Writes `text` to `stream` and flushes it. A Failure says only why not
+// (the system's reason): the caller says what was written.
+Status WriteAndFlush(std::FILE* stream, std::string_view text);
 
-// Flushes and closes standard output. Returns an empty text or why it failed
-// (a failure earlier on the stream counts too).
-[[nodiscard]] std::string CloseStandardOutput();
+// Flushes and closes standard output. A Failure says only why (a failure
+// earlier on the stream counts too).
+Status CloseStandardOutput();
 
 }  // namespace orbilux

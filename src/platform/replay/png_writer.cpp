@@ -43,7 +43,7 @@ std::string WritePalettePng(OutputFile& out, std::span<const uint8_t, kPixelCoun
   std::vector<uint8_t> png;
   const std::string why = EncodePalettePng(page, aspect, png);
   if (!why.empty()) return "cannot make the screenshot: " + why;
-  if (!out.Write(png.data(), png.size())) return out.Failure();
+  if (!out.Write(png.data(), png.size())) return out.Outcome().error().message;
   return {};
 }
 

@@ -80,7 +80,7 @@ size_t FormatTraceRecord(const DemoState& program, std::span<char, kTraceRecordC
   return json.Used();
 }
 
-std::string TraceWriter::Open(const std::string& path) { return output_.Open(path, "the trace"); }
+Status TraceWriter::Open(const std::string& path) { return output_.Open(path, "the trace"); }
 
 bool TraceWriter::Write(const DemoState& program) {
   const size_t length = FormatTraceRecord(program, record_);

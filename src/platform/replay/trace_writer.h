@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "common/error.h"
 #include "platform/replay/output_file.h"
 #include "state/demo_state.h"
 
@@ -25,16 +26,16 @@ size_t FormatTraceRecord(const DemoState& program, std::span<char, kTraceRecordC
 
 class TraceWriter {
  public:
-  // Opens the output (see OutputFile; "-" is standard output). Returns an
-  // empty text or why it cannot.
-  [[nodiscard]] std::string Open(const std::string& path);
+  // Opens the output (see OutputFile; "-" is standard output). A Failure
+  // says why it cannot.
+  Status Open(const std::string& path);
   // Writes the record of one frame; nothing is allocated. False once a write
   // has failed: the run should stop.
   [[nodiscard]] bool Write(const DemoState& program);
-  // Completes the file. Returns an empty text or why it is incomplete.
-  [[nodiscard]] std::string Finish() { return output_.Finish(); }
+  // Completes the file. A Failure says why it is incomplete.
+  Status Finish() { return output_.Finish(); }
   // Puts the completed file in place of the one named.
-  [[nodiscard]] std::string Commit() { return output_.Commit(); }
+  Status Commit() { return output_.Commit(); }
   bool IsOpen() const { return output_.IsOpen(); }
   bool ToStandardOutput() const { return output_.ToStandardOutput(); }
 

@@ -72,11 +72,10 @@ class TerminalHost final : public Host, private TerminalEventSink {
         output_(kMaxCells * kMaxBytesPerCell + kMaxPictureBytes + 4096),
         composer_(settings.kind, settings.depth) {}
 
-  // Raw mode and the alternate screen. Returns an empty text, or why the
-  // terminal cannot be used (then it is left as found).
+  // Raw mode and the alternate screen, or why the terminal cannot be used
+  // (then it is left as found).
   Status Start() {
-    std::string why = tty::Open();
-    if (!why.empty()) return UsageError(why);
+    if (Status opened = tty::Open(); !opened) return opened;
     SetTerminalSequences(false, false, false);
     if (!tty::Enter()) {
       tty::Close();

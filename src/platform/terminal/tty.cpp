@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace orbilux::tty {
 namespace {
@@ -78,10 +80,10 @@ void CloseFd(int& fd) {
 
 }  // namespace
 
-std::string Open() {
+Status Open() {
   if (state.open) return {};
   if (tcgetattr(STDIN_FILENO, &state.saved) != 0) {
-    return std::string("cannot read the terminal's settings: ") + std::strerror(errno);
+    return UsageError(std::string("cannot read the terminal's settings: ") + std::strerror(errno));
   }
   // Own open file descriptions, so that non-blocking mode never reaches the
   // shell that shares standard input and output.
@@ -92,7 +94,7 @@ std::string Open() {
     std::string why = std::string("cannot open the terminal: ") + std::strerror(errno);
     CloseFd(state.input);
     CloseFd(state.output);
-    return why;
+    return UsageError(std::move(why));
   }
   state.pipeRead = fds[0];
   state.pipeWrite = fds[1];

@@ -4,15 +4,17 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
+
+#include "common/error.h"
 
 namespace orbilux::tty {
 
 // Saves the terminal's settings, opens it for non-blocking reads and writes
-// and installs the signal handlers. Changes nothing the user can see.
-// Returns an empty text, or why it failed (then nothing is left changed).
-[[nodiscard]] std::string Open();
+// and installs the signal handlers. Changes nothing the user can see. A
+// terminal that cannot be used is a Usage error, as having none is (then
+// nothing is left changed).
+Status Open();
 // Closes what Open opened and puts the signal handlers back (after Leave).
 void Close();
 

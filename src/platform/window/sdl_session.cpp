@@ -16,13 +16,14 @@ void SdlSession::Stop() {
   started_ = false;
 }
 
-std::string SdlSession::Start() {
+Status SdlSession::Start() {
   // The window's own signal handling; SDL's would only post a quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A window surface in plain memory, not a texture of a software OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   started_ = SDL_Init(SDL_INIT_VIDEO) == 0;
-  return started_ ? std::string{} : SdlFailure();
+  if (!started_) return UsageError(SdlFailure());
+  return {};
 }
 
 bool SdlSession::ShowsAWindow() const {

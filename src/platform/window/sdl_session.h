@@ -2,7 +2,7 @@
 // shows a window anyone can see.
 #pragma once
 
-#include <string>
+#include "common/error.h"
 
 namespace orbilux {
 
@@ -13,8 +13,9 @@ class SdlSession {
   SdlSession& operator=(const SdlSession&) = delete;
   ~SdlSession();
 
-  // Starts SDL's video; empty on success, else the reason.
-  [[nodiscard]] std::string Start();
+  // Starts SDL's video. SDL's reason when it cannot is a Usage error: a
+  // window without a display to open it on, like a run with neither.
+  Status Start();
   // Shuts SDL's video down (also done when the session goes).
   void Stop();
   // True when the started video driver draws on a display: SDL falls back to

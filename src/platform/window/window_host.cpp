@@ -186,7 +186,7 @@ bool WindowDisplayAvailable(bool verbose) {
   if (!DisplayNamed()) return false;
   const QuietStderr quiet(verbose);
   SdlSession sdl;
-  return sdl.Start().empty() && sdl.ShowsAWindow();
+  return sdl.Start() && sdl.ShowsAWindow();
 }
 
 namespace {
@@ -248,8 +248,8 @@ class OpenedWindow {
   OpenedWindow& operator=(const OpenedWindow&) = delete;
 
   Status Open(const Options& options) {
-    if (const std::string failure = sdl_.Start(); !failure.empty()) {
-      return UsageError("cannot open a window: " + failure);
+    if (Status started = sdl_.Start(); !started) {
+      return Within("cannot open a window: ", started.error());
     }
     if (!sdl_.ShowsAWindow()) return UsageError(kNoDisplay);
     SDL_Rect usable{};
