@@ -17,7 +17,9 @@
 #include "platform/host/host_clock.h"
 #include "platform/host/live_session.h"
 #include "platform/pc/emulated_pc.h"
+#include "platform/terminal/cell_choice.h"
 #include "platform/terminal/escape_timeout.h"
+#include "platform/terminal/farewell_text.h"
 #include "platform/terminal/output_pacing.h"
 #include "platform/terminal/screen_composer.h"
 #include "platform/terminal/terminal_capabilities.h"
@@ -37,6 +39,7 @@ struct Settings {
   bool pixels = false;  // --cells pixels: real pixels where the terminal has them
   CellKind kind = CellKind::Braille;
   ColourDepth depth = ColourDepth::Sixteen;
+  TextCharacters text = TextCharacters::Unicode;
   int64_t escapeTimeout = kEscapeTimeoutLocalNanos;
 };
 
@@ -68,7 +71,7 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
       : settings_(settings),
         input_(settings.escapeTimeout),
         output_(kMaxCells * kMaxBytesPerCell + kMaxPictureBytes + 4096),
-        composer_(settings.kind, settings.depth) {}
+        composer_(settings.kind, settings.depth, TextGlyphsOf(settings.text)) {}
 
   // Raw mode and the alternate screen. Returns an empty text, or why the
   // terminal cannot be used (then it is left as found).
@@ -122,7 +125,8 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
     bool written = true;
     if (farewell != nullptr) {
       std::array<char, kTextScreenUtf8Capacity> text{};
-      const size_t length = TextScreenAsUtf8(*farewell, text.data(), text.size());
+      const size_t length =
+          FarewellText(*farewell, TextGlyphsOf(settings_.text), text.data(), text.size());
       written = !tty::Stalled() && tty::WriteAll(text.data(), length, kFarewellTimeoutMillis);
     }
     tty::Close();
@@ -318,7 +322,8 @@ bool TerminalAvailable() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FIL
 
 int RunTerminal(const Options& options) {
   Settings settings;
-  if (!ParseCells(options.cells, settings)) {
+  // Without --cells, the cells are what the terminal can show.
+  if (!options.cells.empty() && !ParseCells(options.cells, settings)) {
     std::fprintf(
         stderr, "orbilux: --cells takes braille, sextant, halfblock, ascii or pixels, not \"%s\"\n",
         options.cells.c_str());
@@ -328,7 +333,10 @@ int RunTerminal(const Options& options) {
     std::fprintf(stderr, "orbilux: --terminal needs a terminal on standard input and output\n");
     return 2;
   }
-  settings.depth = ColourDepthOf(std::getenv("COLORTERM"), std::getenv("TERM"));
+  const CellChoice cells = ChooseCells(TerminalNamesOfEnvironment());
+  if (options.cells.empty()) settings.kind = cells.kind;
+  settings.depth = cells.depth;
+  settings.text = cells.text;
   settings.escapeTimeout = EscapeTimeoutNanos();
 
   auto host = std::make_unique<TerminalHost>(settings);
@@ -372,7 +380,7 @@ int RunTerminal(const Options& options) {
                  "protocol; the picture was drawn in braille\n");
   }
   if (options.stats) {
-    host->Stats().Print(session.Counters());
+    host->Stats().Print(session.Counters(), CellChoiceText(cells, options.cells));
   }
   return status;
 }
