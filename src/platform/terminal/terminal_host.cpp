@@ -87,18 +87,12 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
   }
 
   // Asks the terminal what it speaks; waits for its DA1 answer, at most
-  // kQueryTimeoutNanos. Keys typed meanwhile go into `keys`.
+  // kQueryTimeoutNanos, and as long again for sixel's own queries where it
+  // has sixel. Keys typed meanwhile go into `keys`.
   void Query(KeyBuffer& keys) {
     keys_ = &keys;
-    const std::string query = CapabilityQueries(settings_.pixels);
-    tty::WriteAll(query.data(), query.size(), 100);
-    const int64_t deadline = NowNanos() + kQueryTimeoutNanos;
-    while (!capabilities_.answered && !Stopping()) {
-      const int64_t now = NowNanos();
-      if (now >= deadline) break;
-      Wait(deadline, now);
-      ServiceSignals();
-    }
+    AskAndWait(CapabilityQueries(settings_.pixels));
+    AskAndWait(SixelQueries(capabilities_, settings_.pixels));
     capabilities_.FillCellSize(tty::QuerySize());
     if (settings_.pixels) {
       if (const auto protocol = PixelProtocolOf(capabilities_)) {
@@ -112,6 +106,20 @@ class TerminalHost final : public PcHost, private TerminalEventSink {
                          capabilities_.synchronizedOutput);
     if (capabilities_.kittyKeyboard) tty::WriteAll("\x1b[>1u", 5, 100);
     composer_.RequestRepaint();
+  }
+
+  // Writes `query` (if any) and waits for the DA1 answer that ends it.
+  void AskAndWait(const std::string& query) {
+    if (query.empty()) return;
+    const int answers = capabilities_.answers;
+    tty::WriteAll(query.data(), query.size(), 100);
+    const int64_t deadline = NowNanos() + kQueryTimeoutNanos;
+    while (capabilities_.answers == answers && !Stopping()) {
+      const int64_t now = NowNanos();
+      if (now >= deadline) break;
+      Wait(deadline, now);
+      ServiceSignals();
+    }
   }
 
   // Leaves the terminal as it was found, then writes `farewell` (if any),
