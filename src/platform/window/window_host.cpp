@@ -27,6 +27,7 @@
 #include "platform/window/sdl_failure.h"
 #include "platform/window/sdl_session.h"
 #include "platform/window/window_events.h"
+#include "platform/window/window_identity.h"
 #include "platform/window/window_signals.h"
 #include "platform/window/window_stats.h"
 #include "shell/demo.h"
@@ -293,6 +294,7 @@ int RunWindow(const Options& options) {
   // Declared first, gone last: quiet until SDL has shut down, speaking only
   // for the program's own messages.
   QuietStderr quiet(options.verbose);
+  SetDesktopIdentity();
   SdlSession sdl;
   if (const std::string failure = sdl.Start(); !failure.empty()) {
     std::fprintf(quiet.Messages(), "orbilux: cannot open a window: %s\n", failure.c_str());
@@ -322,6 +324,8 @@ int RunWindow(const Options& options) {
     std::fprintf(quiet.Messages(), "orbilux: cannot open a window: %s\n", SdlFailure().c_str());
     return 2;
   }
+  // A window without its icon still flies; the desktop entry names one too.
+  (void)SetWindowIcon(window);
   const Size least = MinimumWindowSize(options.squarePixels);
   SDL_SetWindowMinimumSize(window, least.width, least.height);
   if (!options.fullscreen) FitFrameToDesktop(window, size, desktop, options.squarePixels);
