@@ -75,6 +75,9 @@ endforeach()
 
 # Release notes come from CHANGELOG.md alone: the AppStream releases and the
 # Debian changelog are made from it, and its newest release must be this one.
+# The metadata's screenshot is the README's, published on the home page: its
+# size is read from the file.
+set(ORBILUX_SCREENSHOT "${CMAKE_CURRENT_SOURCE_DIR}/docs/start-view.png")
 set(metainfo "${ORBILUX_DATA_DIR}/${ORBILUX_APP_ID}.metainfo.xml")
 set(debian_changelog "${ORBILUX_DATA_DIR}/changelog.gz")
 add_custom_command(OUTPUT "${metainfo}" "${debian_changelog}"
@@ -83,9 +86,10 @@ add_custom_command(OUTPUT "${metainfo}" "${debian_changelog}"
     -DHOMEPAGE=${ORBILUX_HOMEPAGE}
     -DMETAINFO_IN=${ORBILUX_PACKAGING_DIR}/${ORBILUX_APP_ID}.metainfo.xml.in
     -DMETAINFO=${metainfo} -DDEBIAN_CHANGELOG=${debian_changelog}
+    -DSCREENSHOT=${ORBILUX_SCREENSHOT}
     -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/orbilux_changelog.cmake"
   DEPENDS CHANGELOG.md "packaging/${ORBILUX_APP_ID}.metainfo.xml.in"
-    cmake/orbilux_changelog.cmake
+    cmake/orbilux_changelog.cmake "${ORBILUX_SCREENSHOT}"
   COMMENT "Release notes from CHANGELOG.md" VERBATIM)
 
 # The manual page carries the version; installed compressed, as man reads it.
