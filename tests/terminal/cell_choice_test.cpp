@@ -111,14 +111,15 @@ std::set<char32_t> FontCodePoints(const char* path) {
   }
   gzclose(file);
   const auto le32 = [&](size_t at) {
-    return static_cast<size_t>(d[at] | d[at + 1] << 8 | d[at + 2] << 16 | d[at + 3] << 24);
+    return size_t{d[at]} | size_t{d[at + 1]} << 8 | size_t{d[at + 2]} << 16 |
+           size_t{d[at + 3]} << 24;
   };
   std::set<char32_t> points;
   bool sequence = false;
   if (d.size() > 4 && d[0] == 0x36 && d[1] == 0x04) {
     const size_t count = (d[2] & 1) != 0 ? 512 : 256;
     for (size_t at = 4 + count * d[3]; at + 1 < d.size(); at += 2) {
-      const char32_t value = d[at] | d[at + 1] << 8;
+      const char32_t value = char32_t{d[at]} | char32_t{d[at + 1]} << 8;
       if (value == 0xFFFF || value == 0xFFFE) {
         sequence = value == 0xFFFE;
       } else if (!sequence) {
@@ -134,9 +135,10 @@ std::set<char32_t> FontCodePoints(const char* path) {
         continue;
       }
       const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-      char32_t point = length == 1 ? lead : lead & (0x7F >> length);
-      for (size_t k = 1; k < length && at + k < d.size(); ++k)
-        point = point << 6 | (d[at + k] & 0x3F);
+      char32_t point = length == 1 ? lead : lead & (0x7Fu >> length);
+      for (size_t k = 1; k < length && at + k < d.size(); ++k) {
+        point = point << 6 | (d[at + k] & 0x3Fu);
+      }
       if (!sequence) points.insert(point);
       at += length;
     }

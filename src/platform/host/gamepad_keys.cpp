@@ -72,8 +72,8 @@ std::span<const GamepadOutput> GamepadKeys::Poll(int pad, const GamepadState& st
     ControlState& held = padState.controls[i];
     bool now = (state.buttons & control.buttons) != 0;
     if (control.axis >= 0) {
-      const size_t side = control.direction > 0 ? 1 : 0;
-      now = now || padState.pushed[static_cast<size_t>(control.axis)][side];
+      const auto axis = static_cast<size_t>(static_cast<uint8_t>(control.axis));
+      now = now || padState.pushed[axis][control.direction > 0 ? 1 : 0];
     }
     if (!now) {
       held.held = false;

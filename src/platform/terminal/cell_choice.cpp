@@ -63,15 +63,10 @@ TextGlyphs MakeTextGlyphs(TextCharacters text) {
   for (size_t i = 0; i < glyphs.size(); ++i) {
     const auto character = static_cast<uint8_t>(i);
     const char32_t unicode = kCp437ToUnicode[character];
-    char32_t glyph = unicode;
-    if (IsBlankCharacter(character)) {
-      glyph = U' ';
-    } else if (text == TextCharacters::Ascii && unicode >= 0x80) {
-      glyph = AsciiLookAlike(character);
-    } else if (text == TextCharacters::LinuxConsole && !kConsoleFontHas[character]) {
-      glyph = AsciiLookAlike(character);
-    }
-    glyphs[i] = glyph;
+    const bool shown =
+        text == TextCharacters::Unicode ||
+        (text == TextCharacters::Ascii ? unicode < 0x80 : kConsoleFontHas[character]);
+    glyphs[i] = IsBlankCharacter(character) ? U' ' : shown ? unicode : AsciiLookAlike(character);
   }
   return glyphs;
 }
