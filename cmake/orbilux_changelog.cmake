@@ -1,17 +1,19 @@
 # Makes the release notes of the AppStream metadata and the Debian changelog
 # from CHANGELOG.md, and refuses a CHANGELOG.md whose newest release is not
-# the project's version.
+# the project's version. The metadata's screenshot takes its name and size
+# from the PNG file published under that name.
 #
 #   cmake -DCHANGELOG=CHANGELOG.md -DVERSION=1.1.0 -DMAINTAINER="Name <address>"
 #         -DHOMEPAGE=https://... -DMETAINFO_IN=x.metainfo.xml.in -DMETAINFO=x.metainfo.xml
-#         -DDEBIAN_CHANGELOG=changelog.gz -P orbilux_changelog.cmake
+#         -DDEBIAN_CHANGELOG=changelog.gz -DSCREENSHOT=docs/start-view.png
+#         -P orbilux_changelog.cmake
 #
 # A release is a "## [VERSION] - YYYY-MM-DD" heading; other "## " headings
 # (such as Unreleased) end a release and are left out. Under it, "### Group"
 # headings and "- " items, an item going on in lines indented by two blanks.
 cmake_minimum_required(VERSION 3.25)
 
-foreach(name CHANGELOG VERSION MAINTAINER HOMEPAGE METAINFO_IN METAINFO DEBIAN_CHANGELOG)
+foreach(name CHANGELOG VERSION MAINTAINER HOMEPAGE METAINFO_IN METAINFO DEBIAN_CHANGELOG SCREENSHOT)
   if(NOT DEFINED ${name})
     message(FATAL_ERROR "orbilux_changelog.cmake needs -D${name}=...")
   endif()
@@ -157,6 +159,24 @@ foreach(r RANGE ${last})
     string(APPEND debian "\n")
   endif()
 endforeach()
+
+# A PNG's width and height are the first fields of its IHDR chunk, right
+# after the signature and the chunk's length and type.
+file(READ "${SCREENSHOT}" png LIMIT 24 HEX)
+string(LENGTH "${png}" pngLength)
+if(pngLength LESS 48)
+  message(FATAL_ERROR "${SCREENSHOT}: not a PNG file")
+endif()
+string(SUBSTRING "${png}" 0 16 signature)
+string(SUBSTRING "${png}" 24 8 chunkType)
+if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT chunkType STREQUAL "49484452")
+  message(FATAL_ERROR "${SCREENSHOT}: not a PNG file")
+endif()
+string(SUBSTRING "${png}" 32 8 widthHex)
+string(SUBSTRING "${png}" 40 8 heightHex)
+math(EXPR SCREENSHOT_WIDTH "0x${widthHex}")
+math(EXPR SCREENSHOT_HEIGHT "0x${heightHex}")
+get_filename_component(SCREENSHOT_NAME "${SCREENSHOT}" NAME)
 
 set(RELEASES "${releasesXml}")
 file(READ "${METAINFO_IN}" template)

@@ -21,10 +21,14 @@ set(ORBILUX_DATA_DIR "${CMAKE_BINARY_DIR}/generated/data")
 set(ORBILUX_PACKAGING_DIR "${CMAKE_CURRENT_SOURCE_DIR}/packaging")
 
 # The icon is the craft as the program draws it: a headless flight to a
-# chosen frame, its screenshot cut and scaled to each size.
+# chosen frame, its screenshot cut and scaled to each size. The flight is
+# flown by a program of its own, the headless host alone, since the window
+# (and so the program) carries the icon.
 find_package(PNG REQUIRED)
 add_executable(orbilux_icongen tools/icongen.cpp)
 target_link_libraries(orbilux_icongen PRIVATE PNG::PNG orbilux_warnings)
+add_executable(orbilux_iconframe tools/iconframe.cpp)
+target_link_libraries(orbilux_iconframe PRIVATE orbilux_headless orbilux_warnings)
 set(ORBILUX_ICON_KEYS "${ORBILUX_PACKAGING_DIR}/icon.keys")
 set(ORBILUX_ICON_FRAME 34)
 set(ORBILUX_ICON_SIZES 16 22 24 32 48 64 128 256)
@@ -32,10 +36,20 @@ set(icon_frame "${ORBILUX_DATA_DIR}/icon-frame.png")
 set(icon_trace "${ORBILUX_DATA_DIR}/icon-flight.jsonl")
 add_custom_command(OUTPUT "${icon_frame}" "${icon_trace}"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${ORBILUX_DATA_DIR}"
-  COMMAND orbilux --headless --keys "${ORBILUX_ICON_KEYS}" --frames ${ORBILUX_ICON_FRAME}
-    --square-pixels --screenshot "${icon_frame}" --trace "${icon_trace}"
-  DEPENDS orbilux "${ORBILUX_ICON_KEYS}"
+  COMMAND orbilux_iconframe "${ORBILUX_ICON_KEYS}" ${ORBILUX_ICON_FRAME} "${icon_frame}"
+    "${icon_trace}"
+  DEPENDS orbilux_iconframe "${ORBILUX_ICON_KEYS}"
   COMMENT "Flying to the frame the icon is cut from" VERBATIM)
+# The window shows the 64-pixel icon, built into the program.
+if(TARGET orbilux_window)
+  set(window_icon_cpp "${CMAKE_BINARY_DIR}/generated/window_icon_data.cpp")
+  add_custom_command(OUTPUT "${window_icon_cpp}"
+    COMMAND orbilux_icongen "${icon_frame}" 14 64 "${window_icon_cpp}"
+    DEPENDS orbilux_icongen "${icon_frame}" VERBATIM)
+  add_custom_target(orbilux_window_icon DEPENDS "${window_icon_cpp}")
+  target_sources(orbilux_window PRIVATE "${window_icon_cpp}")
+  add_dependencies(orbilux_window orbilux_window_icon)
+endif()
 # The scalable icon draws the same picture as lines: what is shown at the end
 # of a frame was drawn in the frame before it, on the page the flip showed.
 add_executable(orbilux_iconsvg tools/iconsvg.cpp)
@@ -83,6 +97,9 @@ add_custom_target(orbilux_site_icons DEPENDS ${site_icon_files})
 
 # Release notes come from CHANGELOG.md alone: the AppStream releases and the
 # Debian changelog are made from it, and its newest release must be this one.
+# The metadata's screenshot is the README's, published on the home page: its
+# size is read from the file.
+set(ORBILUX_SCREENSHOT "${CMAKE_CURRENT_SOURCE_DIR}/docs/start-view.png")
 set(metainfo "${ORBILUX_DATA_DIR}/${ORBILUX_APP_ID}.metainfo.xml")
 set(debian_changelog "${ORBILUX_DATA_DIR}/changelog.gz")
 add_custom_command(OUTPUT "${metainfo}" "${debian_changelog}"
@@ -91,9 +108,10 @@ add_custom_command(OUTPUT "${metainfo}" "${debian_changelog}"
     -DHOMEPAGE=${ORBILUX_HOMEPAGE}
     -DMETAINFO_IN=${ORBILUX_PACKAGING_DIR}/${ORBILUX_APP_ID}.metainfo.xml.in
     -DMETAINFO=${metainfo} -DDEBIAN_CHANGELOG=${debian_changelog}
+    -DSCREENSHOT=${ORBILUX_SCREENSHOT}
     -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/orbilux_changelog.cmake"
   DEPENDS CHANGELOG.md "packaging/${ORBILUX_APP_ID}.metainfo.xml.in"
-    cmake/orbilux_changelog.cmake
+    cmake/orbilux_changelog.cmake "${ORBILUX_SCREENSHOT}"
   COMMENT "Release notes from CHANGELOG.md" VERBATIM)
 
 # The manual page carries the version; installed compressed, as man reads it.

@@ -422,7 +422,8 @@ constexpr HelpRow kHelpRows[] = {
     {"", "Terminal:"},
     {"--cells KIND",
      "how the picture is drawn: braille, sextant, halfblock, ascii or pixels "
-     "[default: braille]"},
+     "[default: braille; ascii where the locale is not UTF-8, on the Linux console "
+     "and on a VT100]"},
     {"", "Window and terminal:"},
     {"--stats", "at exit, timing figures on standard error"},
     {"", "Settings:"},

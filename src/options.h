@@ -33,7 +33,7 @@ struct Options {
   bool stats = false;
 
   // Terminal.
-  std::string cells = "braille";
+  std::string cells;  // empty: --cells not given, the cells the terminal can show
 
   // What libraries print on their own (SDL, OpenGL, Wayland) reaches stderr.
   bool verbose = false;

@@ -72,9 +72,12 @@ class Host {
   // True once the host cannot go on (the display failed); the run stops
   // where it is and the host says why.
   virtual bool Failed() const { return false; }
-  // Leaves the text screen of a run that quit in the user's shell, after the
-  // host has left its own screen.
-  virtual Status WriteFarewell(std::string_view text, std::FILE* stream);
+  // Leaves the text screen of a run that quit (`farewell`, text mode) in
+  // the user's shell, after the host has left its own screen: by default
+  // the text on `stream`.
+  virtual Status WriteFarewell(const Picture& farewell, std::FILE* stream);
+  // What the default writes: the text as UTF-8.
+  static Status WriteText(std::string_view text, std::FILE* stream);
 };
 
 }  // namespace orbilux

@@ -236,10 +236,8 @@ Status Session::Finish(Host& host, DemoEnd end, bool failed) {
   if (failed) return done;
   if (done && files_) done = files_->Complete(screen, keyRecorder_.get(), refreshHz_, host.Now());
   if (done && end == DemoEnd::Quit) {
-    std::array<char, kTextScreenUtf8Capacity> text{};
-    const size_t length = TextScreenAsUtf8(screen, text.data(), text.size());
     const bool elsewhere = files_ && files_->ToStandardOutput();
-    done = host.WriteFarewell(std::string_view(text.data(), length), elsewhere ? stderr : stdout);
+    done = host.WriteFarewell(Picture(screen, false), elsewhere ? stderr : stdout);
   }
   if (done && files_) done = files_->Commit();
   return done;

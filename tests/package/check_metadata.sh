@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Validates one kind of installed file with the tool Debian checks it with.
-#   check_metadata.sh desktop FILE | appstream FILE | man FILE | icons DIR SIZE...
-# (icons: DIR holds icon-SIZE.png for each size, the largest last, and icon.svg)
+#   check_metadata.sh desktop FILE | appstream FILE [SCREENSHOT.png] | man FILE |
+#     icons DIR SIZE...
+# (appstream: the screenshot's size in FILE is the PNG's; icons: DIR holds
+# icon-SIZE.png for each size, the largest last, and icon.svg)
 # Exit status 77 when the tool is not installed.
 set -euo pipefail
 kind=$1
@@ -21,6 +23,13 @@ case "$kind" in
   appstream)
     need appstreamcli
     appstreamcli validate --no-net --explain "$1"
+    if [ $# -ge 2 ]; then
+      need file
+      size=$(file -b "$2" | sed -n 's/^PNG image data, \([0-9]*\) x \([0-9]*\),.*/width="\1" height="\2"/p')
+      [ -n "$size" ] || { echo "$2: $(file -b "$2")"; exit 1; }
+      grep -q "<image type=\"source\" $size>.*/$(basename "$2")</image>" "$1" ||
+        { echo "the screenshot is not given as $2 is, $size: $(grep '<image' "$1")"; exit 1; }
+    fi
     ;;
   man)
     need man

@@ -2,7 +2,8 @@
 # The release notes made from a changelog: AppStream releases that validate,
 # with Markdown reduced to text and XML escaped; a Debian changelog that
 # dpkg-parsechangelog reads, with dates and weekdays right; and a changelog
-# whose newest release is not the project's version refused.
+# whose newest release is not the project's version refused; the screenshot's
+# name and size read from its PNG file, and a file that is no PNG refused.
 #   release_notes.sh orbilux_changelog.cmake TESTDIR
 set -euo pipefail
 script=$1
@@ -14,11 +15,14 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# A small PNG of its own for the screenshot: 320x200, the name a case gives.
+printf '\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x01\x40\0\0\0\xc8\x08\x03\0\0\0' > "$work/shot.png"
 notes() {
   cmake -DCHANGELOG="$here/fixtures/changelog.md" -DVERSION="$1" \
     -DMAINTAINER="Orbilux Test <test@example.org>" -DHOMEPAGE=https://example.org \
     -DMETAINFO_IN="$source_dir/packaging/org.orbilux.Orbilux.metainfo.xml.in" \
-    -DMETAINFO="$work/metainfo.xml" -DDEBIAN_CHANGELOG="$work/changelog.gz" -P "$script"
+    -DMETAINFO="$work/metainfo.xml" -DDEBIAN_CHANGELOG="$work/changelog.gz" \
+    -DSCREENSHOT="${2:-$work/shot.png}" -P "$script"
 }
 
 fail() { echo "FAIL: $*"; exit 1; }
@@ -30,6 +34,8 @@ grep -qF '<li>Sharp corners: a &lt; b &amp; c; the page says more, and a long it
   "$work/metainfo.xml" || fail "item text"
 ! grep -q 'Not yet released' "$work/metainfo.xml" || fail "Unreleased taken in"
 [ "$(grep -c '<release ' "$work/metainfo.xml")" -eq 2 ] || fail "two releases"
+grep -qF '<image type="source" width="320" height="200">https://example.org/screenshots/shot.png</image>' \
+  "$work/metainfo.xml" || fail "screenshot name and size: $(grep '<image' "$work/metainfo.xml")"
 
 zcat "$work/changelog.gz" >"$work/changelog"
 [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = 2.0.0 ] || fail "Debian version"
@@ -41,6 +47,10 @@ dpkg-parsechangelog -l "$work/changelog" --all --format rfc822 |
 ! awk 'length > 80' "$work/changelog" | grep -q . || fail "line over 80 columns"
 grep -qF '  * Added: Sharp corners: a < b & c; the page says more,' "$work/changelog" ||
   fail "Debian item"
+
+# A screenshot that is no PNG gives no size.
+if notes 2.0.0 "$here/fixtures/changelog.md" 2>"$work/err"; then fail "a screenshot that is no PNG was taken"; fi
+grep -q 'not a PNG file' "$work/err" || { cat "$work/err"; fail "refusal of a screenshot that is no PNG"; }
 
 # The newest release must be the version being built.
 if notes 2.0.1 2>"$work/err"; then fail "a version the changelog lacks was taken"; fi

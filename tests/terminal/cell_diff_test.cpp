@@ -59,6 +59,10 @@ TEST(CellDiff, WritesOnlyWhatChangedAndThenMatchesTheNextFrame) {
        ColourDepth::TrueColour,
        {{{0, 0}, Cell{U'a', 12, 1}}},
        "\x1b[1;1H\x1b[38;2;255;85;85;48;2;0;0;170ma"},
+      {"no colour: the characters alone, whatever their colours",
+       ColourDepth::None,
+       {{{0, 0}, Cell{U'a', 12, 1}}, {{0, 1}, Cell{U'b', 2, 0}}, {{1, 0}, Cell{U' ', 7, 4}}},
+       "\x1b[1;1Hab\x1b[2;1H "},
   };
   for (const Case& c : cases) {
     Screens s;

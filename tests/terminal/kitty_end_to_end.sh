@@ -3,7 +3,7 @@
 # and the kitty graphics protocol. Each case checks screenshots (the title as
 # light text on black, the craft's lines in colour), the frame-rate readout
 # as real text in the cell modes, that kitty logged no synchronized-output
-# fault, and that q leaves the shell as it was: "See ya later!", exit status
+# fault and no sequence it could not parse, and that q leaves the shell as it was: "See ya later!", exit status
 # 0, echo and line editing on.
 # Usage: kitty_end_to_end.sh PATH/TO/orbilux
 set -u
@@ -54,6 +54,8 @@ flight_case() {
   expect_own_background "$(bright_share after)" 0.9 dark
   grep -q "Pending mode stop command" "$work/emulator.err" &&
     fail "synchronized output was ended where it was not begun"
+  grep -q "PARSE ERROR" "$work/emulator.err" &&
+    fail "kitty could not parse what it was sent: $(grep -m 3 "PARSE ERROR" "$work/emulator.err")"
   stop_emulator
 }
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/terminal/cell_choice.h"
+
 namespace orbilux {
 namespace {
 
@@ -27,7 +29,7 @@ PageText Printed(std::initializer_list<std::tuple<int, int, std::string_view>> t
 // the text, else the text's character.
 std::vector<std::string> Draw(const PageText& page, int columns, int rows) {
   std::vector<Cell> cells(static_cast<size_t>(columns * rows), kDots);
-  DrawPageText(page, columns, rows, cells.data(), columns);
+  DrawPageText(page, TextGlyphsOf(TextCharacters::Unicode), columns, rows, cells.data(), columns);
   std::vector<std::string> lines;
   for (int r = 0; r < rows; ++r) {
     std::string line;

@@ -99,7 +99,37 @@ TEST(Capabilities, TheDa1QueryComesLastSinceItsAnswerEndsTheWait) {
     EXPECT_TRUE(queries.ends_with("\x1b[c"));
     EXPECT_EQ(queries.find("\x1b[c"), queries.size() - 3);
     EXPECT_EQ(queries.find("\x1b_G") != std::string::npos, pixels);
-    EXPECT_EQ(queries.find("\x1b[?2;1;0S") != std::string::npos, pixels);
+    // XTSMGRAPHICS waits for a DA1 answer that lists sixel.
+    EXPECT_EQ(queries.find('S'), std::string::npos);
+  }
+}
+
+// Only a terminal that listed sixel (DA1 attribute 4) is asked the sixel
+// image size and colour registers, after its answer and ending in DA1 again;
+// the rest (kitty among them) take XTSMGRAPHICS for a broken sequence.
+TEST(Capabilities, SixelIsAskedOfTerminalsThatListIt) {
+  struct Case {
+    const char* name;
+    std::string_view answers;
+    bool pixels, asked;
+  };
+  const Case cases[] = {
+      {"xterm as a VT340", "\x1b[?63;1;2;4;6;9;15;22c", true, true},
+      {"kitty", "\x1b[?0u\x1b_Gi=31;OK\x1b\\\x1b[?62;c", true, false},
+      {"sixel, but kitty graphics first", "\x1b_Gi=31;OK\x1b\\\x1b[?62;4c", true, false},
+      {"a VT220, attribute 4 absent, 14 present", "\x1b[?62;1;14c", true, false},
+      {"no answer yet", "\x1b[?2026;2$y", true, false},
+      {"cells asked for, not pixels", "\x1b[?63;4c", false, false},
+  };
+  for (const Case& c : cases) {
+    const std::string queries = SixelQueries(Answered(c.answers), c.pixels);
+    if (!c.asked) {
+      EXPECT_EQ(queries, "") << c.name;
+      continue;
+    }
+    EXPECT_NE(queries.find("\x1b[?2;1;0S"), std::string::npos) << c.name;
+    EXPECT_NE(queries.find("\x1b[?1;1;0S"), std::string::npos) << c.name;
+    EXPECT_EQ(queries.find("\x1b[c"), queries.size() - 3) << c.name;
   }
 }
 

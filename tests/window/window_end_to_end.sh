@@ -2,13 +2,17 @@
 # The window under Xvfb, driven by xdotool: the title screen's text, the
 # craft in its colours, the keypad with NumLock on, flight, a window fitted to
 # the screen, and the ways out (q, the close button, SIGTERM, SIGHUP), each
-# with exit 0 and the farewell line on stdout. Skips (77) where Xvfb is not
-# installed.
+# with exit 0 and the farewell line on stdout; and what the window tells the
+# desktop: its class and its icon. Skips (77) where Xvfb is not installed.
+# Usage: window_end_to_end.sh ORBILUX SCREEN_CHECK ICON-64.PNG
 set -uo pipefail
 orbilux=$1
 check=$2
+icon=$3
 
-source "$(dirname "$0")/x_session.sh" import
+source "$(dirname "$0")/x_session.sh" import xprop
+# The program names its window class unless the user named one for SDL.
+unset SDL_VIDEO_X11_WMCLASS SDL_VIDEO_WAYLAND_WMCLASS
 
 "$check" numlock on || fail "cannot lock NumLock"
 xset q | grep -q "Num Lock: *on" || fail "NumLock is not on: $(xset q | grep -o 'Num Lock: *[a-z]*')"
@@ -33,6 +37,23 @@ shot title
 expect text "$work/title.ppm" 4:3 1 15 "Orbilux v.1b"
 expect text "$work/title.ppm" 4:3 7 7 "Q...............Quits"
 expect text "$work/title.ppm" 4:3 14 7 "Arrow keys......Controls the rotation of the craft"
+
+# The desktop entry's id is the window's class (its StartupWMClass), and the
+# window carries the program's icon: the installed 64x64 one, pixel for
+# pixel (_NET_WM_ICON: width, height, then ARGB from the top row).
+class=$(xprop -id "$wid" WM_CLASS)
+[[ $class == 'WM_CLASS(STRING) = "org.orbilux.Orbilux", "org.orbilux.Orbilux"' ]] ||
+  fail "the window class is not the desktop entry's id: $class"
+xprop -id "$wid" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //' |
+  tr -d ' ' | tr ',' '\n' > "$work/icon.shown"
+{
+  echo 64
+  echo 64
+  convert "$icon" -depth 8 rgba:- | od -An -v -tu1 -w4 |
+    awk '{ printf "%.0f\n", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3 }'
+} > "$work/icon.wanted"
+cmp -s "$work/icon.shown" "$work/icon.wanted" ||
+  fail "the window's icon is not the installed 64x64 icon: $(head -c 80 "$work/icon.shown")"
 
 xdotool key space
 sleep 0.6

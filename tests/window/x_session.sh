@@ -11,7 +11,7 @@ if ! command -v Xvfb > /dev/null; then
   exit 77
 fi
 for tool in xdotool "$@"; do
-  command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (Debian: xdotool, imagemagick)"; exit 1; }
+  command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (Debian: xdotool, imagemagick, x11-utils)"; exit 1; }
 done
 
 work=$(mktemp -d)

@@ -53,6 +53,7 @@ uint8_t Nearest256(uint8_t pc) {
 }
 
 void CellDiff::SetColours(uint8_t foreground, uint8_t background, ByteBuffer& out) {
+  if (depth_ == ColourDepth::None) return;
   const bool foregroundChanges = !coloursKnown_ || foreground != foreground_;
   const bool backgroundChanges = !coloursKnown_ || background != background_;
   if (!foregroundChanges && !backgroundChanges) return;
@@ -73,6 +74,7 @@ void CellDiff::SetColours(uint8_t foreground, uint8_t background, ByteBuffer& ou
   const auto colour = [&](uint8_t pc, bool isForeground) {
     separate();
     switch (depth_) {
+      case ColourDepth::None: return;
       case ColourDepth::Sixteen:
         out.AppendNumber(isForeground ? AnsiColour(pc, 30, 90) : AnsiColour(pc, 40, 100));
         return;

@@ -13,12 +13,14 @@
 namespace orbilux {
 
 // Every colour is set explicitly, the background too: black is the palette's
-// black, never the terminal's own background, which may be white.
+// black, never the terminal's own background, which may be white. Only a
+// terminal without colours keeps its own.
 enum class ColourDepth : uint8_t {
   Sixteen,     // the terminal's 16 colours (SGR 30..37, 90..97)
   Palette256,  // the nearest of the 256-colour cube and grey ramp (SGR 38;5;n),
                // which themes leave alone
-  TrueColour   // the palette's exact RGB (SGR 38;2;r;g;b)
+  TrueColour,  // the palette's exact RGB (SGR 38;2;r;g;b)
+  None         // no colour at all (a VT100): no colour is ever set
 };
 
 // The depth a terminal is told to have by COLORTERM ("truecolor", "24bit")

@@ -1,6 +1,8 @@
-// A terminal cell as the host draws it, and the largest screen it handles.
+// A terminal cell as the host draws it, the largest screen it handles, and
+// what the text's characters are written as.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace orbilux {
@@ -18,5 +20,10 @@ struct Cell {
 };
 
 inline constexpr Cell kBlankCell{};
+
+// The glyph each code page 437 character of the text screen and the page's
+// text is written as: the blank characters as a space, the rest as a code
+// point the terminal can show.
+using TextGlyphs = std::array<char32_t, 256>;
 
 }  // namespace orbilux

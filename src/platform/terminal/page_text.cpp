@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/pc/cp437.h"
-
 namespace orbilux {
 namespace {
 
@@ -17,7 +15,8 @@ int CellOf(int pixel, int pixels, int cells) {
 
 }  // namespace
 
-void DrawPageText(const PageText& text, int columns, int rows, Cell* out, int stride) {
+void DrawPageText(const PageText& text, const TextGlyphs& glyphs, int columns, int rows, Cell* out,
+                  int stride) {
   if (columns <= 0 || rows <= 0) return;
   for (int row = 0; row < kTextRows; ++row) {
     const int16_t* line = text.data() + row * kTextColumns;
@@ -44,7 +43,7 @@ void DrawPageText(const PageText& text, int columns, int rows, Cell* out, int st
         const auto character = static_cast<uint8_t>(line[column + i]);
         Cell& cell = cells[firstColumn + i];
         cell = kTextBackground;
-        if (!IsBlankCharacter(character)) cell.glyph = kCp437ToUnicode[character];
+        cell.glyph = glyphs[character];
       }
       column = end;
     }

@@ -10,8 +10,10 @@ namespace orbilux {
 
 // The picture is `columns` x `rows` cells, row r starting at out + r x
 // stride. Each run of printed characters in a text row blanks the cells its
-// pixels fall into and writes its characters, one a cell, from its first
-// cell on in the cell row across its middle, as far as the picture reaches.
-void DrawPageText(const PageText& text, int columns, int rows, Cell* out, int stride);
+// pixels fall into and writes its characters, one a cell, as `glyphs` gives
+// them, from its first cell on in the cell row across its middle, as far as
+// the picture reaches.
+void DrawPageText(const PageText& text, const TextGlyphs& glyphs, int columns, int rows, Cell* out,
+                  int stride);
 
 }  // namespace orbilux

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/pc/cp437.h"
 #include "platform/terminal/page_text.h"
 
 namespace orbilux {
@@ -17,8 +16,9 @@ constexpr std::string_view kNotice = "Enlarge the terminal to 80x25 to see the w
 constexpr Cell kClearedCell{U'\0', 0xFF, 0xFF};
 }  // namespace
 
-ScreenComposer::ScreenComposer(CellKind kind, ColourDepth depth)
+ScreenComposer::ScreenComposer(CellKind kind, ColourDepth depth, const TextGlyphs& text)
     : kind_(kind),
+      text_(&text),
       diff_(depth),
       shown_(std::make_unique<Cell[]>(kMaxCells)),
       next_(std::make_unique<Cell[]>(kMaxCells)),
@@ -84,7 +84,8 @@ void ScreenComposer::ComposeCells(const ScreenMemory& screen) {
     if (!pixelPicture_) {
       Cell* picture = next_.get() + picture_.top * columns_ + picture_.left;
       downscaler_->Draw(screen.ShownPage(), picture, columns_);
-      DrawPageText(screen.ShownPageText(), picture_.columns, picture_.rows, picture, columns_);
+      DrawPageText(screen.ShownPageText(), *text_, picture_.columns, picture_.rows, picture,
+                   columns_);
     }
     return;
   }
@@ -95,9 +96,7 @@ void ScreenComposer::ComposeCells(const ScreenMemory& screen) {
     for (int column = 0; column < columns; ++column) {
       const TextCell& text = screen.Cell(row + 1, column + 1);
       Cell& cell = next_[static_cast<size_t>(row * columns_ + column)];
-      cell.glyph = IsBlankCharacter(text.character)
-                       ? U' '
-                       : static_cast<char32_t>(kCp437ToUnicode[text.character]);
+      cell.glyph = (*text_)[text.character];
       cell.foreground = static_cast<uint8_t>(text.attribute & 0x0F);
       cell.background = static_cast<uint8_t>(text.attribute >> 4 & 0x0F);
     }

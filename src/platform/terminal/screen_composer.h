@@ -19,7 +19,8 @@ namespace orbilux {
 
 class ScreenComposer {
  public:
-  ScreenComposer(CellKind kind, ColourDepth depth);
+  // The text's characters are written as `text` gives them.
+  ScreenComposer(CellKind kind, ColourDepth depth, const TextGlyphs& text);
 
   // Draws the graphics screen in real pixels from now on.
   void UsePixels(PixelProtocol protocol);
@@ -41,6 +42,7 @@ class ScreenComposer {
   void PlaceCursor(const ScreenMemory& screen, bool moved, ByteBuffer& out);
 
   CellKind kind_;
+  const TextGlyphs* text_;
   CellDiff diff_;
   std::unique_ptr<Cell[]> shown_, next_;
   std::unique_ptr<Downscaler> downscaler_;

@@ -16,6 +16,7 @@ bool Capabilities::Take(const TerminalEvent& event) {
     case TerminalEvent::Kind::Key: return false;
     case TerminalEvent::Kind::PrimaryAttributes:
       answered = true;
+      ++answers;
       sixel = event.sixel;
       return true;
     case TerminalEvent::Kind::KittyKeyboard: kittyKeyboard = true; return true;
@@ -56,14 +57,18 @@ void Capabilities::FillCellSize(const tty::Size& size) {
 
 std::string CapabilityQueries(bool pixels) {
   std::string query = "\x1b[?u\x1b[?2026$p\x1b[16t";
-  if (pixels) {
-    query += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
-    // Read the sixel image size and the colour registers in force (xterm
-    // answers only with the third parameter present).
-    query += "\x1b[?2;1;0S\x1b[?1;1;0S";
-  }
+  if (pixels) query += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
   query += "\x1b[c";
   return query;
+}
+
+std::string SixelQueries(const Capabilities& capabilities, bool pixels) {
+  if (!pixels || !capabilities.answered || !capabilities.sixel || capabilities.kittyGraphics) {
+    return {};
+  }
+  // Read the sixel image size and the colour registers in force (xterm
+  // answers only with the third parameter present).
+  return "\x1b[?2;1;0S\x1b[?1;1;0S\x1b[c";
 }
 
 std::optional<PixelProtocol> PixelProtocolOf(const Capabilities& capabilities) {

@@ -18,6 +18,7 @@ inline constexpr int64_t kQueryTimeoutNanos = 300'000'000;
 // What the terminal said about itself in answer to the queries.
 struct Capabilities {
   bool answered = false;  // the DA1 answer came
+  int answers = 0;        // DA1 answers so far
   bool sixel = false;
   bool kittyKeyboard = false;
   bool kittyGraphics = false;
@@ -36,10 +37,16 @@ struct Capabilities {
 };
 
 // The queries: the keyboard protocol, synchronized output and the cell size;
-// with `pixels` also the kitty graphics protocol and the sixel image size and
-// colour registers (XTSMGRAPHICS). The DA1 query goes last,
+// with `pixels` also the kitty graphics protocol. The DA1 query goes last,
 // since every terminal answers it: its answer ends the wait.
 std::string CapabilityQueries(bool pixels);
+
+// What is asked once the DA1 answer came, with `pixels`, of a terminal that
+// listed sixel and does not speak the kitty graphics protocol: the sixel
+// image size and colour registers (XTSMGRAPHICS, which terminals without
+// sixel may take for a broken sequence), then DA1 again to end the wait.
+// Empty where nothing more is asked.
+std::string SixelQueries(const Capabilities& capabilities, bool pixels);
 
 // The protocol pixels are drawn with, or nothing where the terminal speaks
 // none: kitty graphics before sixel, and sixel only with the 16 colour

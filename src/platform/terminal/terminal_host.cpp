@@ -18,7 +18,9 @@
 #include "common/printable_text.h"
 #include "platform/host/host_clock.h"
 #include "platform/pc/emulated_pc.h"
+#include "platform/terminal/cell_choice.h"
 #include "platform/terminal/escape_timeout.h"
+#include "platform/terminal/farewell_text.h"
 #include "platform/terminal/output_pacing.h"
 #include "platform/terminal/screen_composer.h"
 #include "platform/terminal/terminal_capabilities.h"
@@ -39,6 +41,7 @@ struct Settings {
   bool pixels = false;  // --cells pixels: real pixels where the terminal has them
   CellKind kind = CellKind::Braille;
   ColourDepth depth = ColourDepth::Sixteen;
+  TextCharacters text = TextCharacters::Unicode;
   int64_t escapeTimeout = kEscapeTimeoutLocalNanos;
 };
 
@@ -70,7 +73,7 @@ class TerminalHost final : public Host, private TerminalEventSink {
       : settings_(settings),
         input_(settings.escapeTimeout),
         output_(kMaxCells * kMaxBytesPerCell + kMaxPictureBytes + 4096),
-        composer_(settings.kind, settings.depth) {}
+        composer_(settings.kind, settings.depth, TextGlyphsOf(settings.text)) {}
 
   // Raw mode and the alternate screen, or why the terminal cannot be used
   // (then it is left as found).
@@ -85,17 +88,11 @@ class TerminalHost final : public Host, private TerminalEventSink {
   }
 
   // Asks the terminal what it speaks; waits for its DA1 answer, at most
-  // kQueryTimeoutNanos. Keys typed meanwhile go to the sink.
+  // kQueryTimeoutNanos, and as long again for sixel's own queries where it
+  // has sixel. Keys typed meanwhile go to the sink.
   void Query() {
-    const std::string query = CapabilityQueries(settings_.pixels);
-    tty::WriteAll(query.data(), query.size(), 100);
-    const int64_t deadline = Now() + kQueryTimeoutNanos;
-    while (!capabilities_.answered && !Stopping()) {
-      const int64_t now = Now();
-      if (now >= deadline) break;
-      Wait(deadline, now);
-      ServiceSignals();
-    }
+    AskAndWait(CapabilityQueries(settings_.pixels));
+    AskAndWait(SixelQueries(capabilities_, settings_.pixels));
     capabilities_.FillCellSize(tty::QuerySize());
     if (settings_.pixels) {
       if (const auto protocol = PixelProtocolOf(capabilities_)) {
@@ -111,6 +108,20 @@ class TerminalHost final : public Host, private TerminalEventSink {
     composer_.RequestRepaint();
   }
 
+  // Writes `query` (if any) and waits for the DA1 answer that ends it.
+  void AskAndWait(const std::string& query) {
+    if (query.empty()) return;
+    const int answers = capabilities_.answers;
+    tty::WriteAll(query.data(), query.size(), 100);
+    const int64_t deadline = Now() + kQueryTimeoutNanos;
+    while (capabilities_.answers == answers && !Stopping()) {
+      const int64_t now = Now();
+      if (now >= deadline) break;
+      Wait(deadline, now);
+      ServiceSignals();
+    }
+  }
+
   // Leaves the terminal as it was found, within a bound even where the
   // terminal stopped reading: the frame still going out is dropped (the leave
   // sequence ends one cut off).
@@ -121,9 +132,13 @@ class TerminalHost final : public Host, private TerminalEventSink {
   void Close() { tty::Close(); }
 
   // The farewell waits a little for the terminal, never for good.
-  Status WriteFarewell(std::string_view text, std::FILE* stream) override {
-    if (stream != stdout) return Host::WriteFarewell(text, stream);
-    if (!tty::Stalled() && tty::WriteAll(text.data(), text.size(), kFarewellTimeoutMillis)) {
+  Status WriteFarewell(const Picture& farewell, std::FILE* stream) override {
+    std::array<char, kTextScreenUtf8Capacity> text{};
+    const size_t length =
+        FarewellText(farewell.Screen(), TextGlyphsOf(settings_.text), text.data(), text.size());
+    const std::string_view shown(text.data(), length);
+    if (stream != stdout) return WriteText(shown, stream);
+    if (!tty::Stalled() && tty::WriteAll(shown.data(), shown.size(), kFarewellTimeoutMillis)) {
       return {};
     }
     return Stalled();
@@ -311,14 +326,18 @@ bool TerminalAvailable() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FIL
 
 Status RunTerminal(const Options& options) {
   Settings settings;
-  if (!ParseCells(options.cells, settings)) {
+  // Without --cells, the cells are what the terminal can show.
+  if (!options.cells.empty() && !ParseCells(options.cells, settings)) {
     return UsageError("--cells takes braille, sextant, halfblock, ascii or pixels, not " +
                       Quoted(options.cells));
   }
   if (!TerminalAvailable()) {
     return UsageError("--terminal needs a terminal on standard input and output");
   }
-  settings.depth = ColourDepthOf(std::getenv("COLORTERM"), std::getenv("TERM"));
+  const CellChoice cells = ChooseCells(TerminalNamesOfEnvironment());
+  if (options.cells.empty()) settings.kind = cells.kind;
+  settings.depth = cells.depth;
+  settings.text = cells.text;
   settings.escapeTimeout = EscapeTimeoutNanos();
 
   // Key scripts and output files are checked before the terminal is touched.
@@ -338,7 +357,9 @@ Status RunTerminal(const Options& options) {
          "this terminal answered neither sixel nor the kitty graphics protocol; the picture was "
          "drawn in braille");
   }
-  if (options.stats) host->Stats().Print(session.Counters());
+  if (options.stats) {
+    host->Stats().Print(session.Counters(), CellChoiceText(cells, options.cells));
+  }
   return done;
 }
 

@@ -31,7 +31,7 @@ size_t TerminalStats::MedianBytes(bool allFrames) const {
   return kHistogramSize - 1;
 }
 
-void TerminalStats::Print(const PcCounters& counters) const {
+void TerminalStats::Print(const PcCounters& counters, std::string_view cells) const {
   const double seconds = static_cast<double>(MonotonicNanos() - startNanos_) / 1e9;
   const double cpu = static_cast<double>(ProcessCpuNanos() - startCpu_) / 1e9;
   std::fprintf(stderr,
@@ -45,6 +45,7 @@ void TerminalStats::Print(const PcCounters& counters) const {
                static_cast<unsigned long long>(maxBytes_), MedianBytes(false),
                static_cast<unsigned long long>(framesWritten_),
                seconds > 0 ? 100.0 * cpu / seconds : 0.0);
+  std::fprintf(stderr, "orbilux: terminal: %.*s\n", static_cast<int>(cells.size()), cells.data());
 }
 
 }  // namespace orbilux

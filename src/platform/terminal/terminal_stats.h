@@ -1,9 +1,11 @@
-// The figures --stats prints: frames shown, skipped and the bytes they took.
+// The figures --stats prints: frames shown, skipped and the bytes they took,
+// and how the screen was drawn.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/pc/emulated_pc.h"
 
@@ -22,8 +24,9 @@ class TerminalStats {
   // The median bytes over the written frames, or over all frames counting
   // the unwritten ones as 0 bytes.
   size_t MedianBytes(bool allFrames) const;
-  // One line on stderr.
-  void Print(const PcCounters& counters) const;
+  // Two lines on stderr: the figures, then `cells`, what the screen was drawn
+  // with (CellChoiceText).
+  void Print(const PcCounters& counters, std::string_view cells) const;
 
  private:
   static constexpr size_t kHistogramSize = 1 << 16;

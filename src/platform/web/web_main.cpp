@@ -95,7 +95,7 @@ class PageHost final : public Host {
     gFigures.missedRetraces = static_cast<double>(news.missedRetraces);
   }
   // The farewell is on the canvas already.
-  Status WriteFarewell(std::string_view, std::FILE*) override { return {}; }
+  Status WriteFarewell(const Picture&, std::FILE*) override { return {}; }
 
   // A key-down of the page; true if the PC took it.
   bool KeyDown(const EmscriptenKeyboardEvent& event) {
@@ -149,7 +149,7 @@ class PageTestHost final : public VirtualClockHost {
     presenter_.Present(picture);
     if (++presents_ % kPresentsPerTurn == 0) emscripten_sleep(0);
   }
-  Status WriteFarewell(std::string_view, std::FILE*) override { return {}; }
+  Status WriteFarewell(const Picture&, std::FILE*) override { return {}; }
 
  private:
   CanvasPresenter& presenter_;

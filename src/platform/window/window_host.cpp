@@ -26,6 +26,7 @@
 #include "platform/window/sdl_failure.h"
 #include "platform/window/sdl_session.h"
 #include "platform/window/window_events.h"
+#include "platform/window/window_identity.h"
 #include "platform/window/window_signals.h"
 #include "platform/window/window_stats.h"
 #include "session/disk_files.h"
@@ -210,6 +211,8 @@ Result<SDL_Window*> MakeWindow(const Options& options, Size desktop) {
   const auto centred = static_cast<int>(SDL_WINDOWPOS_CENTERED);
   SDL_Window* window = SDL_CreateWindow(kTitle, centred, centred, size.width, size.height, flags);
   if (window == nullptr) return UsageError("cannot open a window: " + SdlFailure());
+  // A window without its icon still flies; the desktop entry names one too.
+  (void)SetWindowIcon(window);
   const Size least = MinimumWindowSize(options.squarePixels);
   SDL_SetWindowMinimumSize(window, least.width, least.height);
   if (!options.fullscreen) FitFrameToDesktop(window, size, desktop, options.squarePixels);
@@ -248,6 +251,7 @@ class OpenedWindow {
   OpenedWindow& operator=(const OpenedWindow&) = delete;
 
   Status Open(const Options& options) {
+    SetDesktopIdentity();
     if (Status started = sdl_.Start(); !started) {
       return Within("cannot open a window: ", started.error());
     }

@@ -1,0 +1,30 @@
+#include "platform/window/window_identity.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+#include "platform/window/sdl_failure.h"
+#include "platform/window/window_icon_data.h"
+
+namespace orbilux {
+
+void SetDesktopIdentity() {
+  // SDL 2 reads both when its video starts, from the environment: it has no
+  // hints for them.
+  setenv("SDL_VIDEO_X11_WMCLASS", kDesktopEntryId, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopEntryId, 0);
+}
+
+Status SetWindowIcon(SDL_Window* window) {
+  // SDL copies the pixels; the surface only lends them.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint8_t*>(kWindowIconRgba.data()), kWindowIconSize, kWindowIconSize, 32,
+      kWindowIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) return Failure("the window's icon: " + SdlFailure());
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+  return {};
+}
+
+}  // namespace orbilux
