@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "command_line.h"
 #include "options.h"
+#include "options/command_line.h"
 #include "platform/headless/headless_host.h"
 #include "platform/replay/flight_link.h"
 #include "platform/replay/output_file.h"
@@ -80,11 +80,12 @@ int Show(const std::string& text, const char* what) {
 }
 
 int Run(int argc, char** argv) {
-  CommandLine line;
-  if (const std::string why = ParseCommandLine(argc, argv, line); !why.empty()) {
-    std::fprintf(stderr, "orbilux: %s\n", why.c_str());
-    return 2;
+  const Result<CommandLine> parsed = ParseCommandLine(argc, argv);
+  if (!parsed) {
+    std::fprintf(stderr, "orbilux: %s\n", parsed.error().message.c_str());
+    return ExitStatusOf(parsed.error().kind);
   }
+  const CommandLine& line = *parsed;
   switch (line.action) {
     case CommandLine::Action::Help: return Show(HelpText(), "help");
     case CommandLine::Action::Version: return Show(VersionText() + "\n", "version");

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "common/error.h"
+
 namespace orbilux {
 
 struct WindowMemory {
@@ -24,7 +26,7 @@ std::string WindowMemoryPath(const char* xdgStateHome, const char* home);
 // understood, leaves the fields it would set as they were.
 WindowMemory ReadWindowMemory(const std::string& path);
 
-// Writes the file (and its folder). Returns an empty text or why it cannot.
-std::string WriteWindowMemory(const std::string& path, const WindowMemory& memory);
+// Writes the file (and its folder).
+Status WriteWindowMemory(const std::string& path, const WindowMemory& memory);
 
 }  // namespace orbilux

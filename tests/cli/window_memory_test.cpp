@@ -22,7 +22,7 @@ TEST(WindowMemory, WrittenStateReadsBackAndBadLinesAreLeftOut) {
   fs::remove_all(dir);
   const std::string path = (dir / "deeper" / "window.conf").string();
   const WindowMemory kept{1234, 777, true, true};
-  ASSERT_EQ(WriteWindowMemory(path, kept), "");
+  ASSERT_TRUE(WriteWindowMemory(path, kept));
   EXPECT_EQ(ReadWindowMemory(path), kept);
 
   struct Case {

@@ -40,13 +40,13 @@ struct Settings {
   int64_t escapeTimeout = kEscapeTimeoutLocalNanos;
 };
 
-bool ParseCells(const std::string& name, Settings& settings) {
-  static constexpr std::pair<std::string_view, CellKind> kKinds[] = {
-      {"braille", CellKind::Braille},
-      {"sextant", CellKind::Sextant},
-      {"halfblock", CellKind::HalfBlock},
-      {"ascii", CellKind::Ascii}};
-  if (name == "pixels") {
+bool ParseCells(Options::CellChoice name, Settings& settings) {
+  using Choice = Options::CellChoice;
+  static constexpr std::pair<Choice, CellKind> kKinds[] = {{Choice::Braille, CellKind::Braille},
+                                                           {Choice::Sextant, CellKind::Sextant},
+                                                           {Choice::HalfBlock, CellKind::HalfBlock},
+                                                           {Choice::Ascii, CellKind::Ascii}};
+  if (name == Choice::Pixels) {
     settings.pixels = true;
     return true;
   }
@@ -319,9 +319,7 @@ bool TerminalAvailable() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FIL
 int RunTerminal(const Options& options) {
   Settings settings;
   if (!ParseCells(options.cells, settings)) {
-    std::fprintf(
-        stderr, "orbilux: --cells takes braille, sextant, halfblock, ascii or pixels, not \"%s\"\n",
-        options.cells.c_str());
+    std::fprintf(stderr, "orbilux: --cells takes braille, sextant, halfblock, ascii or pixels\n");
     return 2;
   }
   if (!TerminalAvailable()) {

@@ -379,9 +379,8 @@ int RunWindow(const Options& options) {
     }
     if (!failures.empty()) status = 1;
     if (options.rememberWindow && !options.windowMemoryFile.empty()) {
-      const std::string why =
-          WriteWindowMemory(options.windowMemoryFile, LeftWindow(window, options));
-      if (!why.empty()) std::fprintf(quiet.Messages(), "orbilux: %s\n", why.c_str());
+      const Status kept = WriteWindowMemory(options.windowMemoryFile, LeftWindow(window, options));
+      if (!kept) std::fprintf(quiet.Messages(), "orbilux: %s\n", kept.error().message.c_str());
     }
 
     // The figures name the presenter's path, so they come before it goes.

@@ -1,10 +1,12 @@
-// The command line: options to Options, and every mistake in it as one line
-// that names the option and what is wrong with it.
+// The command line: options to Options, by the table of options, and every
+// mistake in it as one line that names the option and what is wrong with it.
 #pragma once
 
 #include <string>
 
+#include "common/error.h"
 #include "options.h"
+#include "options/help_text.h"
 
 namespace orbilux {
 
@@ -17,12 +19,9 @@ struct CommandLine {
 };
 
 // Parses the arguments after the program's name, then the settings file
-// (--config FILE, else the default one). Returns an empty text or the reason,
-// as "OPTION: why" where an option is at fault, "FILE:LINE: why" where a
-// setting of the file is.
-[[nodiscard]] std::string ParseCommandLine(int argc, const char* const* argv, CommandLine& line);
-
-// The text --help shows; no line is wider than 80 columns.
-std::string HelpText();
+// (--config FILE, else the default one). A mistake is a usage error, as
+// "OPTION: why" where an option is at fault, "FILE:LINE: why" where a setting
+// of the file is.
+Result<CommandLine> ParseCommandLine(int argc, const char* const* argv);
 
 }  // namespace orbilux
