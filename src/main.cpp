@@ -86,6 +86,9 @@ int Run(int argc, char** argv) {
     return ExitStatusOf(parsed.error().kind);
   }
   const CommandLine& line = *parsed;
+  for (const std::string& warning : line.warnings) {
+    std::fprintf(stderr, "orbilux: %s\n", warning.c_str());
+  }
   switch (line.action) {
     case CommandLine::Action::Help: return Show(HelpText(), "help");
     case CommandLine::Action::Version: return Show(VersionText() + "\n", "version");

@@ -73,19 +73,25 @@ std::optional<std::string> WrittenValue(const OptionRow& row, const std::string&
 }
 
 std::string SizeText(size_t bytes) {
-  constexpr size_t kMiB = size_t{1} << 20;
-  if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  if (bytes % (size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes % (size_t{1} << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
   return std::to_string(bytes) + " bytes";
 }
 
 }  // namespace
 
+const char* AbsoluteOrNone(const char* xdgDir) {
+  return xdgDir != nullptr && xdgDir[0] == '/' ? xdgDir : nullptr;
+}
+
 std::string DefaultConfigPath(const char* xdgConfigHome, const char* home) {
-  return UserFile(xdgConfigHome, home, ".config", "orbilux.conf");
+  return UserFile(AbsoluteOrNone(xdgConfigHome), home, ".config", "orbilux.conf");
 }
 
 Status ReadSettingLines(std::string_view text, std::string_view fileName,
                         std::vector<SettingLine>& lines) {
+  // Editors that write a byte order mark put it before the first line.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   int number = 0;
   size_t start = 0;
   while (start < text.size()) {

@@ -4,9 +4,11 @@
 // needs are not given) is passed over, so one file can serve the window, the
 // terminal and headless runs alike.
 //
-// The format: blank lines, and comments from a "#" or ";" that begins the line
-// or follows a space; a value is the rest of the line, or in double or single
-// quotes (which keep a "#" and spaces at its ends).
+// The format: UTF-8 (a byte order mark is skipped); blank lines, and comments
+// from a "#" or ";" that begins the line or follows a space; a value is the
+// rest of the line, or in double or single quotes (which keep a "#" and spaces
+// at its ends). A file that is not a regular one, or larger than 1 MiB, is
+// refused.
 #pragma once
 
 #include <cstddef>
@@ -21,8 +23,12 @@
 
 namespace orbilux {
 
+// An XDG base directory's variable as the specification takes it: a relative
+// path is ignored, as are nullptr and the empty text.
+const char* AbsoluteOrNone(const char* xdgDir);
+
 // $XDG_CONFIG_HOME/orbilux/orbilux.conf, else $HOME/.config/orbilux/orbilux.conf;
-// empty when neither is known. nullptr or empty: unset.
+// empty when neither is known.
 std::string DefaultConfigPath(const char* xdgConfigHome, const char* home);
 
 struct SettingLine {

@@ -31,13 +31,17 @@ bool ReadSide(const std::string& text, int& side) {
 }  // namespace
 
 std::string WindowMemoryPath(const char* xdgStateHome, const char* home) {
-  return UserFile(xdgStateHome, home, ".local/state", "window.conf");
+  return UserFile(AbsoluteOrNone(xdgStateHome), home, ".local/state", "window.conf");
 }
 
-WindowMemory ReadWindowMemory(const std::string& path) {
+Result<WindowMemory> ReadWindowMemory(const std::string& path) {
   WindowMemory memory;
   const Result<FileText> file = ReadSmallFile(path, kLargestFile);
-  if (!file || file->missing) return memory;
+  if (!file) {
+    return Failure("the remembered window is left out: cannot read " + Printable(path, 200) + ": " +
+                   file.error().message);
+  }
+  if (file->missing) return memory;
   std::vector<SettingLine> lines;
   // The lines before a bad one still count.
   static_cast<void>(ReadSettingLines(file->text, path, lines));

@@ -43,7 +43,7 @@ class Parser {
   Status CheckAttachedValues(int argc, const char* const* argv) const;
   Status ParseWords(int argc, const char* const* argv);
   Status ReadSettings();
-  void RememberWindow(Options& options) const;
+  void RememberWindow(Options& options, std::vector<std::string>& warnings) const;
 
   CLI::App app_;
   std::array<CLI::Option*, kOptionCount> cli_{};
@@ -94,7 +94,7 @@ Result<CommandLine> Parser::Parse(int argc, const char* const* argv) {
   if (Status read = ReadSettings(); !read) return tl::unexpected(read.error());
   Options& options = line.options;
   if (Status filled = FillOptions(given_, options); !filled) return tl::unexpected(filled.error());
-  if (options.rememberWindow) RememberWindow(options);
+  if (options.rememberWindow) RememberWindow(options, line.warnings);
   const HostChoice host = ChooseHost(given_);
   options.host = host.host;
   if (Status fits = CheckCombinations(given_, host); !fits) return tl::unexpected(fits.error());
@@ -174,9 +174,11 @@ Status Parser::ReadSettings() {
   return ApplySettings(file->lines, SettingApplies, given_);
 }
 
-void Parser::RememberWindow(Options& options) const {
+void Parser::RememberWindow(Options& options, std::vector<std::string>& warnings) const {
   options.windowMemoryFile = WindowMemoryPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
-  const WindowMemory memory = ReadWindowMemory(options.windowMemoryFile);
+  const Result<WindowMemory> read = ReadWindowMemory(options.windowMemoryFile);
+  if (!read) warnings.push_back(read.error().message);
+  const WindowMemory memory = read.value_or(WindowMemory{});
   const bool scaleGiven = given_.OnCommandLine(kScale);
   const bool fullscreenGiven = given_.OnCommandLine(kFullscreen);
   if (!scaleGiven && !fullscreenGiven) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/error.h"
 #include "options.h"
@@ -16,6 +17,8 @@ struct CommandLine {
   Options options;
   std::string settingsText;  // WriteConfig: the settings in effect, as a settings file
   std::string linkSource;    // PrintLink (--link): the key script whose web page link to print
+  // What the run goes on without, to be said on stderr (each one line).
+  std::vector<std::string> warnings;
 };
 
 // Parses the arguments after the program's name, then the settings file

@@ -69,11 +69,13 @@ bool Misnamed(const std::string& name, std::string_view ending) {
   return !(name.size() > ending.size() && name.ends_with(ending));
 }
 
-}  // namespace
-
-HostChoice ChooseHost(const GivenOptions& given) {
+// The host named, by the command line alone or with the settings file, else
+// the one an option of the command line chooses.
+HostChoice HostOf(const GivenOptions& given, bool withSettings) {
   for (size_t row = 0; row < kOptionCount; ++row) {
-    if (given.Given(row) && IsHostFlag(row)) return {std::get<HostKind>(Row(row).target), row};
+    if (IsHostFlag(row) && (withSettings ? given.Given(row) : given.OnCommandLine(row))) {
+      return {std::get<HostKind>(Row(row).target), row};
+    }
   }
   for (size_t row = 0; row < kOptionCount; ++row) {
     if (!given.OnCommandLine(row)) continue;
@@ -84,9 +86,15 @@ HostChoice ChooseHost(const GivenOptions& given) {
   return {};
 }
 
+}  // namespace
+
+HostChoice ChooseHost(const GivenOptions& given) { return HostOf(given, true); }
+
 bool SettingApplies(size_t row, const GivenOptions& given) {
+  // Every host the file names counts, so that two of them are refused as on
+  // the command line.
+  if (IsHostFlag(row)) return HostOf(given, false).host == HostKind::Auto;
   const HostChoice host = ChooseHost(given);
-  if (IsHostFlag(row)) return host.host == HostKind::Auto;
   if (!HostTakes(host.host, Row(row).hosts)) return false;
   const std::string_view needs = Row(row).needs;
   return needs.empty() || given.Given(OptionIndex(needs));

@@ -32,8 +32,8 @@ struct HostChoice {
 HostChoice ChooseHost(const GivenOptions& given);
 
 // Whether the settings file's line for `row` is for the run the options
-// given so far ask for: a host when none is named or chosen yet, else an
-// option the host takes whose needs are given.
+// given so far ask for: a host when the command line names or chooses none,
+// else an option the host takes whose needs are given.
 bool SettingApplies(size_t row, const GivenOptions& given);
 
 // "FILE:LINE: --NAME: ", or "--NAME: " for an option the command line gave.

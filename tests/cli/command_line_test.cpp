@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "common/printable_text.h"
 
 namespace orbilux {
 
@@ -64,6 +67,32 @@ class CommandLineTest : public ::testing::Test {
   }
   static std::string Error(const Result<CommandLine>& parsed) {
     return parsed ? std::string("(accepted)") : parsed.error().message;
+  }
+
+  struct SettingsCase {
+    std::string settings;
+    std::vector<std::string> args;
+    Edit want{};            // on the options of the command line alone
+    std::string refused{};  // the message after "FILE:", if refused
+  };
+  // The run of `args` with the settings file `settings`.
+  void CheckSettings(const SettingsCase& c) const {
+    const std::string file = Write("my.conf", c.settings);
+    std::vector<std::string> args = c.args;
+    args.push_back("--config");
+    args.push_back(file);
+    const Result<CommandLine> parsed = Parse(args);
+    const std::string at = Printable(c.settings) + ::testing::PrintToString(c.args);
+    if (!c.refused.empty()) {
+      EXPECT_EQ(Error(parsed), file + ":" + c.refused) << at;
+      return;
+    }
+    ASSERT_TRUE(parsed) << at << ": " << parsed.error().message;
+    const Result<CommandLine> alone = Parse(c.args);
+    ASSERT_TRUE(alone) << at;
+    Options want = alone->options;
+    c.want(want);
+    EXPECT_EQ(parsed->options, want) << at;
   }
 
   fs::path home_;
@@ -241,13 +270,7 @@ TEST_F(CommandLineTest, TheHostIsNamedOrChosenByTheOptions) {
 }
 
 TEST_F(CommandLineTest, SettingsFillWhatTheCommandLineLeaves) {
-  struct Case {
-    std::string settings;
-    std::vector<std::string> args;
-    Edit want{};            // on the options of the command line alone
-    std::string refused{};  // the message after "FILE:", if refused
-  };
-  const Case cases[] = {
+  const SettingsCase cases[] = {
       {"frames = 5\nheadless = true\n",
        {},
        [](Options& o) {
@@ -303,24 +326,7 @@ TEST_F(CommandLineTest, SettingsFillWhatTheCommandLineLeaves) {
       {"screenshot = end.jpg\n", {}, {}, "1: --screenshot: \"end.jpg\": the name must end in .png"},
       {"keys =\n", {}, {}, "1: --keys: the value is empty"},
   };
-  for (const Case& c : cases) {
-    const std::string file = Write("my.conf", c.settings);
-    std::vector<std::string> args = c.args;
-    args.push_back("--config");
-    args.push_back(file);
-    const Result<CommandLine> parsed = Parse(args);
-    const std::string at = c.settings + ::testing::PrintToString(c.args);
-    if (!c.refused.empty()) {
-      EXPECT_EQ(Error(parsed), file + ":" + c.refused) << at;
-      continue;
-    }
-    ASSERT_TRUE(parsed) << at << ": " << parsed.error().message;
-    const Result<CommandLine> alone = Parse(c.args);
-    ASSERT_TRUE(alone) << at;
-    Options want = alone->options;
-    c.want(want);
-    EXPECT_EQ(parsed->options, want) << at;
-  }
+  for (const SettingsCase& c : cases) CheckSettings(c);
 }
 
 TEST_F(CommandLineTest, TheDefaultSettingsFileIsReadUnlessAnotherIsNamed) {
@@ -389,6 +395,122 @@ TEST_F(CommandLineTest, TheWrittenSettingsReadBackAsTheSameRun) {
   EXPECT_EQ(Error(Parse({"--keys", "it's \"a\"", "--write-config"})),
             "--keys: cannot be written as a setting (--write-config): a line break or both "
             "kinds of quote");
+}
+
+// Settings from a hostile or careless file: a byte order mark, a comment
+// after a value, two hosts, escape bytes (shown escaped, never raw).
+TEST_F(CommandLineTest, HostileSettingsAreReadOrRefusedSafely) {
+  const SettingsCase cases[] = {
+      {"\xEF\xBB\xBF"
+       "frames = 5\nheadless = true\n",
+       {},
+       [](Options& o) {
+         o.host = HostKind::Headless;
+         o.frames = 5;
+       }},
+      {"frames = 5\n\xEF\xBB\xBFheadless = true\n",
+       {},
+       {},
+       "2: there is no option --\\xEF\\xBB\\xBFheadless"},
+      {"scale = 2 # two\n", {"--window"}, [](Options& o) { o.scale = 2; }},
+      {"window = true\nterminal = true\n",
+       {},
+       {},
+       "2: --terminal: cannot go with --window (one host a run)"},
+      {"headless = true\nwindow = true\n",
+       {},
+       {},
+       "1: --headless: cannot go with --window (one host a run)"},
+      {"window = true\nterminal = true\n", {"--headless"}, [](Options&) {}},
+      {"sc\x1b"
+       "ale = 2\n",
+       {},
+       {},
+       "1: there is no option --sc\\x1Bale"},
+      {"scale = \x1b[2J\n",
+       {"--window"},
+       {},
+       "1: --scale: \"\\x1B[2J\" is not a whole number from 1 to 8"},
+      {"[\x1b]0;x\x07]\n", {}, {}, "1: sections are not used: \"[\\x1B]0;x\\x07]\""},
+      {"keys = \"a\" \x1b[2J\n", {}, {}, "1: more after the value's closing quote: \"\\x1B[2J\""},
+  };
+  for (const SettingsCase& c : cases) CheckSettings(c);
+  const std::string named = Write("bad\x1b]0;x\x07.conf", "frmaes = 1\n");
+  EXPECT_EQ(Error(Parse({"--config", named})),
+            (home_ / "bad\\x1B]0;x\\x07.conf").string() + ":1: there is no option --frmaes");
+}
+
+// A settings file that is no regular file, or is too large, is refused at
+// once: nothing waits on a pipe or reads a device without end.
+TEST_F(CommandLineTest, ASettingsFileMustBeASmallRegularFile) {
+  const std::string folder = (home_ / "folder").string();
+  fs::create_directories(folder);
+  const std::string pipe = (home_ / "pipe").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string comments(size_t{1} << 20, '#');
+  const std::string full = Write("full.conf", comments);
+  const std::string over = Write("over.conf", comments + "\n");
+  struct Case {
+    std::string path;
+    std::string why;  // empty: read
+  };
+  const Case cases[] = {
+      {folder, "it is a folder"},
+      {pipe, "it is not a regular file"},
+      {"/dev/zero", "it is not a regular file"},
+      {full, ""},
+      {over, "it is larger than 1 MiB"},
+  };
+  for (const Case& c : cases) {
+    const std::string said = Error(Parse({"--config", c.path}));
+    EXPECT_EQ(said, c.why.empty() ? "(accepted)"
+                                  : "cannot read the configuration " + c.path + ": " + c.why);
+  }
+  // The default file too, which may be missing but not be a folder.
+  fs::create_directories(home_ / "config/orbilux/orbilux.conf");
+  EXPECT_EQ(Error(Parse({})), "cannot read the configuration " +
+                                  (home_ / "config/orbilux/orbilux.conf").string() +
+                                  ": it is a folder");
+}
+
+TEST_F(CommandLineTest, ARelativeBaseDirectoryIsIgnored) {
+  Write(".config/orbilux/orbilux.conf", "frames = 5\nheadless = true\n");
+  Write(".local/state/orbilux/window.conf", "width = 800\nheight = 600\n");
+  setenv("XDG_CONFIG_HOME", "config", 1);
+  setenv("XDG_STATE_HOME", "state", 1);
+  EXPECT_EQ(Parse({})->options.frames, 5);
+  EXPECT_EQ(Parse({"--remember-window"})->options.windowWidth, 800);
+}
+
+// A remembered window that cannot be read is left out, with a warning.
+TEST_F(CommandLineTest, AnUnreadableRememberedWindowIsLeftOut) {
+  const fs::path state = home_ / "state/orbilux/window.conf";
+  struct Case {
+    std::function<void()> make;
+    int width;
+    std::string warning;  // after "cannot read FILE: "; empty: none
+  };
+  const Case cases[] = {
+      {[&] { Write(state, "\xEF\xBB\xBFwidth = 800\nheight = 600\n"); }, 800, ""},
+      {[&] { fs::create_directories(state); }, 0, "it is a folder"},
+      {[&] { ASSERT_EQ(mkfifo(state.c_str(), 0600), 0); }, 0, "it is not a regular file"},
+      {[&] { Write(state, std::string(65537, '#')); }, 0, "it is larger than 64 KiB"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(state);
+    fs::create_directories(state.parent_path());
+    c.make();
+    const Result<CommandLine> parsed = Parse({"--remember-window"});
+    ASSERT_TRUE(parsed) << parsed.error().message;
+    EXPECT_EQ(parsed->options.windowWidth, c.width) << c.warning;
+    const std::vector<std::string> want = c.warning.empty()
+                                              ? std::vector<std::string>{}
+                                              : std::vector<std::string>{
+                                                    "the remembered window is left out: "
+                                                    "cannot read " +
+                                                    state.string() + ": " + c.warning};
+    EXPECT_EQ(parsed->warnings, want);
+  }
 }
 
 }  // namespace

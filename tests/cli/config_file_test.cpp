@@ -97,6 +97,9 @@ TEST(ConfigPath, FollowsTheConfigHomeElseHome) {
   EXPECT_EQ(DefaultConfigPath("", "/home/ann"), "/home/ann/.config/orbilux/orbilux.conf");
   EXPECT_EQ(DefaultConfigPath(nullptr, "/home/ann"), "/home/ann/.config/orbilux/orbilux.conf");
   EXPECT_EQ(DefaultConfigPath(nullptr, nullptr), "");
+  // A relative base directory is ignored.
+  EXPECT_EQ(DefaultConfigPath("xdg-me", "/home/ann"), "/home/ann/.config/orbilux/orbilux.conf");
+  EXPECT_EQ(DefaultConfigPath("./xdg", nullptr), "");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ TEST(WindowMemory, PathFollowsTheStateHomeElseHome) {
   EXPECT_EQ(WindowMemoryPath("/s", "/home/ann"), "/s/orbilux/window.conf");
   EXPECT_EQ(WindowMemoryPath("", "/home/ann"), "/home/ann/.local/state/orbilux/window.conf");
   EXPECT_EQ(WindowMemoryPath(nullptr, nullptr), "");
+  EXPECT_EQ(WindowMemoryPath("s", "/home/ann"), "/home/ann/.local/state/orbilux/window.conf");
 }
 
 TEST(WindowMemory, WrittenStateReadsBackAndBadLinesAreLeftOut) {
