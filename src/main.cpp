@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "command_line.h"
 #include "common/error.h"
 #include "options.h"
+#include "options/command_line.h"
 #include "platform/headless/headless_host.h"
 #include "platform/replay/flight_link.h"
 #include "platform/replay/output_file.h"
@@ -82,10 +82,10 @@ Status PrintLink(const std::string& source) {
 }
 
 Status Run(int argc, char** argv) {
-  CommandLine line;
-  if (const std::string why = ParseCommandLine(argc, argv, line); !why.empty()) {
-    return UsageError(why);
-  }
+  const Result<CommandLine> parsed = ParseCommandLine(argc, argv);
+  if (!parsed) return tl::unexpected<Error>(parsed.error());
+  const CommandLine& line = *parsed;
+  for (const std::string& warning : line.warnings) Warn(stderr, warning);
   switch (line.action) {
     case CommandLine::Action::Help: return Show(HelpText(), "help");
     case CommandLine::Action::Version: return Show(VersionText() + "\n", "version");

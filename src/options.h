@@ -1,4 +1,5 @@
-// The command line, parsed once by main and handed to the host.
+// The command line, parsed once by main and handed to the host. Grouped as
+// the table of options (options/option_table.h) and --help group them.
 #pragma once
 
 #include <cstdint>
@@ -8,40 +9,32 @@
 namespace orbilux {
 
 struct Options {
+  // Where it runs; Auto: a window if there is a display, else the terminal.
   enum class HostKind { Auto, Window, Terminal, Headless };
   HostKind host = HostKind::Auto;
 
-  // Vertical retraces per second; unset: the host's default.
+  // Timing. Vertical retraces per second; unset: the host's default.
   std::optional<double> refreshHz;
   bool refreshFollowsDisplay = false;  // --refresh host
   bool uncapped = false;
 
-  // Headless.
-  std::string keysFile;           // "-" for standard input
+  // Headless runs.
   std::optional<int64_t> frames;  // end after this frame
+
+  // Flights and pictures, on every host.
+  std::string keysFile;        // "-" for standard input
+  bool loop = false;           // window, terminal: a replay starts again from the title screen
+  std::string recordKeysFile;  // the keys the demo read, as a key script
   std::string traceFile;
   std::string screenshotFile;
   std::string recordFile;
+  bool squarePixels = false;
 
   // Window.
   int scale = 0;  // 0: the host's default window size
   bool integerScaling = false;
-  bool squarePixels = false;
   bool fullscreen = false;
-
-  // Window and terminal.
-  bool stats = false;
-
-  // Terminal.
-  std::string cells;  // empty: --cells not given, the cells the terminal can show
-
-  // What libraries print on their own (SDL, OpenGL, Wayland) reaches stderr.
-  bool verbose = false;
-  // Keeping and sharing a flight (every host).
-  std::string recordKeysFile;  // the keys the demo read, as a key script
-  bool loop = false;           // a replay starts again from the title screen
-  // Window: where F12 and Shift+F12 save; empty: the pictures folder.
-  std::string screenshotDir;
+  std::string screenshotDir;  // where F12 and Shift+F12 save; empty: the pictures folder
   bool pauseUnfocused = false;
   bool rememberWindow = false;
   // With rememberWindow: where the window's state is kept, and the size it
@@ -49,6 +42,19 @@ struct Options {
   std::string windowMemoryFile;
   int windowWidth = 0;
   int windowHeight = 0;
+
+  // Terminal: how the picture is drawn.
+  enum class CellChoice { Braille, Sextant, HalfBlock, Ascii, Pixels };
+  CellChoice cells = CellChoice::Braille;
+  bool cellsGiven = false;  // --cells was given (else the default above)
+
+  // Window and terminal.
+  bool stats = false;
+
+  // Other: what libraries print on their own (SDL, OpenGL, Wayland) reaches stderr.
+  bool verbose = false;
+
+  friend bool operator==(const Options&, const Options&) = default;
 };
 
 }  // namespace orbilux

@@ -20,7 +20,10 @@ inline std::string UserFolder(const char* xdgDir, const char* home, std::string_
 inline std::string UserFile(const char* xdgDir, const char* home, std::string_view homeDefault,
                             std::string_view name) {
   std::string folder = UserFolder(xdgDir, home, homeDefault);
-  if (!folder.empty()) folder += "/" + std::string(name);
+  if (!folder.empty()) {
+    folder += '/';
+    folder += name;
+  }
   return folder;
 }
 

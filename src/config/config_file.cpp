@@ -1,172 +1,233 @@
 #include "config/config_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <optional>
+#include <variant>
 
+#include "common/printable_text.h"
 #include "common/user_folder.h"
+#include "options/option_table.h"
 
 namespace orbilux {
 
 namespace {
 
-std::string At(const std::string& name, int line, const std::string& why) {
-  return name + ":" + std::to_string(line) + ": " + why;
+// The settings file is read whole; no settings file is near this.
+constexpr size_t kLargestSettingsFile = size_t{1} << 20;
+
+constexpr std::string_view kSpaces = " \t\r\v\f";
+
+bool IsSpace(char c) { return kSpaces.find(c) != std::string_view::npos; }
+
+std::string_view Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(kSpaces);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kSpaces) - first + 1);
 }
 
-// The option takes no value of its own: a flag.
-bool IsFlag(const CLI::Option& option) { return option.get_expected_min() == 0; }
-
-// Set, and for a flag set to true: "window = false" asks for no window.
-bool Given(const CLI::Option& option) {
-  if (option.count() == 0) return false;
-  if (!IsFlag(option)) return true;
-  try {
-    return option.as<bool>();
-  } catch (const CLI::ParseError&) {
-    return true;
-  }
+std::string At(std::string_view fileName, int line, const std::string& why) {
+  return Printable(fileName, 200) + ":" + std::to_string(line) + ": " + why;
 }
 
-// True if what is set rules the option out: it excludes an option that was
-// given, or needs one that was not.
-bool RuledOut(const CLI::Option& option) {
-  for (const CLI::Option* other : option.get_excludes()) {
-    if (Given(*other)) return true;
+// What follows "=": a value in quotes, or the rest of the line up to a comment.
+Result<std::string> ValueOf(std::string_view rest) {
+  const std::string_view text = Trimmed(rest);
+  if (!text.empty() && (text.front() == '"' || text.front() == '\'')) {
+    const size_t close = text.find(text.front(), 1);
+    if (close == std::string_view::npos) return UsageError("the value's closing quote is missing");
+    const std::string_view after = Trimmed(text.substr(close + 1));
+    if (!after.empty() && after.front() != '#' && after.front() != ';') {
+      return UsageError("more after the value's closing quote: " + Quoted(after));
+    }
+    return std::string(text.substr(1, close - 1));
   }
-  for (const CLI::Option* other : option.get_needs()) {
-    if (!Given(*other)) return true;
+  for (size_t i = 1; i < rest.size(); ++i) {
+    if ((rest[i] == '#' || rest[i] == ';') && IsSpace(rest[i - 1])) {
+      return std::string(Trimmed(rest.substr(0, i)));
+    }
   }
-  return false;
+  return std::string(text);
+}
+
+// `value` as a setting's value that reads back as it is; none if no quotes
+// can hold it.
+std::optional<std::string> WrittenValue(const OptionRow& row, const std::string& value) {
+  if (value.find_first_of("\r\n") != std::string::npos) return std::nullopt;
+  // Numbers and names of choices were checked: they need no quotes.
+  if (!std::holds_alternative<std::string Options::*>(row.target)) return value;
+  for (const char quote : {'"', '\''}) {
+    if (value.find(quote) != std::string::npos) continue;
+    std::string quoted(1, quote);
+    quoted += value;
+    quoted += quote;
+    return quoted;
+  }
+  return std::nullopt;
+}
+
+std::string SizeText(size_t bytes) {
+  if (bytes % (size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes % (size_t{1} << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
 }
 
 }  // namespace
 
-std::string DefaultConfigPath(const char* xdgConfigHome, const char* home) {
-  return UserFile(xdgConfigHome, home, ".config", "orbilux.conf");
+const char* AbsoluteOrNone(const char* xdgDir) {
+  return xdgDir != nullptr && xdgDir[0] == '/' ? xdgDir : nullptr;
 }
 
-std::string ReadConfigLines(std::string_view text, const std::string& name,
-                            std::vector<ConfigLine>& lines) {
-  const CLI::ConfigINI reader;
+std::string DefaultConfigPath(const char* xdgConfigHome, const char* home) {
+  return UserFile(AbsoluteOrNone(xdgConfigHome), home, ".config", "orbilux.conf");
+}
+
+Status ReadSettingLines(std::string_view text, std::string_view fileName,
+                        std::vector<SettingLine>& lines) {
+  // Editors that write a byte order mark put it before the first line.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   int number = 0;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    std::string line(text.substr(start, end - start));
+    const std::string_view whole = text.substr(start, end - start);
+    const std::string_view line = Trimmed(whole);
     start = end + 1;
     ++number;
-    CLI::detail::trim(line);
     if (line.empty() || line.front() == '#' || line.front() == ';') continue;
-    if (line.front() == '[') return At(name, number, "sections are not used: " + line);
-    if (line.find('=') == std::string::npos) {
-      return At(name, number, "not a setting (name = value): " + line);
+    if (line.front() == '[') {
+      return UsageError(At(fileName, number, "sections are not used: " + Quoted(line)));
     }
-    // One line at a time, so every setting keeps its line number.
-    std::istringstream one(line);
-    for (CLI::ConfigItem& item : reader.from_config(one)) {
-      if (item.name.empty() || !item.parents.empty()) {
-        return At(name, number, "not a setting (name = value): " + line);
-      }
-      lines.push_back(ConfigLine{number, std::move(item)});
+    const size_t equals = line.find('=');
+    const std::string_view name = Trimmed(line.substr(0, std::min(equals, line.size())));
+    if (equals == std::string_view::npos || name.empty()) {
+      return UsageError(At(fileName, number, "not a setting (name = value): " + Quoted(line)));
     }
+    Result<std::string> value = ValueOf(line.substr(equals + 1));
+    if (!value) return UsageError(At(fileName, number, value.error().message));
+    lines.push_back(SettingLine{number, std::string(name), std::move(*value)});
   }
   return {};
 }
 
-std::string ApplyConfigLines(CLI::App& app, const std::vector<ConfigLine>& lines,
-                             const std::string& name, const SettingApplies& applies,
-                             std::vector<AppliedSetting>* applied) {
-  struct Setting {
-    CLI::Option* option;
-    const ConfigLine* line;
-    size_t rank;  // the option's place among the app's options
-  };
-  const std::vector<CLI::Option*> declared = app.get_options();
-  std::vector<Setting> settings;
-  for (const ConfigLine& line : lines) {
-    const CLI::ConfigItem& item = line.item;
-    CLI::Option* option =
-        item.name.front() == '-' ? nullptr : app.get_option_no_throw("--" + item.name);
-    if (option == nullptr || option->get_lnames().empty()) {
-      return At(name, line.line, "there is no option --" + item.name);
-    }
-    if (!option->get_configurable()) {
-      return At(name, line.line, "--" + item.name + " cannot be set in a configuration file");
-    }
-    const auto rank =
-        static_cast<size_t>(std::find(declared.begin(), declared.end(), option) - declared.begin());
-    settings.push_back(Setting{option, &line, rank});
+Result<FileText> ReadSmallFile(const std::string& path, size_t limit) {
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT) return FileText{true, {}};
+    return Failure(std::strerror(errno));
   }
-  // Whether a setting applies can depend on another one (the host, the key
-  // script), so they are given in the order the options were declared, not
-  // the file's; the first line for an option stays the one that counts.
-  std::stable_sort(settings.begin(), settings.end(),
-                   [](const Setting& a, const Setting& b) { return a.rank < b.rank; });
-  for (const Setting& setting : settings) {
-    CLI::Option* option = setting.option;
-    const ConfigLine& line = *setting.line;
-    const CLI::ConfigItem& item = line.item;
-    if (option->count() > 0) continue;
-    if (applies ? !applies(*option) : RuledOut(*option)) continue;
-    if (IsFlag(*option)) {
-      const std::string value = item.inputs.size() == 1 ? item.inputs.front() : std::string();
-      if (value != "true" && value != "false") {
-        return At(name, line.line, "--" + item.name + " takes true or false");
+  struct stat status {};
+  FileText file;
+  std::string why;
+  if (fstat(fd, &status) != 0) {
+    why = std::strerror(errno);
+  } else if (!S_ISREG(status.st_mode)) {
+    why = S_ISDIR(status.st_mode) ? "it is a folder" : "it is not a regular file";
+  } else {
+    char buffer[16384];
+    for (;;) {
+      const ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) why = std::strerror(errno);
+      if (got <= 0) break;
+      if (file.text.size() + static_cast<size_t>(got) > limit) {
+        why = "it is larger than " + SizeText(limit);
+        break;
       }
-      if (value == "false") continue;
+      file.text.append(buffer, static_cast<size_t>(got));
     }
-    try {
-      for (const std::string& input : item.inputs) option->add_result(input);
-      option->run_callback();
-    } catch (const CLI::ParseError& error) {
-      return At(name, line.line, error.what());
-    }
-    if (applied != nullptr) applied->push_back(AppliedSetting{option, line.line});
   }
-  return {};
+  close(fd);
+  if (!why.empty()) return Failure(why);
+  return file;
 }
 
-std::string LoadConfigFile(CLI::App& app, const std::string& path, const SettingApplies& applies,
-                           std::vector<AppliedSetting>& applied, std::string& name) {
+Result<SettingsFile> ReadSettingsFile(const std::string& path) {
   const bool given = !path.empty();
-  name = given ? path : DefaultConfigPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
-  if (name.empty()) return {};
-  std::ifstream in(name, std::ios::binary);
-  if (!in) {
-    if (!given && errno == ENOENT) return {};
-    return "cannot read the configuration " + name + ": " + std::strerror(errno);
+  SettingsFile file;
+  file.name = given ? path : DefaultConfigPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  if (file.name.empty()) return file;
+  const Result<FileText> read = ReadSmallFile(file.name, kLargestSettingsFile);
+  if (read && read->missing && !given) return SettingsFile{};
+  const std::string why = !read ? read.error().message : std::strerror(ENOENT);
+  if (!read || read->missing) {
+    return UsageError("cannot read the configuration " + Printable(file.name, 200) + ": " + why);
   }
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return "cannot read the configuration " + name + ": " + std::strerror(errno);
-  std::vector<ConfigLine> lines;
-  std::string why = ReadConfigLines(text, name, lines);
-  if (why.empty()) why = ApplyConfigLines(app, lines, name, applies, &applied);
-  return why;
+  if (Status lines = ReadSettingLines(read->text, file.name, file.lines); !lines) {
+    return tl::unexpected(lines.error());
+  }
+  return file;
 }
 
-std::string WriteConfigText(const CLI::App& app) {
-  const std::string text = app.config_to_str(true, true);
-  // Options without a value come out as name="" or not at all; an empty
-  // value is no value, so it is shown commented out.
+Status ApplySettings(const std::vector<SettingLine>& lines, const SettingFilter& applies,
+                     GivenOptions& given) {
+  struct Setting {
+    size_t row;
+    const SettingLine* line;
+  };
+  std::vector<Setting> settings;
+  for (const SettingLine& line : lines) {
+    const size_t row = OptionIndex(line.name);
+    if (row == kNoOption) {
+      return UsageError(
+          At(given.settingsFile, line.line, "there is no option --" + Printable(line.name)));
+    }
+    if (!kOptionTable[row].inSettings) {
+      return UsageError(At(given.settingsFile, line.line,
+                           "--" + line.name + " cannot be set in a configuration file"));
+    }
+    settings.push_back(Setting{row, &line});
+  }
+  std::stable_sort(settings.begin(), settings.end(),
+                   [](const Setting& a, const Setting& b) { return a.row < b.row; });
+  for (const Setting& setting : settings) {
+    const SettingLine& line = *setting.line;
+    if (given.Given(setting.row) || !applies(setting.row, given)) continue;
+    const bool takesValue = TakesValue(kOptionTable[setting.row]);
+    if (!takesValue) {
+      if (line.value != "true" && line.value != "false") {
+        return UsageError(
+            At(given.settingsFile, line.line, "--" + line.name + " takes true or false"));
+      }
+      if (line.value == "false") continue;
+    }
+    given[setting.row] = GivenOption{1, takesValue ? line.value : std::string(), line.line};
+  }
+  return {};
+}
+
+Result<std::string> WriteConfigText(const GivenOptions& given, Options::HostKind host) {
   std::string out =
       "# orbilux settings: one long option a line, as name = value; the command line\n"
       "# wins over them. Options without a value are commented out.\n";
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (line == "#" || line == "# ") continue;  // an application without a description
-    const size_t equals = line.find('=');
-    if (equals != std::string::npos && line.front() != '#' &&
-        line.compare(equals + 1, std::string::npos, "\"\"") == 0) {
-      line = "# " + line.substr(0, equals) + " =";
-    }
-    out += line;
+  for (size_t row = 0; row < kOptionCount; ++row) {
+    const OptionRow& option = kOptionTable[row];
+    if (!option.inSettings) continue;
+    out += "\n# ";
+    out += option.help;
     out += '\n';
+    const std::string name(option.name);
+    if (const auto* named = std::get_if<Options::HostKind>(&option.target)) {
+      out += name + (*named == host ? "=true\n" : "=false\n");
+    } else if (!TakesValue(option)) {
+      out += name + (given.Given(row) ? "=true\n" : "=false\n");
+    } else if (!given.Given(row)) {
+      out += "# " + name + " =\n";
+    } else if (const std::optional<std::string> value = WrittenValue(option, given[row].value)) {
+      out += name + "=" + *value + "\n";
+    } else {
+      return UsageError("--" + name +
+                        ": cannot be written as a setting (--write-config): a line break or "
+                        "both kinds of quote");
+    }
   }
   return out;
 }

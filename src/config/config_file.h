@@ -1,60 +1,78 @@
-// The settings file: any long option as a "name = value" line, read with
-// CLI11's own configuration reader. The command line wins over the file, and
-// a line for an option the chosen run does not use (one that excludes an
-// option given, or needs one not given) is passed over, so one file can
-// serve the window, the terminal and headless runs alike.
+// The settings file: any long option the table lets the file set, as a
+// "name = value" line. The command line wins over the file, and a line for
+// an option the chosen run does not use (one for another host, or one whose
+// needs are not given) is passed over, so one file can serve the window, the
+// terminal and headless runs alike.
+//
+// The format: UTF-8 (a byte order mark is skipped); blank lines, and comments
+// from a "#" or ";" that begins the line or follows a space; a value is the
+// rest of the line, or in double or single quotes (which keep a "#" and spaces
+// at its ends). A file that is not a regular one, or larger than 1 MiB, is
+// refused.
 #pragma once
 
-#include <CLI/CLI.hpp>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/error.h"
+#include "options.h"
+#include "options/given_options.h"
+
 namespace orbilux {
 
+// An XDG base directory's variable as the specification takes it: a relative
+// path is ignored, as are nullptr and the empty text.
+const char* AbsoluteOrNone(const char* xdgDir);
+
 // $XDG_CONFIG_HOME/orbilux/orbilux.conf, else $HOME/.config/orbilux/orbilux.conf;
-// empty when neither is known. nullptr or empty: unset.
+// empty when neither is known.
 std::string DefaultConfigPath(const char* xdgConfigHome, const char* home);
 
-struct ConfigLine {
+struct SettingLine {
   int line = 0;  // 1-based
-  CLI::ConfigItem item;
+  std::string name;
+  std::string value;
 };
 
-// The settings of a file's text, each with its line. Returns an empty text or
-// "NAME:LINE: why" for the first line that is no setting.
-std::string ReadConfigLines(std::string_view text, const std::string& name,
-                            std::vector<ConfigLine>& lines);
+// Appends the settings of a file's text to `lines`, up to the first line that
+// is no setting; that one is refused as "NAME:LINE: why".
+Status ReadSettingLines(std::string_view text, std::string_view fileName,
+                        std::vector<SettingLine>& lines);
 
-// Whether a setting is for the run the command line asks for; empty: the
-// options' own excludes and needs decide.
-using SettingApplies = std::function<bool(const CLI::Option&)>;
-
-// A setting given to an option, and its line.
-struct AppliedSetting {
-  const CLI::Option* option = nullptr;
-  int line = 0;
+// The text of a file the program reads whole: a regular file of at most
+// `limit` bytes, never waiting on a pipe or device. `missing`: there is none.
+struct FileText {
+  bool missing = false;
+  std::string text;
 };
+Result<FileText> ReadSmallFile(const std::string& path, size_t limit);
 
-// Gives each setting to its option of `app`, already parsed from the command
-// line, unless the command line set it or the option does not apply (see
-// above); a flag set to false is left as it is. Returns an empty text or
-// "NAME:LINE: why" for the first setting that names no option or whose value
-// the option refuses. `applied`, if given, receives the settings given.
-std::string ApplyConfigLines(CLI::App& app, const std::vector<ConfigLine>& lines,
-                             const std::string& name, const SettingApplies& applies = {},
-                             std::vector<AppliedSetting>* applied = nullptr);
+// The settings file: `path` if given (it must exist), else the default one
+// if there is one; without a file, no name and no lines.
+struct SettingsFile {
+  std::string name;
+  std::vector<SettingLine> lines;
+};
+Result<SettingsFile> ReadSettingsFile(const std::string& path);
 
-// Reads and applies the settings file: `path` if given (it must exist), else
-// the default one if there is one. Returns an empty text or why not, as
-// "NAME:LINE: why" for a bad line; `name` receives the file's name.
-std::string LoadConfigFile(CLI::App& app, const std::string& path, const SettingApplies& applies,
-                           std::vector<AppliedSetting>& applied, std::string& name);
+// Whether a setting for the table's row is for the run `given` asks for so far.
+using SettingFilter = std::function<bool(size_t row, const GivenOptions& given)>;
 
-// The settings of `app` now, as a file ApplyConfigLines reads back: every
-// configurable option with its description as a comment; options without a
-// value are left commented out.
-std::string WriteConfigText(const CLI::App& app);
+// Gives each setting to its option in `given`, in the table's order (whether
+// one applies can depend on another: the host, the key script), unless the
+// command line gave it or it does not apply; a flag set to false is left as it
+// is, and the first line for an option is the one that counts. Refuses, as
+// "NAME:LINE: why" (NAME: given.settingsFile), a setting that names no option
+// the file may set, or a flag's value other than true or false.
+Status ApplySettings(const std::vector<SettingLine>& lines, const SettingFilter& applies,
+                     GivenOptions& given);
+
+// The settings in effect as a file ApplySettings reads back: every option the
+// file may set, its --help text as a comment; the run's host; options with
+// no value given are commented out. Refuses a value no setting can hold.
+Result<std::string> WriteConfigText(const GivenOptions& given, Options::HostKind host);
 
 }  // namespace orbilux

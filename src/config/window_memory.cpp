@@ -4,11 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
+#include "common/printable_text.h"
 #include "common/user_folder.h"
 #include "config/config_file.h"
 
@@ -18,6 +17,8 @@ namespace {
 
 // The largest window side taken from the file.
 constexpr int kLargestSide = 32768;
+// The file holds three short lines.
+constexpr size_t kLargestFile = 64 * 1024;
 
 bool ReadSide(const std::string& text, int& side) {
   char* end = nullptr;
@@ -30,25 +31,27 @@ bool ReadSide(const std::string& text, int& side) {
 }  // namespace
 
 std::string WindowMemoryPath(const char* xdgStateHome, const char* home) {
-  return UserFile(xdgStateHome, home, ".local/state", "window.conf");
+  return UserFile(AbsoluteOrNone(xdgStateHome), home, ".local/state", "window.conf");
 }
 
-WindowMemory ReadWindowMemory(const std::string& path) {
+Result<WindowMemory> ReadWindowMemory(const std::string& path) {
   WindowMemory memory;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return memory;
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::vector<ConfigLine> lines;
-  ReadConfigLines(text, path, lines);  // the lines before a bad one still count
+  const Result<FileText> file = ReadSmallFile(path, kLargestFile);
+  if (!file) {
+    return Failure("the remembered window is left out: cannot read " + Printable(path, 200) + ": " +
+                   file.error().message);
+  }
+  if (file->missing) return memory;
+  std::vector<SettingLine> lines;
+  // The lines before a bad one still count.
+  static_cast<void>(ReadSettingLines(file->text, path, lines));
   WindowMemory read;
   bool haveWidth = false, haveHeight = false;
-  for (const ConfigLine& line : lines) {
-    const CLI::ConfigItem& item = line.item;
-    if (item.inputs.size() != 1) continue;
-    const std::string& value = item.inputs.front();
-    if (item.name == "width") haveWidth = ReadSide(value, read.width);
-    if (item.name == "height") haveHeight = ReadSide(value, read.height);
-    if (item.name == "fullscreen" && (value == "true" || value == "false")) {
+  for (const SettingLine& line : lines) {
+    const std::string& value = line.value;
+    if (line.name == "width") haveWidth = ReadSide(value, read.width);
+    if (line.name == "height") haveHeight = ReadSide(value, read.height);
+    if (line.name == "fullscreen" && (value == "true" || value == "false")) {
       memory.fullscreen = value == "true";
       memory.fullscreenKnown = true;
     }
@@ -61,12 +64,13 @@ WindowMemory ReadWindowMemory(const std::string& path) {
   return memory;
 }
 
-std::string WriteWindowMemory(const std::string& path, const WindowMemory& memory) {
+Status WriteWindowMemory(const std::string& path, const WindowMemory& memory) {
+  const std::string cannot = "cannot write " + Printable(path, 200) + ": ";
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-  if (error) return "cannot write " + path + ": " + error.message();
+  if (error) return Failure(cannot + error.message());
   FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return "cannot write " + path + ": " + std::strerror(errno);
+  if (file == nullptr) return Failure(cannot + std::strerror(errno));
   std::fprintf(file, "# The window as orbilux last left it (remember-window = true).\n");
   if (memory.width > 0 && memory.height > 0) {
     std::fprintf(file, "width = %d\nheight = %d\n", memory.width, memory.height);
@@ -75,8 +79,8 @@ std::string WriteWindowMemory(const std::string& path, const WindowMemory& memor
   const bool failed = std::fflush(file) != 0 || std::ferror(file) != 0;
   const int flushError = errno;
   const bool closeFailed = std::fclose(file) != 0;
-  if (failed) return "cannot write " + path + ": " + std::strerror(flushError);
-  if (closeFailed) return "cannot write " + path + ": " + std::strerror(errno);
+  if (failed) return Failure(cannot + std::strerror(flushError));
+  if (closeFailed) return Failure(cannot + std::strerror(errno));
   return {};
 }
 

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "common/error.h"
+
 namespace orbilux {
 
 struct WindowMemory {
@@ -17,14 +19,16 @@ struct WindowMemory {
   friend bool operator==(const WindowMemory&, const WindowMemory&) = default;
 };
 
-// Empty when neither variable is known. nullptr or empty: unset.
+// Empty when neither variable is known; a relative $XDG_STATE_HOME is ignored.
 std::string WindowMemoryPath(const char* xdgStateHome, const char* home);
 
-// What the file holds; a missing or unreadable file, or a line that is not
-// understood, leaves the fields it would set as they were.
-WindowMemory ReadWindowMemory(const std::string& path);
+// What the file holds; a missing file, or a line that is not understood,
+// leaves the fields it would set as they were. A file that cannot be read
+// (not a regular file, too large) is refused: the caller warns and goes on
+// without it.
+Result<WindowMemory> ReadWindowMemory(const std::string& path);
 
-// Writes the file (and its folder). Returns an empty text or why it cannot.
-std::string WriteWindowMemory(const std::string& path, const WindowMemory& memory);
+// Writes the file (and its folder).
+Status WriteWindowMemory(const std::string& path, const WindowMemory& memory);
 
 }  // namespace orbilux

@@ -15,6 +15,7 @@ TEST(WindowMemory, PathFollowsTheStateHomeElseHome) {
   EXPECT_EQ(WindowMemoryPath("/s", "/home/ann"), "/s/orbilux/window.conf");
   EXPECT_EQ(WindowMemoryPath("", "/home/ann"), "/home/ann/.local/state/orbilux/window.conf");
   EXPECT_EQ(WindowMemoryPath(nullptr, nullptr), "");
+  EXPECT_EQ(WindowMemoryPath("s", "/home/ann"), "/home/ann/.local/state/orbilux/window.conf");
 }
 
 TEST(WindowMemory, WrittenStateReadsBackAndBadLinesAreLeftOut) {
@@ -22,7 +23,7 @@ TEST(WindowMemory, WrittenStateReadsBackAndBadLinesAreLeftOut) {
   fs::remove_all(dir);
   const std::string path = (dir / "deeper" / "window.conf").string();
   const WindowMemory kept{1234, 777, true, true};
-  ASSERT_EQ(WriteWindowMemory(path, kept), "");
+  ASSERT_TRUE(WriteWindowMemory(path, kept));
   EXPECT_EQ(ReadWindowMemory(path), kept);
 
   struct Case {

@@ -317,6 +317,18 @@ const cases = {
                      nativeScreenshot(long, 20000, 'long'), 'frame 20000 of a long flight');
   },
 
+  // A parameter of the address is checked as its option on the command line:
+  // refused with the same message, and the test mode keeps to its default.
+  async refused_parameters({ page, url }) {
+    await page.goto(`${url}?test&frames=1e20`);
+    await page.waitForFunction(() => document.body.dataset.done === '1', { timeout: 60000 });
+    const message = await page.$eval('#message', (m) => m.textContent);
+    check(message === 'frames: "1e20" is not a whole number from 0 to 1000000000; using 0.',
+          `?test&frames=1e20 said "${message}"`);
+    checkSamePicture(await canvasPixels(page), nativeScreenshot(null, 0, 'start'),
+                     'the test mode after ?frames=1e20');
+  },
+
   // Typed keys steer the craft; the keys the demo takes scroll nothing.
   async steer({ page, url }) {
     await page.goto(url);

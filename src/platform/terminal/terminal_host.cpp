@@ -27,6 +27,7 @@
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminal_stats.h"
 #include "platform/terminal/tty.h"
+#include "options/option_table.h"
 #include "session/disk_files.h"
 #include "session/host.h"
 #include "session/session.h"
@@ -45,13 +46,13 @@ struct Settings {
   int64_t escapeTimeout = kEscapeTimeoutLocalNanos;
 };
 
-bool ParseCells(const std::string& name, Settings& settings) {
-  static constexpr std::pair<std::string_view, CellKind> kKinds[] = {
-      {"braille", CellKind::Braille},
-      {"sextant", CellKind::Sextant},
-      {"halfblock", CellKind::HalfBlock},
-      {"ascii", CellKind::Ascii}};
-  if (name == "pixels") {
+bool ParseCells(Options::CellChoice name, Settings& settings) {
+  using Choice = Options::CellChoice;
+  static constexpr std::pair<Choice, CellKind> kKinds[] = {{Choice::Braille, CellKind::Braille},
+                                                           {Choice::Sextant, CellKind::Sextant},
+                                                           {Choice::HalfBlock, CellKind::HalfBlock},
+                                                           {Choice::Ascii, CellKind::Ascii}};
+  if (name == Choice::Pixels) {
     settings.pixels = true;
     return true;
   }
@@ -62,6 +63,15 @@ bool ParseCells(const std::string& name, Settings& settings) {
     }
   }
   return false;
+}
+
+// The --cells value given, empty where the terminal chose.
+std::string_view CellsAsked(const Options& options) {
+  if (!options.cellsGiven) return {};
+  for (const auto& [name, choice] : kCellNames) {
+    if (choice == options.cells) return name;
+  }
+  return {};
 }
 
 // The host in a terminal: waits on the terminal's input, the signals and
@@ -327,15 +337,14 @@ bool TerminalAvailable() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FIL
 Status RunTerminal(const Options& options) {
   Settings settings;
   // Without --cells, the cells are what the terminal can show.
-  if (!options.cells.empty() && !ParseCells(options.cells, settings)) {
-    return UsageError("--cells takes braille, sextant, halfblock, ascii or pixels, not " +
-                      Quoted(options.cells));
+  if (options.cellsGiven && !ParseCells(options.cells, settings)) {
+    return UsageError("--cells takes braille, sextant, halfblock, ascii or pixels");
   }
   if (!TerminalAvailable()) {
     return UsageError("--terminal needs a terminal on standard input and output");
   }
   const CellChoice cells = ChooseCells(TerminalNamesOfEnvironment());
-  if (options.cells.empty()) settings.kind = cells.kind;
+  if (!options.cellsGiven) settings.kind = cells.kind;
   settings.depth = cells.depth;
   settings.text = cells.text;
   settings.escapeTimeout = EscapeTimeoutNanos();
@@ -358,7 +367,7 @@ Status RunTerminal(const Options& options) {
          "drawn in braille");
   }
   if (options.stats) {
-    host->Stats().Print(session.Counters(), CellChoiceText(cells, options.cells));
+    host->Stats().Print(session.Counters(), CellChoiceText(cells, CellsAsked(options)));
   }
   return done;
 }

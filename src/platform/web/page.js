@@ -91,8 +91,8 @@
   });
 
   var page = Module.orbilux = {
-    refreshHz: 70,
-    testFrames: -1,
+    query: location.search,  // ?refresh=, ?test, ?frames=: the program reads them (page_query.h)
+    displayHz: 0,  // the display's refresh rate; 0: not measured
     displayFrameMs: 0,  // 0 until measured, and in the test mode: every picture drawn
     pictures: 0,        // drawn on the canvas so far
     keys: '',
@@ -115,11 +115,6 @@
   Module.canvas = canvas;
   Module.print = function (text) { console.log(text); };
   Module.printErr = function (text) { console.warn(text); };
-
-  if (params.has('test')) {
-    var frames = Number(params.get('frames') || '0');
-    page.testFrames = Number.isInteger(frames) && frames >= 0 ? frames : 0;
-  }
 
   // Base64url to bytes; null if it is not base64url.
   function fromBase64Url(text) {
@@ -193,28 +188,19 @@
     });
   }
 
-  async function readRefresh() {
+  // The display is measured for ?refresh=display, and to hold back pictures
+  // it would not show (not in the test mode, which draws every picture).
+  async function measureDisplay() {
     var asked = params.get('refresh');
-    var followDisplay = asked === 'display' || asked === 'host';  // "host" as on the command line
-    var displayHz = page.testFrames < 0 || followDisplay ? await measureDisplayHz() : 0;
-    if (page.testFrames < 0 && displayHz > 0) page.displayFrameMs = 1000 / displayHz;
-    if (asked === null || asked === '') return;
-    if (followDisplay) {
-      if (displayHz > 0) page.refreshHz = displayHz;
-      else showMessage('The display\'s refresh rate cannot be measured here; using 70.');
-      return;
-    }
-    var hz = Number(asked);
-    if (/^[0-9]+(\.[0-9]+)?$/.test(asked) && hz >= 1 && hz <= 1000) {
-      page.refreshHz = hz;
-    } else {
-      showMessage('?refresh= takes "display" or a rate from 1 to 1000 (hertz); using 70.');
-    }
+    var test = params.has('test');
+    var followDisplay = asked === 'display' || asked === 'host';
+    page.displayHz = !test || followDisplay ? await measureDisplayHz() : 0;
+    if (!test && page.displayHz > 0) page.displayFrameMs = 1000 / page.displayHz;
   }
 
   Module.preRun = [function () {
     addRunDependency('page');
-    Promise.all([readLink(), readRefresh()]).then(function () { removeRunDependency('page'); });
+    Promise.all([readLink(), measureDisplay()]).then(function () { removeRunDependency('page'); });
   }];
 
   // The page opened from disk cannot load index.wasm beside it: it says so

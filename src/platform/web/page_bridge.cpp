@@ -4,12 +4,15 @@
 
 #include <vector>
 
+#include "platform/web/page_query.h"
+
 namespace orbilux {
 namespace {
 
 // The page's script (page.js) fills Module.orbilux before the program starts.
-EM_JS(double, JsRefreshHz, (), { return Module.orbilux.refreshHz; });
-EM_JS(double, JsTestFrames, (), { return Module.orbilux.testFrames; });
+EM_JS(int, JsQuerySize, (), { return lengthBytesUTF8(Module.orbilux.query) + 1; });
+EM_JS(void, JsCopyQuery, (char* out, int size), { stringToUTF8(Module.orbilux.query, out, size); });
+EM_JS(double, JsDisplayHz, (), { return Module.orbilux.displayHz; });
 EM_JS(int, JsKeysSize, (), { return lengthBytesUTF8(Module.orbilux.keys) + 1; });
 EM_JS(void, JsCopyKeys, (char* out, int size), { stringToUTF8(Module.orbilux.keys, out, size); });
 EM_JS(void, JsPutPicture, (const uint8_t* rgba, int x, int y, int width, int height),
@@ -24,8 +27,12 @@ EM_JS(void, JsMarkTestDone, (), { document.body.dataset.done = "1"; });
 
 PageSettings ReadPageSettings() {
   PageSettings settings;
-  settings.refreshHz = JsRefreshHz();
-  settings.testFrames = static_cast<int64_t>(JsTestFrames());
+  std::vector<char> search(static_cast<size_t>(JsQuerySize()));
+  JsCopyQuery(search.data(), static_cast<int>(search.size()));
+  const PageQuery query = ReadPageQuery(search.data(), JsDisplayHz());
+  settings.refreshHz = query.refreshHz;
+  settings.testFrames = query.testFrames;
+  if (!query.problems.empty()) ShowPageMessage(query.problems);
   std::vector<char> keys(static_cast<size_t>(JsKeysSize()));
   JsCopyKeys(keys.data(), static_cast<int>(keys.size()));
   settings.keys = keys.data();

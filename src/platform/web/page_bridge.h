@@ -9,10 +9,12 @@ namespace orbilux {
 
 struct PageSettings {
   double refreshHz = 70.0;
-  int64_t testFrames = -1;  // ?test&frames=N: a virtual clock, end after frame N
+  int64_t testFrames = -1;  // ?test&frames=N: a virtual clock, end after frame N (page_query.h)
   std::string keys;         // the key script of a #keys= link, decoded
 };
 
+// Reads the address's query and the link's keys; a refused parameter is
+// said on the page.
 PageSettings ReadPageSettings();
 // Copies the rectangle of the 640x350 RGBA picture to the canvas.
 void PutPicture(const uint8_t* rgba, int x, int y, int width, int height);

@@ -319,9 +319,9 @@ Status RunWindow(const Options& options) {
   session.EnableCaptureKeys(CaptureFolderFor(options), opened.Quiet().Messages());
   const DemoEnd end = session.Run(host, PcSettings{hz, options.uncapped});
   if (options.rememberWindow && !options.windowMemoryFile.empty()) {
-    const std::string why =
+    const Status kept =
         WriteWindowMemory(options.windowMemoryFile, LeftWindow(opened.Window(), options));
-    if (!why.empty()) Warn(opened.Quiet().Messages(), why);
+    if (!kept) Warn(opened.Quiet().Messages(), kept.error().message);
   }
   // The figures name the presenter's path, so they come before it goes.
   if (options.stats) {

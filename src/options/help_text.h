@@ -1,0 +1,11 @@
+// The text --help shows, made from the table of options.
+#pragma once
+
+#include <string>
+
+namespace orbilux {
+
+// No line is wider than 80 columns.
+std::string HelpText();
+
+}  // namespace orbilux

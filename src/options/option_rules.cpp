@@ -1,0 +1,159 @@
+#include "options/option_rules.h"
+
+#include <sys/stat.h>
+
+#include <string_view>
+#include <variant>
+
+#include "common/printable_text.h"
+#include "options/option_values.h"
+#include "platform/replay/output_file.h"
+
+namespace orbilux {
+
+namespace {
+
+using HostKind = Options::HostKind;
+
+const OptionRow& Row(size_t row) { return kOptionTable[row]; }
+
+bool IsHostFlag(size_t row) { return std::holds_alternative<HostKind>(Row(row).target); }
+
+// The one host of `hosts` that a run naming none can get, or Auto.
+HostKind ChoosableHostOf(Hosts hosts) {
+  const Hosts choosable = hosts & kChoosableHosts;
+  if (choosable == kWindow) return HostKind::Window;
+  if (choosable == kTerminal) return HostKind::Terminal;
+  return HostKind::Auto;
+}
+
+std::string_view HostNoun(Hosts hosts) {
+  if (hosts == kWindow) return "window";
+  if (hosts == kTerminal) return "terminal";
+  return "headless run";
+}
+
+// The option that names `hosts`, when that is one host.
+std::string_view HostFlagOf(Hosts hosts) {
+  for (const OptionRow& row : kOptionTable) {
+    if (const auto* host = std::get_if<HostKind>(&row.target); host && Hosts::Of(*host) == hosts) {
+      return row.name;
+    }
+  }
+  return {};
+}
+
+bool SingleHost(Hosts hosts) {
+  return hosts == kWindow || hosts == kTerminal || hosts == kHeadless;
+}
+
+// Why a row is not for the chosen host, after "--NAME: ".
+std::string HostRefusal(const OptionRow& row, const HostChoice& host) {
+  // Only a host that must be named is refused where none is.
+  if ((row.hosts & kChoosableHosts).Empty()) return "needs --" + std::string(HostFlagOf(row.hosts));
+  const std::string namer = "--" + std::string(Row(host.by).name);
+  if (!SingleHost(row.hosts)) return "not with " + namer + " (" + std::string(row.hostsWhy) + ")";
+  std::string why = "only for the " + std::string(HostNoun(row.hosts)) + ", not with " + namer;
+  // The host was chosen by an option of its own, not named.
+  if (!IsHostFlag(host.by))
+    why += " (only for the " + std::string(HostNoun(Row(host.by).hosts)) + ")";
+  return why;
+}
+
+// A picture's file says what it holds; standard output and devices are not
+// named for it.
+bool Misnamed(const std::string& name, std::string_view ending) {
+  if (ending.empty() || name.empty() || NamesStandardOutput(name)) return false;
+  struct stat status {};
+  if (stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return false;
+  return !(name.size() > ending.size() && name.ends_with(ending));
+}
+
+// The host named, by the command line alone or with the settings file, else
+// the one an option of the command line chooses.
+HostChoice HostOf(const GivenOptions& given, bool withSettings) {
+  for (size_t row = 0; row < kOptionCount; ++row) {
+    if (IsHostFlag(row) && (withSettings ? given.Given(row) : given.OnCommandLine(row))) {
+      return {std::get<HostKind>(Row(row).target), row};
+    }
+  }
+  for (size_t row = 0; row < kOptionCount; ++row) {
+    if (!given.OnCommandLine(row)) continue;
+    if (const HostKind host = ChoosableHostOf(Row(row).hosts); host != HostKind::Auto) {
+      return {host, row};
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+HostChoice ChooseHost(const GivenOptions& given) { return HostOf(given, true); }
+
+bool SettingApplies(size_t row, const GivenOptions& given) {
+  // Every host the file names counts, so that two of them are refused as on
+  // the command line.
+  if (IsHostFlag(row)) return HostOf(given, false).host == HostKind::Auto;
+  const HostChoice host = ChooseHost(given);
+  if (!HostTakes(host.host, Row(row).hosts)) return false;
+  const std::string_view needs = Row(row).needs;
+  return needs.empty() || given.Given(OptionIndex(needs));
+}
+
+std::string Where(const GivenOptions& given, size_t row) {
+  std::string where;
+  if (const int line = given[row].settingsLine; line > 0) {
+    where = Printable(given.settingsFile, 200) + ":" + std::to_string(line) + ": ";
+  }
+  return where + "--" + std::string(Row(row).name) + ": ";
+}
+
+Status FillOptions(const GivenOptions& given, Options& options) {
+  for (size_t row = 0; row < kOptionCount; ++row) {
+    if (!given.Given(row) || !TakesValue(Row(row))) continue;
+    if (given[row].count > 1) return UsageError(Where(given, row) + "given more than once");
+    if (given[row].value.empty()) return UsageError(Where(given, row) + "the value is empty");
+  }
+  for (size_t row = 0; row < kOptionCount; ++row) {
+    if (!given.Given(row)) continue;
+    const std::string& value = given[row].value;
+    if (Status stored = StoreValue(Row(row), value, options); !stored) {
+      return Within(Where(given, row), stored.error());
+    }
+  }
+  for (size_t row = 0; row < kOptionCount; ++row) {
+    const std::string& value = given[row].value;
+    if (const std::string_view ending = Row(row).ending; Misnamed(value, ending)) {
+      return UsageError(Where(given, row) + Quoted(value) + ": the name must end in " +
+                        std::string(ending));
+    }
+  }
+  return {};
+}
+
+Status CheckCombinations(const GivenOptions& given, const HostChoice& host) {
+  for (size_t row = 0; row < kOptionCount; ++row) {
+    if (!given.Given(row)) continue;
+    const OptionRow& option = Row(row);
+    if (!option.needs.empty() && !given.Given(OptionIndex(option.needs))) {
+      return UsageError(Where(given, row) + "needs --" + std::string(option.needs));
+    }
+    if (!HostTakes(host.host, option.hosts)) {
+      return UsageError(Where(given, row) + HostRefusal(option, host));
+    }
+    const ValueRule& rule = option.valueRule;
+    if (!rule.value.empty() && given[row].value == rule.value &&
+        !HostTakes(host.host, rule.hosts)) {
+      return UsageError(Where(given, row) + std::string(rule.why));
+    }
+    for (const std::string_view other : option.excludes) {
+      if (!other.empty() && given.Given(OptionIndex(other))) {
+        return UsageError(Where(given, row) + "cannot go with --" + std::string(other) + " (" +
+                          std::string(option.excludesWhy) + ")");
+      }
+    }
+  }
+  return {};
+}
+
+}  // namespace orbilux

@@ -1,0 +1,49 @@
+// The rules of the table applied to what was given: which host a run gets,
+// which settings are for it, the values checked into Options, and the
+// options that cannot go together.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "common/error.h"
+#include "options.h"
+#include "options/given_options.h"
+#include "options/option_table.h"
+
+namespace orbilux {
+
+// Whether a run on `host` takes an option for `hosts`; a run that names no
+// host (Auto) takes what a window or the terminal takes.
+constexpr bool HostTakes(Options::HostKind host, Hosts hosts) {
+  const Hosts runs = host == Options::HostKind::Auto ? kChoosableHosts : Hosts::Of(host);
+  return !(runs & hosts).Empty();
+}
+
+struct HostChoice {
+  Options::HostKind host = Options::HostKind::Auto;
+  size_t by = kNoOption;  // the option that named or chose it
+};
+
+// The host named (on the command line or by a setting), else the one an
+// option given on the command line is for when it is for only one of the
+// window and the terminal (--scale, --cells), else Auto. Settings choose no
+// host that way: one file serves every host.
+HostChoice ChooseHost(const GivenOptions& given);
+
+// Whether the settings file's line for `row` is for the run the options
+// given so far ask for: a host when the command line names or chooses none,
+// else an option the host takes whose needs are given.
+bool SettingApplies(size_t row, const GivenOptions& given);
+
+// "FILE:LINE: --NAME: ", or "--NAME: " for an option the command line gave.
+std::string Where(const GivenOptions& given, size_t row);
+
+// Checks every value given and puts it into `options`; `options.host` is
+// left to the caller.
+Status FillOptions(const GivenOptions& given, Options& options);
+
+// The options given go together, and with the host.
+Status CheckCombinations(const GivenOptions& given, const HostChoice& host);
+
+}  // namespace orbilux

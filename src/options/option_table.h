@@ -1,0 +1,331 @@
+// The table of options: one row per option says its name, the value it
+// takes and its bounds, the hosts it is for, what it needs or cannot go
+// with, its --help text, whether the settings file may set it, and the
+// member of Options it fills. The command line, --help, the settings file,
+// --write-config and the web page's address all read it; adding an option is
+// a row here and its member in options.h (and its entry in the manual page).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "options.h"
+#include "platform/replay/key_script.h"
+
+namespace orbilux {
+
+// A set of hosts.
+struct Hosts {
+  uint8_t bits = 0;
+
+  static constexpr Hosts Of(Options::HostKind host) {
+    switch (host) {
+      case Options::HostKind::Window: return Hosts{1};
+      case Options::HostKind::Terminal: return Hosts{2};
+      case Options::HostKind::Headless: return Hosts{4};
+      case Options::HostKind::Auto: break;
+    }
+    return Hosts{};
+  }
+  constexpr Hosts operator|(Hosts other) const { return Hosts{uint8_t(bits | other.bits)}; }
+  constexpr Hosts operator&(Hosts other) const { return Hosts{uint8_t(bits & other.bits)}; }
+  constexpr bool operator==(const Hosts&) const = default;
+  constexpr bool Empty() const { return bits == 0; }
+};
+
+inline constexpr Hosts kWindow = Hosts::Of(Options::HostKind::Window);
+inline constexpr Hosts kTerminal = Hosts::Of(Options::HostKind::Terminal);
+inline constexpr Hosts kHeadless = Hosts::Of(Options::HostKind::Headless);
+inline constexpr Hosts kEveryHost = kWindow | kTerminal | kHeadless;
+// The hosts a run that names none can get: a window, else the terminal. An
+// option only one of them takes chooses it; a headless run is always named.
+inline constexpr Hosts kChoosableHosts = kWindow | kTerminal;
+
+// The headings --help groups the options under, in their order.
+enum class OptionGroup {
+  Host,
+  Timing,
+  Headless,
+  Flights,
+  Window,
+  Terminal,
+  WindowAndTerminal,
+  Settings,
+  Other
+};
+
+// --refresh: `word` (the display's own rate) or a rate within the bounds.
+struct RateOrWord {
+  std::optional<double> Options::*rate;
+  bool Options::*followsDisplay;
+  std::string_view word;
+};
+
+// --cells: one of kCellNames.
+struct CellsChoice {
+  Options::CellChoice Options::*cells;
+  bool Options::*given;
+};
+inline constexpr std::array<std::pair<std::string_view, Options::CellChoice>, 5> kCellNames = {{
+    {"braille", Options::CellChoice::Braille},
+    {"sextant", Options::CellChoice::Sextant},
+    {"halfblock", Options::CellChoice::HalfBlock},
+    {"ascii", Options::CellChoice::Ascii},
+    {"pixels", Options::CellChoice::Pixels},
+}};
+
+// What an option fills. The kind of member says what it takes: a host flag
+// names the host, a bool is a flag, a string a name taken as it is, an int or
+// int64_t a whole number within the bounds. std::monostate: the command
+// line's own (help, version, the settings file, --link).
+using OptionTarget =
+    std::variant<std::monostate, Options::HostKind, bool Options::*, std::string Options::*,
+                 int Options::*, std::optional<int64_t> Options::*, RateOrWord, CellsChoice>;
+
+// One value of an option that only some hosts take.
+struct ValueRule {
+  std::string_view value{};  // empty: none
+  Hosts hosts{};
+  std::string_view why{};  // the message after "--NAME: "
+};
+
+struct OptionRow {
+  std::string_view name{};       // the long name without "--", and the setting's name
+  char shortName = '\0';         // '\0': none
+  std::string_view valueName{};  // in --help; empty: the option takes no value
+  OptionGroup group = OptionGroup::Other;
+  std::string_view help{};
+  OptionTarget target{};
+  Hosts hosts = kEveryHost;  // the hosts that take it
+  // Why a host of kChoosableHosts, or headless, does not take it, where
+  // `hosts` holds more than one (the message is "--NAME: not with --HOST (WHY)").
+  std::string_view hostsWhy{};
+  int64_t low = 0, high = 0;  // a whole number's or a rate's bounds
+  std::string_view ending{};  // what a file's name must end in
+  std::string_view needs{};   // another option it needs
+  // Options it cannot go with, and why (each an earlier row or a later one).
+  std::array<std::string_view, 2> excludes{};
+  std::string_view excludesWhy{};
+  ValueRule valueRule{};
+  bool inSettings = true;  // the settings file may set it
+};
+
+// In the order --help shows them, which is also the order the settings file
+// is applied in: the host first, the key script before --loop.
+inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
+    {.name = "window",
+     .group = OptionGroup::Host,
+     .help = "a window (SDL2)",
+     .target = Options::HostKind::Window},
+    {.name = "terminal",
+     .group = OptionGroup::Host,
+     .help = "this terminal",
+     .target = Options::HostKind::Terminal,
+     .excludes = {"window"},
+     .excludesWhy = "one host a run"},
+    {.name = "headless",
+     .group = OptionGroup::Host,
+     .help = "no window, no terminal: a key script and a virtual clock",
+     .target = Options::HostKind::Headless,
+     .excludes = {"window", "terminal"},
+     .excludesWhy = "one host a run"},
+    {.name = "refresh",
+     .valueName = "HZ|host",
+     .group = OptionGroup::Timing,
+     .help = "retraces per second, 1 to 1000, or \"host\": the display's own (window) "
+             "[default: 70, as VGA; 59.7 is EGA]",
+     .target = RateOrWord{&Options::refreshHz, &Options::refreshFollowsDisplay, "host"},
+     .low = 1,
+     .high = 1000,
+     .valueRule = {"host", kWindow, "\"host\" needs a window; give a rate in hertz"}},
+    {.name = "uncapped",
+     .group = OptionGroup::Timing,
+     .help = "never wait for the retrace (benchmarks)",
+     .target = &Options::uncapped},
+    {.name = "frames",
+     .valueName = "N",
+     .group = OptionGroup::Headless,
+     .help = "end after frame N, 0 (right after start-up) to 1000000000 [default: when the keys "
+             "quit]",
+     .target = &Options::frames,
+     .hosts = kHeadless,
+     .low = 0,
+     .high = kLastFrame},
+    {.name = "keys",
+     .valueName = "FILE",
+     .group = OptionGroup::Flights,
+     .help = "the key script (FRAME KEY lines) or a web page link (#keys=); - for standard "
+             "input [default: none; headless, the start prompt gets a space]",
+     .target = &Options::keysFile,
+     .valueRule = {"-", kHeadless, "- (standard input) needs --headless; name a file"}},
+    {.name = "loop",
+     .group = OptionGroup::Flights,
+     .help = "window, terminal: start the --keys replay again from the title screen when it "
+             "quits",
+     .target = &Options::loop,
+     .hosts = kChoosableHosts,
+     .hostsWhy = "the run would never end",
+     .needs = "keys",
+     .excludes = {"record-keys", "trace"},
+     .excludesWhy = "it holds one run"},
+    {.name = "record-keys",
+     .valueName = "FILE",
+     .group = OptionGroup::Flights,
+     .help = "the keys the demo read, at their frames, as a key script",
+     .target = &Options::recordKeysFile},
+    {.name = "trace",
+     .valueName = "FILE",
+     .group = OptionGroup::Flights,
+     .help = "a JSON line for every frame; - for standard output [default: none]",
+     .target = &Options::traceFile},
+    {.name = "screenshot",
+     .valueName = "FILE.png",
+     .group = OptionGroup::Flights,
+     .help = "a PNG of what the screen shows at the end [default: none]",
+     .target = &Options::screenshotFile,
+     .ending = ".png"},
+    // Without waiting for the retrace the virtual clock stands still: every
+    // image would fall in the same hundredth of a second.
+    {.name = "record",
+     .valueName = "FILE.gif",
+     .group = OptionGroup::Flights,
+     .help = "an animated GIF of the run, at the real pace [default: none]",
+     .target = &Options::recordFile,
+     .ending = ".gif",
+     .excludes = {"uncapped"},
+     .excludesWhy = "an uncapped run has no timing to record"},
+    {.name = "square-pixels",
+     .group = OptionGroup::Flights,
+     .help = "show and save the pixels square (640x350) instead of at 4:3 (640x480)",
+     .target = &Options::squarePixels},
+    {.name = "scale",
+     .valueName = "N",
+     .group = OptionGroup::Window,
+     .help = "window size, N (1 to 8) x 640x480 [default: what fits the display]",
+     .target = &Options::scale,
+     .hosts = kWindow,
+     .low = 1,
+     .high = 8},
+    {.name = "integer-scaling",
+     .group = OptionGroup::Window,
+     .help = "scale the picture by whole multiples only",
+     .target = &Options::integerScaling,
+     .hosts = kWindow},
+    {.name = "fullscreen",
+     .group = OptionGroup::Window,
+     .help = "start in desktop fullscreen (Alt+Enter and F11 toggle)",
+     .target = &Options::fullscreen,
+     .hosts = kWindow},
+    {.name = "screenshot-dir",
+     .valueName = "DIR",
+     .group = OptionGroup::Window,
+     .help = "where F12 and Shift+F12 save [default: $XDG_PICTURES_DIR/orbilux, else "
+             "~/Pictures/orbilux]",
+     .target = &Options::screenshotDir,
+     .hosts = kWindow},
+    {.name = "pause-unfocused",
+     .group = OptionGroup::Window,
+     .help = "pause while the window has no focus",
+     .target = &Options::pauseUnfocused,
+     .hosts = kWindow},
+    {.name = "remember-window",
+     .group = OptionGroup::Window,
+     .help = "open at the size and fullscreen state the window was left in",
+     .target = &Options::rememberWindow,
+     .hosts = kWindow},
+    {.name = "cells",
+     .valueName = "KIND",
+     .group = OptionGroup::Terminal,
+     .help = "how the picture is drawn: braille, sextant, halfblock, ascii or pixels "
+             "[default: braille]",
+     .target = CellsChoice{&Options::cells, &Options::cellsGiven},
+     .hosts = kTerminal},
+    {.name = "stats",
+     .group = OptionGroup::WindowAndTerminal,
+     .help = "at exit, timing figures on standard error",
+     .target = &Options::stats,
+     .hosts = kChoosableHosts,
+     .hostsWhy = "a headless run's clock is virtual"},
+    {.name = "config",
+     .valueName = "FILE",
+     .group = OptionGroup::Settings,
+     .help = "read the settings (name = value lines) from FILE; the command line wins "
+             "[default: $XDG_CONFIG_HOME/orbilux/orbilux.conf, else "
+             "~/.config/orbilux/orbilux.conf]",
+     .inSettings = false},
+    {.name = "write-config",
+     .group = OptionGroup::Settings,
+     .help = "print the settings in effect as a settings file and exit",
+     .inSettings = false},
+    {.name = "verbose",
+     .group = OptionGroup::Other,
+     .help = "let the libraries' own messages (SDL, OpenGL, Wayland) through to standard error",
+     .target = &Options::verbose},
+    {.name = "link",
+     .valueName = "FILE",
+     .group = OptionGroup::Other,
+     .help = "print the #keys= part of a web page address that flies the key script FILE (- "
+             "for standard input), and exit",
+     .inSettings = false},
+    {.name = "help",
+     .shortName = 'h',
+     .group = OptionGroup::Other,
+     .help = "show this help and exit",
+     .inSettings = false},
+    {.name = "version",
+     .group = OptionGroup::Other,
+     .help = "show the version and exit",
+     .inSettings = false},
+});
+
+inline constexpr size_t kOptionCount = kOptionTable.size();
+inline constexpr size_t kNoOption = kOptionCount;
+
+// The row of the option named `name` (the long name, without "--");
+// kNoOption if there is none.
+constexpr size_t OptionIndex(std::string_view name) {
+  for (size_t i = 0; i < kOptionCount; ++i) {
+    if (kOptionTable[i].name == name) return i;
+  }
+  return kNoOption;
+}
+
+// Not constexpr: reached while a constant is evaluated, it stops the build.
+inline void NoOptionOfThatName() {}
+
+// The row of an option the program itself names: a wrong name does not compile.
+consteval size_t OptionNamed(std::string_view name) {
+  const size_t index = OptionIndex(name);
+  if (index == kNoOption) NoOptionOfThatName();
+  return index;
+}
+
+constexpr bool TakesValue(const OptionRow& row) { return !row.valueName.empty(); }
+
+// The table holds together: the options a row names exist, a row takes a
+// value exactly where its member wants one, and bounds are bounds.
+consteval bool TableHoldsTogether() {
+  for (const OptionRow& row : kOptionTable) {
+    const bool flag = std::holds_alternative<bool Options::*>(row.target) ||
+                      std::holds_alternative<Options::HostKind>(row.target);
+    if (flag == TakesValue(row) && !std::holds_alternative<std::monostate>(row.target)) {
+      return false;
+    }
+    if (row.low > row.high) return false;
+    if (!row.needs.empty() && OptionIndex(row.needs) == kNoOption) return false;
+    for (const std::string_view& other : row.excludes) {
+      if (!other.empty() && OptionIndex(other) == kNoOption) return false;
+    }
+    if (row.hosts.Empty()) return false;
+  }
+  return true;
+}
+static_assert(TableHoldsTogether());
+
+}  // namespace orbilux

@@ -1,0 +1,66 @@
+#include "platform/web/page_query.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace orbilux {
+namespace {
+
+TEST(PageQuery, ParametersGoThroughTheCommandLinesChecks) {
+  struct Case {
+    const char* search;
+    double refreshHz;
+    int64_t testFrames;
+    const char* problems;
+  };
+  constexpr double kDisplay = 144.0;
+  const Case cases[] = {
+      {"", 70, -1, ""},
+      {"?refresh=59.7", 59.7, -1, ""},
+      {"?refresh=display", kDisplay, -1, ""},
+      {"?refresh=host", kDisplay, -1, ""},
+      {"?refresh=", 70, -1, ""},
+      {"?refresh=fast", 70, -1,
+       "refresh: \"fast\" is not \"host\" or a rate from 1 to 1000 (hertz); using 70."},
+      {"?refresh=1e3", 70, -1,
+       "refresh: \"1e3\" is not \"host\" or a rate from 1 to 1000 (hertz); using 70."},
+      // Decoded as the browser decodes it, and shown escaped.
+      {"?refresh=%1B%5D0%3Bx%07", 70, -1,
+       "refresh: \"\\x1B]0;x\\x07\" is not \"host\" or a rate from 1 to 1000 (hertz); using 70."},
+      {"?refresh=6%30", 60, -1, ""},
+      {"?refresh=60&refresh=fast", 60, -1, ""},
+      {"?test", 70, 0, ""},
+      {"?test=&frames=700", 70, 700, ""},
+      {"?frames=700&test", 70, 700, ""},
+      {"?%74est&frames=3", 70, 3, ""},
+      {"?test&frames=1000000000", 70, 1000000000, ""},
+      {"?test&frames=1e20", 70, 0,
+       "frames: \"1e20\" is not a whole number from 0 to 1000000000; using 0."},
+      {"?test&frames=-1", 70, 0,
+       "frames: \"-1\" is not a whole number from 0 to 1000000000; using 0."},
+      {"?test&frames=+5", 70, 0,
+       "frames: \" 5\" is not a whole number from 0 to 1000000000; using 0."},
+      {"?frames=10000000000", 70, -1,
+       "frames: \"10000000000\" is not a whole number from 0 to 1000000000."},
+      {"?frames=700", 70, -1, ""},
+      {"?test&frames=5&refresh=0", 70, 5,
+       "refresh: \"0\" is not \"host\" or a rate from 1 to 1000 (hertz); using 70."},
+      {"?testing&frames=5", 70, -1, ""},
+  };
+  for (const Case& c : cases) {
+    const PageQuery query = ReadPageQuery(c.search, kDisplay);
+    EXPECT_DOUBLE_EQ(query.refreshHz, c.refreshHz) << c.search;
+    EXPECT_EQ(query.testFrames, c.testFrames) << c.search;
+    EXPECT_EQ(query.problems, c.problems) << c.search;
+  }
+}
+
+TEST(PageQuery, TheDisplaysRateUnmeasuredLeavesTheDefault) {
+  const PageQuery query = ReadPageQuery("?refresh=display", 0);
+  EXPECT_DOUBLE_EQ(query.refreshHz, 70);
+  EXPECT_EQ(query.problems, "The display's refresh rate cannot be measured here; using 70.");
+}
+
+}  // namespace
+}  // namespace orbilux
