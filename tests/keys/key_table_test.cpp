@@ -6,12 +6,11 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/host/pause_clock.h"
