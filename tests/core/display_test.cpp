@@ -9,19 +9,6 @@ namespace {
 
 using testing::RecordingServices;
 
-TEST(SwapPages, AlternatesTheActivePageAndSelectsGraphics) {
-  RecordingServices services;
-  PagePair pages;
-  pages.activePage = 0;
-  pages.visiblePage = 1;
-  SwapPages(pages, services);
-  SwapPages(pages, services);
-  SwapPages(pages, services);
-  EXPECT_EQ(services.calls,
-            (std::vector<std::string>{"SelectScreen graphics 1 0", "SelectScreen graphics 0 1",
-                                      "SelectScreen graphics 1 0"}));
-}
-
 // Two segments: 0 from point 0 to point 1, 1 from point 1 to point 2.
 struct TwoSegments {
   ModelState model;

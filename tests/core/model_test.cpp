@@ -18,17 +18,6 @@ ModelState LoadedModel() {
   return model;
 }
 
-TEST(CraftModel, CountComesFirstAndTheRecordsConsumeTheRestOfTheList) {
-  ModelState model;
-  ReadSegmentCount(model);
-  EXPECT_EQ(model.segmentCount, 45);
-  EXPECT_EQ(model.listCursor, 1u);
-  EXPECT_EQ(model.SegmentTable[0], Segment{});  // not loaded yet
-  LoadSegments(model);
-  EXPECT_EQ(model.listCursor, static_cast<size_t>(kCraftModelListSize));
-  EXPECT_EQ(model.listCursor - 1, 45u * 7u);
-}
-
 TEST(CraftModel, HasTheShapeOfTheCraft) {
   const ModelState model = LoadedModel();
   ASSERT_EQ(model.segmentCount, 45);

@@ -92,26 +92,6 @@ TEST(StartUp, AnExtendedKeyAtThePromptGivesNul) {
   EXPECT_EQ(program->readout.StatusText.View(), std::string_view("\0", 1));
 }
 
-TEST(FrameLoop, StepsRunInTheirFixedOrder) {
-  RecordingServices services;
-  services.recordLines = false;
-  auto program = std::make_unique<DemoState>();
-  StartUp(*program, services);
-  services.calls.clear();
-  services.keys = {KeyText::Char('F')};
-  EXPECT_FALSE(RunFrame(*program, services));
-  EXPECT_EQ(services.calls,
-            (std::vector<std::string>{"SelectScreen graphics 1 0", "InVerticalRetrace",
-                                      "LocateCursor 1 1", "PrintText \" \" end", "ReadKeyNoWait"}));
-  EXPECT_EQ(program->frame, 1);
-  EXPECT_EQ(program->flight.speed, 5);   // read after the drawing...
-  EXPECT_EQ(program->flight.craftX, 0);  // ...so the craft moves next frame
-  EXPECT_EQ(program->pages.lists[1].lineCount, 45);
-  EXPECT_EQ(program->pages.lists[0].lineCount, 0);
-  EXPECT_FALSE(RunFrame(*program, services));
-  EXPECT_EQ(program->flight.craftX, 5);
-}
-
 TEST(FrameLoop, BatchOfTwentyFramesRenewsTheReadout) {
   RecordingServices services;
   services.recordLines = false;

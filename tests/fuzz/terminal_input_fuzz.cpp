@@ -17,6 +17,8 @@ class CheckingSink final : public orbilux::TerminalEventSink {
   void OnEvent(const orbilux::TerminalEvent& event) override {
     if (event.kind == orbilux::TerminalEvent::Kind::Key) {
       Require(event.key.length >= 1 && event.key.length <= 2);
+      // The PC gives NUL only before a scan code.
+      Require(event.key.length == 2 || event.key.chars[0] != 0);
     }
   }
 };

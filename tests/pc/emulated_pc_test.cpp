@@ -132,27 +132,46 @@ TEST_F(PcTest, LocateCursorClampsToTheScreen) {
   }
 }
 
-TEST_F(PcTest, GoingBelowRow24ScrollsRows1To24) {
-  for (int16_t row = 1; row <= 25; ++row) {
-    pc->LocateCursor(row, 1);
-    pc->PrintText("row " + std::to_string(row), false);
+// Text going below row 24 (or on from row 25) lands on row 24: rows 1..24
+// scroll up by one first and row 25 stays. The title screen's 23 lines
+// never scroll.
+TEST_F(PcTest, TextBelowRow24ScrollsRows1To24) {
+  struct Case {
+    const char* name;
+    bool rowsNumbered;  // each row holds "row N" first
+    int16_t row, column;
+    std::vector<std::string> lines;  // printed with a line end
+    std::string rest;                // then printed without one
+    std::vector<std::pair<int, std::string>> rows;
+    std::pair<int, int> cursor;
+  };
+  std::vector<std::string> title;
+  for (int row = 1; row <= 23; ++row) title.push_back("line " + std::to_string(row));
+  const std::string row24Wrapped = "row 24" + std::string(72, ' ') + "xy";
+  // clang-format off
+  const Case cases[] = {
+      {"a line end on row 24", true, 24, 1, {"new"}, "",
+       {{1, "row 2"}, {22, "row 23"}, {23, "new 24"}, {24, ""}, {25, "row 25"}}, {24, 1}},
+      {"a line end on row 25", true, 25, 1, {"x"}, "",
+       {{1, "row 2"}, {23, "row 24"}, {24, ""}, {25, "xow 25"}}, {24, 1}},
+      {"a wrap past column 80 of row 24", true, 24, 79, {}, "xyz",
+       {{1, "row 2"}, {23, row24Wrapped}, {24, "z"}, {25, "row 25"}}, {24, 2}},
+      {"the title screen", false, 1, 1, title, "",
+       {{1, "line 1"}, {23, "line 23"}, {24, ""}}, {24, 1}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    pc->ClearScreen();
+    for (int16_t row = 1; row <= 25 && c.rowsNumbered; ++row) {
+      pc->LocateCursor(row, 1);
+      pc->PrintText("row " + std::to_string(row), false);
+    }
+    pc->LocateCursor(c.row, c.column);
+    for (const std::string& line : c.lines) pc->PrintText(line, true);
+    pc->PrintText(c.rest, false);
+    for (const auto& [row, text] : c.rows) EXPECT_EQ(Row(row), text) << c.name << ", row " << row;
+    EXPECT_EQ(Cursor(), c.cursor) << c.name;
   }
-  pc->LocateCursor(24, 1);
-  pc->PrintText("new", true);
-  EXPECT_EQ(Row(1), "row 2");
-  EXPECT_EQ(Row(22), "row 23");
-  EXPECT_EQ(Row(23), "new 24");
-  EXPECT_EQ(Row(24), "");
-  EXPECT_EQ(Row(25), "row 25");
-  EXPECT_EQ(Cursor(), std::make_pair(24, 1));
-}
-
-TEST_F(PcTest, TheTitleScreenNeverScrolls) {
-  pc->ClearScreen();
-  for (int row = 1; row <= 23; ++row) pc->PrintText("line " + std::to_string(row), true);
-  EXPECT_EQ(Row(1), "line 1");
-  EXPECT_EQ(Row(23), "line 23");
-  EXPECT_EQ(Cursor(), std::make_pair(24, 1));
 }
 
 // Where character `character` sits in cell (row, column) of `page`, white on black.

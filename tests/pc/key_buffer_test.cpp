@@ -7,11 +7,21 @@ namespace {
 
 KeyText Letter(int n) { return KeyText::Char(static_cast<char>('a' + n)); }
 
+struct Heard final : KeyListener {
+  int keys = 0;
+  void KeyEntered(KeyText) override { ++keys; }
+};
+
+// The BIOS's buffer held 15 keys; one that finds it full is dropped, and
+// whoever listens to the buffer never hears of it.
 TEST(KeyBuffer, KeepsFifteenKeysAndDropsTheRest) {
   KeyBuffer keys;
+  Heard heard;
+  keys.SetListener(&heard);
   for (int n = 0; n < 15; ++n) EXPECT_TRUE(keys.Push(Letter(n))) << n;
   EXPECT_FALSE(keys.Push(Letter(15)));
   EXPECT_EQ(keys.Size(), 15u);
+  EXPECT_EQ(heard.keys, 15);
   for (int n = 0; n < 15; ++n) EXPECT_EQ(keys.Pop(), Letter(n)) << n;
   EXPECT_TRUE(keys.Empty());
   EXPECT_EQ(keys.Pop(), KeyText::None());

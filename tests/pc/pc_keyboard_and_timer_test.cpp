@@ -56,13 +56,6 @@ TEST_F(PcTest, ReadKeyNoWaitGivesQueuedKeysInOrder) {
   EXPECT_EQ(host.waits, 0);
 }
 
-TEST_F(PcTest, TypeAheadHoldsFifteenKeys) {
-  for (int n = 0; n < 20; ++n) host.arriving.push_back(KeyText::Char(static_cast<char>('a' + n)));
-  for (int n = 0; n < 15; ++n)
-    EXPECT_EQ(pc->ReadKeyNoWait(), KeyText::Char(static_cast<char>('a' + n)));
-  EXPECT_EQ(pc->ReadKeyNoWait(), KeyText::None());
-}
-
 // --- Timer ------------------------------------------------------------------
 
 TEST(TicksSince, CountsTimerTicksExactly) {
@@ -95,8 +88,6 @@ TEST_F(PcTest, TickByteIsTheLowByteOfTicksSinceStart) {
     EXPECT_EQ(pc->ReadTickByte(), c.tickByte) << c.elapsed;
   }
 }
-
-// --- Vertical retrace -------------------------------------------------------
 
 }  // namespace
 }  // namespace orbilux

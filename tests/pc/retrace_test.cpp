@@ -32,33 +32,39 @@ TEST_F(RetraceTest, EachCallSleepsToTheNextRetrace) {
   EXPECT_EQ(pc->Counters().missedRetraces, 0u);
 }
 
-TEST_F(RetraceTest, ALongFrameTakesTheLatestRetraceAtOnce) {
-  pc->InVerticalRetrace();       // retrace 1, at 20 ms
-  host.now = kStart + 85 * kMs;  // retraces 2, 3 and 4 fall due meanwhile
-  EXPECT_TRUE(pc->InVerticalRetrace());
-  EXPECT_EQ(host.sleeps.size(), 1u);
-  EXPECT_EQ(pc->Counters().missedRetraces, 2u);
-  pc->InVerticalRetrace();
-  EXPECT_EQ(host.sleeps.back(), kStart + 100 * kMs);  // retrace 5, no catching up
-  EXPECT_EQ(pc->Counters().retraces, 3u);
-}
-
-TEST_F(RetraceTest, AFrameEndingJustBeforeARetraceTakesTheOneBefore) {
-  pc->InVerticalRetrace();           // retrace 1
-  host.now = kStart + 80 * kMs - 1;  // retrace 4 is 1 ns away
-  pc->InVerticalRetrace();           // takes 3, misses 2
-  EXPECT_EQ(pc->Counters().missedRetraces, 1u);
-  pc->InVerticalRetrace();
-  EXPECT_EQ(host.sleeps.back(), kStart + 80 * kMs);
-}
-
-TEST_F(RetraceTest, ARetraceDueNowIsTakenWithoutSleeping) {
-  host.now = kStart + 20 * kMs;
-  pc->InVerticalRetrace();
-  EXPECT_TRUE(host.sleeps.empty());
-  EXPECT_EQ(pc->Counters().missedRetraces, 0u);
-  pc->InVerticalRetrace();
-  EXPECT_EQ(host.sleeps, (std::vector<int64_t>{kStart + 40 * kMs}));
+// A frame that ran past its retrace takes the latest one due at once, without
+// a sleep, and misses those in between; the next call sleeps to the one
+// after, with no catching up.
+TEST(RetraceTimes, AFrameThatRanPastItsRetraceTakesTheLatestDue) {
+  constexpr int64_t kMs = 1'000'000;  // a retrace every 20 ms
+  struct Case {
+    const char* name;
+    int retracesBefore;  // taken in quick frames first
+    int64_t frameEnds;   // after the start
+    uint64_t missed;
+    int64_t nextSleep;  // after the start
+  };
+  const Case cases[] = {
+      {"retraces 2, 3 and 4 fall due in a long frame", 1, 85 * kMs, 2, 100 * kMs},
+      {"a frame ending on a retrace takes it", 1, 80 * kMs, 2, 100 * kMs},
+      {"a frame ending just before a retrace takes the one before", 1, 80 * kMs - 1, 1, 80 * kMs},
+      {"a retrace due now is taken", 0, 20 * kMs, 0, 40 * kMs},
+  };
+  for (const Case& c : cases) {
+    FakeHost host;
+    host.now = kStart;
+    auto pc = std::make_unique<EmulatedPc>(host, PcSettings{50.0, false});
+    for (int k = 0; k < c.retracesBefore; ++k) pc->InVerticalRetrace();
+    const size_t slept = host.sleeps.size();
+    host.now = kStart + c.frameEnds;
+    EXPECT_TRUE(pc->InVerticalRetrace()) << c.name;
+    EXPECT_EQ(host.sleeps.size(), slept) << c.name;
+    EXPECT_EQ(pc->Counters().missedRetraces, c.missed) << c.name;
+    pc->InVerticalRetrace();
+    ASSERT_EQ(host.sleeps.size(), slept + 1) << c.name;
+    EXPECT_EQ(host.sleeps.back(), kStart + c.nextSleep) << c.name;
+    EXPECT_EQ(pc->Counters().retraces, static_cast<uint64_t>(c.retracesBefore) + 2) << c.name;
+  }
 }
 
 TEST_F(RetraceTest, APageFlipIsShownAtOnceAndAModeSwitchAtTheNextRetrace) {
@@ -158,8 +164,6 @@ TEST(RetraceTimes, UncappedNeverSleeps) {
   EXPECT_EQ(pc->Counters().retraces, 100u);
   EXPECT_EQ(pc->Counters().missedRetraces, 0u);
 }
-
-// --- DemoState end and allocation ------------------------------------------------
 
 }  // namespace
 }  // namespace orbilux

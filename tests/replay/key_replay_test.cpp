@@ -42,14 +42,20 @@ TEST(KeyReplay, TypesEachFramesKeysOnceWhenItsFrameIsReached) {
   EXPECT_TRUE(replay.Done());
 }
 
-TEST(KeyReplay, FullBufferDropsTheKeysThatDoNotFit) {
+// The keys a full buffer dropped are gone: the replay goes on with the
+// next frame's, as a user's keys would.
+TEST(KeyReplay, KeysAFullBufferDroppedAreNeverTypedLater) {
   std::string script;
   for (char c = 'a'; c <= 'q'; ++c) script += std::string("2 ") + c + "\n";
+  script += "3 r\n";
   const std::vector<KeyEvent> events = Keys(script);
   KeyReplay replay(events);
   KeyBuffer keys;
   replay.TypeUpTo(2, keys);
-  EXPECT_EQ(Typed(keys), "abcdefghijklmno");
+  ASSERT_EQ(keys.Size(), KeyBuffer::kCapacity);  // p and q found it full
+  Typed(keys);                                   // the demo reads them all
+  replay.TypeUpTo(3, keys);
+  EXPECT_EQ(Typed(keys), "r");
   EXPECT_TRUE(replay.Done());
 }
 

@@ -45,60 +45,15 @@ struct KeyCase {
   std::vector<KeyText> keys;
 };
 
+// What the parser itself decides: keys in a row, sequences that are no keys,
+// text, broken and cut-off sequences. Each single press of a key is in the
+// table every host shares (tests/keys/).
 const std::vector<KeyCase>& KeyCases() {
   static const std::vector<KeyCase> cases = {
-      {"letters and digits", "qF5+", {C('q'), C('F'), C('5'), C('+')}},
-      {"enter, tab, backspace", "\r\t\x7f", {C('\r'), C('\t'), C('\b')}},
-      {"CSI arrows", "\x1b[A\x1b[B\x1b[D\x1b[C", {X(72), X(80), X(75), X(77)}},
-      {"SS3 arrows", "\x1bOA\x1bOB\x1bOD\x1bOC", {X(72), X(80), X(75), X(77)}},
-      {"Home and End, CSI and SS3", "\x1b[H\x1b[F\x1bOH\x1bOF", {X(71), X(79), X(71), X(79)}},
-      {"tilde keys",
-       "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~",
-       {X(71), X(82), X(83), X(79), X(73), X(81)}},
-      {"rxvt Home and End", "\x1b[7~\x1b[8~", {X(71), X(79)}},
-      {"F1..F4 in SS3 form", "\x1bOP\x1bOQ\x1bOR\x1bOS", {X(59), X(60), X(61), X(62)}},
-      {"F1..F4 in CSI form", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", {X(59), X(60), X(61), X(62)}},
-      {"F5..F10",
-       "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
-       {X(63), X(64), X(65), X(66), X(67), X(68)}},
-      {"F11 and F12 are no keys of the PC", "\x1b[23~\x1b[24~\x1b[24;2~", {}},
-      {"Linux console F1, F5", "\x1b[[A\x1b[[E", {X(59), X(63)}},
-      {"function keys with Shift, Ctrl, Alt",
-       "\x1b[1;2P\x1b[15;5~\x1b[1;3P",
-       {X(84), X(98), X(104)}},
-      {"arrows with Ctrl", "\x1b[1;5D\x1b[1;5C\x1b[1;5A", {X(115), X(116)}},
-      {"arrows with NumLock reported are plain", "\x1b[1;129A", {X(72)}},
-      {"application keypad digits",
-       "\x1bOx\x1bOr\x1bOt\x1bOv\x1bOu",
-       {C('8'), C('2'), C('4'), C('6'), C('5')}},
-      {"application keypad operators and Enter",
-       "\x1bOk\x1bOm\x1bOj\x1bOo\x1bOM",
-       {C('+'), C('-'), C('*'), C('/'), C('\r')}},
-      {"keypad 5 with NumLock off is no key", "\x1b[E\x1bOE\x1b[G", {}},
-      {"kitty keypad digits", "\x1b[57407u\x1b[57401u\x1b[57404;129u", {C('8'), C('2'), C('5')}},
-      {"kitty keypad navigation",
-       "\x1b[57419u\x1b[57420u\x1b[57417u\x1b[57418u\x1b[57427u\x1b[57423;5u",
-       {X(72), X(80), X(75), X(77), X(119)}},
-      {"kitty keypad plus, minus, Enter",
-       "\x1b[57413u\x1b[57412u\x1b[57414u",
-       {C('+'), C('-'), C('\r')}},
-      {"kitty Esc, Enter, Tab, Backspace",
-       "\x1b[27u\x1b[13u\x1b[9u\x1b[127u",
-       {C('\x1b'), C('\r'), C('\t'), C('\b')}},
-      {"kitty Ctrl-C and Alt-F", "\x1b[99;5u\x1b[102;3u", {C('\x03'), X(33)}},
       {"kitty release is no key", "\x1b[97;1:3u", {}},
-      {"Alt with a letter",
-       "\x1b"
-       "f",
-       {X(33)}},
-      {"Alt by Esc: shifted and unshifted keys, none for Backspace",
-       "\x1b!\x1bM\x1b=\x1b\x7f",
-       {X(120), X(50), X(131)}},
       {"Esc before a key without an Alt form",
        "\x1b;\x1b ",
        {C('\x1b'), C(';'), C('\x1b'), C(' ')}},
-      {"kitty Ctrl with digits and signs", "\x1b[50;5u\x1b[91;5u\x1b[49;5u", {X(3), C('\x1b')}},
-      {"Shift-Tab", "\x1b[Z", {X(15)}},
       {"Esc Esc then an arrow", "\x1b\x1b[A", {C('\x1b'), X(72)}},
       {"UTF-8 letter in code page 437", "\xc3\xa9", {C('\x82')}},
       {"broken and overlong UTF-8 give nothing",
@@ -109,6 +64,11 @@ const std::vector<KeyCase>& KeyCases() {
       {"unknown sequences give nothing", "\x1b[99~\x1b[5X\x1bOz", {}},
       {"bracketed paste marks give nothing", "\x1b[200~a\x1b[201~", {C('a')}},
       {"broken sequence, then a new one", "\x1b[1\x1b[B", {X(80)}},
+      // One press each, of every form, in one read.
+      {"keys back to back",
+       "q\r\x1b[A\x1bOB\x1b[5~\x1b[1;5D\x1b[[A\x1bOx\x1b[57419u\x1b"
+       "f\x1b[Z",
+       {C('q'), C('\r'), X(72), X(80), X(73), X(115), X(59), C('8'), X(72), X(33), X(15)}},
   };
   return cases;
 }

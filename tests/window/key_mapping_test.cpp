@@ -34,19 +34,11 @@ std::string Describe(const KeyDecision& d) {
   return text;
 }
 
-// What is the window's own: which PC key an SDL key is, which modifiers it
-// holds, and which presses type by text. The PC key's texts are the PC
-// keyboard's.
+// What is the window's own: which presses type by text, the layout's keys,
+// right Alt, and the keys the window keeps (Alt+Enter, F11). The presses
+// every host shares are in tests/keys/.
 TEST(MapKeyDown, ReadsSdlKeysAsPcKeys) {
   const KeyCase cases[] = {
-      {"enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, Chr(13)},
-      {"keypad enter is enter", SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_LCTRL, Chr(10)},
-      {"ctrl backspace", SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_RCTRL, Chr(127)},
-      {"shift tab", SDL_SCANCODE_TAB, SDLK_TAB, KMOD_LSHIFT, Ext(15)},
-      {"up", SDL_SCANCODE_UP, SDLK_UP, KMOD_NUM, Ext(72)},
-      {"ctrl page up", SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, KMOD_LCTRL, Ext(132)},
-      {"ctrl up is the enhanced keyboard's", SDL_SCANCODE_UP, SDLK_UP, KMOD_LCTRL, kNothing},
-      {"f10", SDL_SCANCODE_F10, SDLK_F10, KMOD_NONE, Ext(68)},
       {"right alt f4", SDL_SCANCODE_F4, SDLK_F4, KMOD_RALT, Ext(107)},
       {"f11 is no key of the PC", SDL_SCANCODE_F11, SDLK_F11, KMOD_NONE, kNothing},
       {"alt enter", SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, kFullscreen},
@@ -59,11 +51,7 @@ TEST(MapKeyDown, ReadsSdlKeysAsPcKeys) {
       {"altgr is left to the layout", SDL_SCANCODE_Q, SDLK_q, KMOD_RALT, kFromText},
       {"ctrl z by the layout's letter", SDL_SCANCODE_Y, SDLK_z, KMOD_RCTRL, Chr(26)},
       {"ctrl 2 by the layout's digit", SDL_SCANCODE_LEFTBRACKET, SDLK_2, KMOD_LCTRL, Ext(3)},
-      {"ctrl space", SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_LCTRL, Chr(' ')},
       {"alt a by the key's place", SDL_SCANCODE_A, SDLK_q, KMOD_LALT, Ext(30)},
-      {"alt 0", SDL_SCANCODE_0, SDLK_0, KMOD_LALT, Ext(129)},
-      {"ctrl with a digit of no code", SDL_SCANCODE_5, SDLK_5, KMOD_LCTRL, kNothing},
-      {"alt with a comma types nothing", SDL_SCANCODE_COMMA, SDLK_COMMA, KMOD_LALT, kNothing},
       {"ctrl with a key the PC has not", SDL_SCANCODE_NONUSBACKSLASH, SDLK_LESS, KMOD_LCTRL,
        kNothing},
       {"shift alone", SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, kFromText},

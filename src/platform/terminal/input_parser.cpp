@@ -257,6 +257,10 @@ void TerminalInputParser::GroundByte(uint8_t byte, TerminalEventSink& sink) {
     Start(State::Escape);
   } else if (byte == 0x7F) {
     EmitKey(sink, KeyText::Char('\b'));
+  } else if (byte == 0) {
+    // Terminals send NUL for Ctrl+2 (and Ctrl+@, Ctrl+Space); the PC gives
+    // no lone NUL, but NUL and a scan code for Ctrl+2.
+    EmitNamed(sink, Named(PcKey::Digit2, kCtrl));
   } else {
     EmitKey(sink, KeyText::Char(static_cast<char>(byte)));
   }

@@ -113,8 +113,10 @@ std::optional<KeyText> PcKeyFromDom(const DomKeyEvent& event) {
   if (IsHostKey(key)) return std::nullopt;
   if (key == PcKey::Enter && event.alt) return std::nullopt;  // fullscreen, as in the window
 
-  // NumLock shows in what the keypad's digit keys type.
-  const bool numLock = IsKeypadDigitKey(key) && typed != 0;
+  // NumLock shows in what the keypad's digit keys type, turned over by
+  // Shift already: a cursor key's name is the cursor key, Shift or not.
+  const bool keypadDigitKey = IsKeypadDigitKey(key);
+  const bool numLock = keypadDigitKey && typed != 0;
   if (!ctrl && !alt && typed >= 0x20 && typed != 0x7F) {
     // A character of the layout, as typed.
     const uint8_t c = Cp437FromCodePoint(typed);
@@ -129,8 +131,8 @@ std::optional<KeyText> PcKeyFromDom(const DomKeyEvent& event) {
     if (letterOrDigit) return std::nullopt;  // the browser's shortcuts
   }
   if (key == PcKey::None) return std::nullopt;
-  const KeyText text =
-      PcKeyText(key, {.shift = event.shift, .ctrl = ctrl, .alt = alt, .numLock = numLock});
+  const KeyText text = PcKeyText(
+      key, {.shift = event.shift && !keypadDigitKey, .ctrl = ctrl, .alt = alt, .numLock = numLock});
   if (text.Empty()) return std::nullopt;
   return text;
 }
