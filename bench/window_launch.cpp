@@ -107,6 +107,76 @@ double Max(const std::vector<double>& values) {
   return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
+// One launch: times to the title, to the window gone and to the exit after
+// q, in milliseconds. False when no title came.
+struct RunTimes {
+  double toTitle = 0, toGone = 0, toExit = 0;
+  bool exitedWell = false;
+};
+
+bool TimeOneRun(Display* display, std::vector<char*>& command, RunTimes& times) {
+  std::fflush(stdout);
+  const double launched = Now();
+  const pid_t child = fork();
+  if (child == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    execv(command[0], command.data());
+    _exit(127);
+  }
+  Window window = 0;
+  double titled = 0;
+  while (titled == 0 && Now() - launched < kTimeoutSeconds) {
+    // Found again each time: SDL may replace its window while it sets up.
+    window = FindWindow(display);
+    if (window != 0 && TitleDrawn(display, window)) titled = Now();
+    if (titled == 0) SleepSeconds(0.001);
+  }
+  if (titled == 0) {
+    int status = 0;
+    const bool ended = waitpid(child, &status, WNOHANG) == child;
+    std::fprintf(stderr, "window_launch: no title within %.0f s (%s; the program %s)\n",
+                 kTimeoutSeconds, window != 0 ? "a window was found" : "no window",
+                 ended ? "ended" : "still runs");
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return false;
+  }
+  SleepSeconds(0.5);
+  Key(display, XK_space);
+  SleepSeconds(0.5);
+  const double quit = Now();
+  Key(display, XK_q);
+  double gone = 0;
+  int status = 0;
+  while (Now() - quit < kTimeoutSeconds) {
+    if (gone == 0 && FindWindow(display) == 0) gone = Now();
+    if (waitpid(child, &status, WNOHANG) == child) break;
+    SleepSeconds(0.001);
+  }
+  const double ended = Now();
+  if (gone == 0) gone = ended;
+  times = RunTimes{(titled - launched) * 1e3, (gone - quit) * 1e3, (ended - quit) * 1e3,
+                   WIFEXITED(status) && WEXITSTATUS(status) == 0};
+  return true;
+}
+
+// The display with the XTest extension, or null (said why).
+Display* OpenTestDisplay() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "window_launch: cannot open the display\n");
+    return nullptr;
+  }
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (XTestQueryExtension(display, &event, &error, &major, &minor) == 0) {
+    std::fprintf(stderr, "window_launch: the display has no XTest extension\n");
+    XCloseDisplay(display);
+    return nullptr;
+  }
+  XSetErrorHandler(IgnoreErrors);
+  return display;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,17 +185,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int runs = std::max(1, std::atoi(argv[1]));
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) {
-    std::fprintf(stderr, "window_launch: cannot open the display\n");
-    return 2;
-  }
-  int event = 0, error = 0, major = 0, minor = 0;
-  if (XTestQueryExtension(display, &event, &error, &major, &minor) == 0) {
-    std::fprintf(stderr, "window_launch: the display has no XTest extension\n");
-    return 2;
-  }
-  XSetErrorHandler(IgnoreErrors);
+  Display* display = OpenTestDisplay();
+  if (display == nullptr) return 2;
   std::vector<char*> command = {argv[2]};
   int first = 3;
   if (argc > 3 && std::strcmp(argv[3], "--auto") == 0) {
@@ -138,52 +199,14 @@ int main(int argc, char** argv) {
 
   std::vector<double> toTitle, toGone, toExit;
   for (int run = 0; run < runs; ++run) {
-    std::fflush(stdout);
-    const double launched = Now();
-    const pid_t child = fork();
-    if (child == 0) {
-      std::freopen("/dev/null", "w", stdout);
-      execv(command[0], command.data());
-      _exit(127);
-    }
-    Window window = 0;
-    double titled = 0;
-    while (titled == 0 && Now() - launched < kTimeoutSeconds) {
-      // Found again each time: SDL may replace its window while it sets up.
-      window = FindWindow(display);
-      if (window != 0 && TitleDrawn(display, window)) titled = Now();
-      if (titled == 0) SleepSeconds(0.001);
-    }
-    if (titled == 0) {
-      int status = 0;
-      const bool ended = waitpid(child, &status, WNOHANG) == child;
-      std::fprintf(stderr, "window_launch: no title within %.0f s (%s; the program %s)\n",
-                   kTimeoutSeconds, window != 0 ? "a window was found" : "no window",
-                   ended ? "ended" : "still runs");
-      kill(child, SIGKILL);
-      waitpid(child, nullptr, 0);
-      return 1;
-    }
-    SleepSeconds(0.5);
-    Key(display, XK_space);
-    SleepSeconds(0.5);
-    const double quit = Now();
-    Key(display, XK_q);
-    double gone = 0;
-    int status = 0;
-    while (Now() - quit < kTimeoutSeconds) {
-      if (gone == 0 && FindWindow(display) == 0) gone = Now();
-      if (waitpid(child, &status, WNOHANG) == child) break;
-      SleepSeconds(0.001);
-    }
-    const double ended = Now();
-    if (gone == 0) gone = ended;
-    toTitle.push_back((titled - launched) * 1e3);
-    toGone.push_back((gone - quit) * 1e3);
-    toExit.push_back((ended - quit) * 1e3);
+    RunTimes times;
+    if (!TimeOneRun(display, command, times)) return 1;
+    toTitle.push_back(times.toTitle);
+    toGone.push_back(times.toGone);
+    toExit.push_back(times.toExit);
     std::printf("run %d: launch to title %.1f ms, q to window gone %.1f ms, q to exit %.1f ms%s\n",
-                run + 1, toTitle.back(), toGone.back(), toExit.back(),
-                WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : " (exit status not 0)");
+                run + 1, times.toTitle, times.toGone, times.toExit,
+                times.exitedWell ? "" : " (exit status not 0)");
   }
   std::printf(
       "%d runs: launch to title median %.1f ms max %.1f ms; q to exit median %.1f ms max %.1f ms "

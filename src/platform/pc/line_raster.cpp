@@ -69,74 +69,103 @@ Walk WalkOnPage(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   return walk;
 }
 
-// Any ends: finds the range of steps whose pixels lie on the page directly
-// from the rule, and the error term at its first step. False if none does.
-bool ClipWalk(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Walk& walk) {
+// A line seen along its major axis: where it starts and which way it goes.
+struct LineAxes {
+  bool xMajor = false;
+  int64_t dMajor = 0, dMinor = 0;
+  int64_t major0 = 0, minor0 = 0;
+  bool majorUp = false, minorUp = false;
+  int64_t majorLast = 0, minorLast = 0;  // the page's last column or row
+};
+
+LineAxes AxesOf(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   const int64_t dx = static_cast<int64_t>(x1) - x0;
   const int64_t dy = static_cast<int64_t>(y1) - y0;
   const int64_t adx = dx < 0 ? -dx : dx;
   const int64_t ady = dy < 0 ? -dy : dy;
-  const bool xMajor = adx >= ady;
-  const int64_t dMajor = xMajor ? adx : ady;
-  const int64_t dMinor = xMajor ? ady : adx;
-  if (dMajor == 0) return false;  // a single point, and it is off the page
-  const int64_t major0 = xMajor ? x0 : y0;
-  const int64_t minor0 = xMajor ? y0 : x0;
-  const bool majorUp = (xMajor ? dx : dy) > 0;
-  const bool minorUp = (xMajor ? dy : dx) > 0;
-  const int64_t majorLast = xMajor ? kLastColumn : kLastRow;
-  const int64_t minorLast = xMajor ? kLastRow : kLastColumn;
+  LineAxes a;
+  a.xMajor = adx >= ady;
+  a.dMajor = a.xMajor ? adx : ady;
+  a.dMinor = a.xMajor ? ady : adx;
+  a.major0 = a.xMajor ? x0 : y0;
+  a.minor0 = a.xMajor ? y0 : x0;
+  a.majorUp = (a.xMajor ? dx : dy) > 0;
+  a.minorUp = (a.xMajor ? dy : dx) > 0;
+  a.majorLast = a.xMajor ? kLastColumn : kLastRow;
+  a.minorLast = a.xMajor ? kLastRow : kLastColumn;
+  return a;
+}
 
-  // Steps whose major coordinate is on the page.
-  int64_t first = 0;
-  int64_t last = dMajor;
-  if (majorUp) {
-    first = std::max(first, -major0);
-    last = std::min(last, majorLast - major0);
+// The steps first..last whose major coordinate is on the page; false if none.
+bool MajorOnPage(const LineAxes& a, int64_t& first, int64_t& last) {
+  first = 0;
+  last = a.dMajor;
+  if (a.majorUp) {
+    first = std::max(first, -a.major0);
+    last = std::min(last, a.majorLast - a.major0);
   } else {
-    first = std::max(first, major0 - majorLast);
-    last = std::min(last, major0);
+    first = std::max(first, a.major0 - a.majorLast);
+    last = std::min(last, a.major0);
   }
-  if (first > last) return false;
+  return first <= last;
+}
 
+// Narrows first..last to the steps whose minor coordinate is on the page too;
+// false if none is.
+bool MinorOnPage(const LineAxes& a, int64_t& first, int64_t& last) {
   // Minor offsets q (0..dMinor) whose minor coordinate is on the page.
-  int64_t qLow = minorUp ? -minor0 : minor0 - minorLast;
-  int64_t qHigh = minorUp ? minorLast - minor0 : minor0;
+  int64_t qLow = a.minorUp ? -a.minor0 : a.minor0 - a.minorLast;
+  int64_t qHigh = a.minorUp ? a.minorLast - a.minor0 : a.minor0;
   qLow = std::max<int64_t>(qLow, 0);
-  qHigh = std::min(qHigh, dMinor);
+  qHigh = std::min(qHigh, a.dMinor);
   if (qLow > qHigh) return false;
-
   // The offset never falls as i grows, so those offsets are a range of
   // steps: the first step reaching offset q is ceil(dMajor (2q - 1) / (2 dMinor)).
-  const auto major = static_cast<uint64_t>(dMajor);
-  const auto twoMinor = 2 * static_cast<uint64_t>(dMinor);
+  const auto major = static_cast<uint64_t>(a.dMajor);
+  const auto twoMinor = 2 * static_cast<uint64_t>(a.dMinor);
   const auto firstReaching = [&](int64_t q) {
     const uint64_t factor = 2 * static_cast<uint64_t>(q) - 1;
     return static_cast<int64_t>(MulAddDivide(major, factor, twoMinor - 1, twoMinor).quotient);
   };
   if (qLow > 0) first = std::max(first, firstReaching(qLow));
-  if (qHigh < dMinor) last = std::min(last, firstReaching(qHigh + 1) - 1);
-  if (first > last) return false;
+  if (qHigh < a.dMinor) last = std::min(last, firstReaching(qHigh + 1) - 1);
+  return first <= last;
+}
 
+// The walk over steps first..last, with the error term of its first step.
+Walk WalkFrom(const LineAxes& a, int64_t first, int64_t last) {
+  const auto major = static_cast<uint64_t>(a.dMajor);
+  const auto twoMinor = 2 * static_cast<uint64_t>(a.dMinor);
   const auto twoMajor = 2 * major;
   const QuotientRemainder atFirst =
       MulAddDivide(static_cast<uint64_t>(first), twoMinor, major, twoMajor);
   const int64_t offset = static_cast<int64_t>(atFirst.quotient);
-  const int64_t majorAt = majorUp ? major0 + first : major0 - first;
-  const int64_t minorAt = minorUp ? minor0 + offset : minor0 - offset;
-  const int64_t x = xMajor ? majorAt : minorAt;
-  const int64_t y = xMajor ? minorAt : majorAt;
-  const int64_t stepX = (xMajor ? majorUp : minorUp) ? 1 : -1;
-  const int64_t stepY = (xMajor ? minorUp : majorUp) ? kPixelWidth : -kPixelWidth;
-
+  const int64_t majorAt = a.majorUp ? a.major0 + first : a.major0 - first;
+  const int64_t minorAt = a.minorUp ? a.minor0 + offset : a.minor0 - offset;
+  const int64_t x = a.xMajor ? majorAt : minorAt;
+  const int64_t y = a.xMajor ? minorAt : majorAt;
+  const int64_t stepX = (a.xMajor ? a.majorUp : a.minorUp) ? 1 : -1;
+  const int64_t stepY = (a.xMajor ? a.minorUp : a.majorUp) ? kPixelWidth : -kPixelWidth;
+  Walk walk;
   walk.index = y * kPixelWidth + x;
-  walk.majorStep = xMajor ? stepX : stepY;
-  walk.minorStep = xMajor ? stepY : stepX;
+  walk.majorStep = a.xMajor ? stepX : stepY;
+  walk.minorStep = a.xMajor ? stepY : stepX;
   walk.error = static_cast<int64_t>(atFirst.remainder);
   walk.twoMinor = static_cast<int64_t>(twoMinor);
   walk.twoMajor = static_cast<int64_t>(twoMajor);
   walk.count = static_cast<uint32_t>(last - first + 1);
   walk.firstStep = static_cast<uint32_t>(first);
+  return walk;
+}
+
+// Any ends: finds the range of steps whose pixels lie on the page directly
+// from the rule, and the error term at its first step. False if none does.
+bool ClipWalk(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Walk& walk) {
+  const LineAxes axes = AxesOf(x0, y0, x1, y1);
+  if (axes.dMajor == 0) return false;  // a single point, and it is off the page
+  int64_t first = 0, last = 0;
+  if (!MajorOnPage(axes, first, last) || !MinorOnPage(axes, first, last)) return false;
+  walk = WalkFrom(axes, first, last);
   return true;
 }
 
