@@ -21,7 +21,7 @@ class CanvasHost : public PcHost {
   void PollKeys(KeyBuffer&) override {}
   bool WaitForKey(KeyBuffer& keys) override { return keys.Push(KeyText::Char(' ')); }
   void Present(const ScreenMemory& screen) override {
-    if (present_) benchmark::DoNotOptimize(picture_->Update(screen));
+    if (present_) benchmark::DoNotOptimize(picture_->Update(Picture(screen, false)));
   }
 
  private:

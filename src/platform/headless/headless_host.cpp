@@ -66,12 +66,12 @@ class ScriptObserver final : public FrameObserver {
 
 void Complain(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
+// The reason of a failure, empty for success.
+std::string ReasonOf(const Status& status) { return status ? std::string() : status.error().message; }
+
 [[nodiscard]] std::string WriteScreenshot(OutputFile& file, const ScreenMemory& screen,
                                           PictureAspect aspect) {
-  std::vector<uint8_t> pixels(kPixelCount);
-  RenderShown(screen, std::span<uint8_t, kPixelCount>(pixels.data(), kPixelCount));
-  const std::string why = WritePalettePng(
-      file, std::span<const uint8_t, kPixelCount>(pixels.data(), kPixelCount), aspect);
+  const std::string why = ReasonOf(WritePalettePng(file, Picture(screen, false), aspect));
   return why.empty() ? file.Finish() : why;
 }
 
@@ -125,7 +125,7 @@ int RunHeadless(const Options& options) {
   }
   if (why.empty() && !options.recordFile.empty()) {
     recorder = std::make_unique<GifRecorder>(aspect);
-    why = recorder->Open(options.recordFile);
+    why = ReasonOf(recorder->Open(options.recordFile));
   }
   if (!why.empty()) {
     Complain("orbilux: " + why);
@@ -135,7 +135,7 @@ int RunHeadless(const Options& options) {
   VirtualClockHost::PresentHook record;
   if (recorder) {
     record = [gif = recorder.get()](const ScreenMemory& screen, int64_t nanos) {
-      gif->Present(screen, nanos);
+      gif->Present(Picture(screen, false), nanos);
     };
   }
   VirtualClockHost host(std::move(record));
@@ -159,7 +159,7 @@ int RunHeadless(const Options& options) {
     if (failure.empty()) failure = reason;
   };
   if (trace.IsOpen()) note(trace.Finish());
-  if (recorder) note(recorder->Finish(host.Clock()));
+  if (recorder) note(ReasonOf(recorder->Finish(host.Clock())));
   if (screenshot.IsOpen() && failure.empty()) {
     note(WriteScreenshot(screenshot, pc->Screen(), aspect));
   }
@@ -172,7 +172,7 @@ int RunHeadless(const Options& options) {
   if (failure.empty()) note(trace.Commit());
   if (failure.empty()) note(screenshot.Commit());
   if (failure.empty()) note(keyScript.Commit());
-  if (failure.empty() && recorder) note(recorder->Commit());
+  if (failure.empty() && recorder) note(ReasonOf(recorder->Commit()));
   if (failure.empty()) return 0;
   Complain("orbilux: " + failure);
   return 1;

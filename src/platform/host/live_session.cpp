@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/replay/output_file.h"
-#include "platform/replay/picture_aspect.h"
+#include "picture/picture_fit.h"
 
 namespace orbilux {
 
@@ -75,7 +75,7 @@ void LiveSession::BeginRun(EmulatedPc& pc) {
   // The keys of the first run only; a loop replays the same ones again.
   if (!options_.recordKeysFile.empty()) keyRecorder_ = std::make_unique<KeyRecorder>(pc);
   if (!options_.recordFile.empty()) {
-    captures_->StartRecording(options_.recordFile, pc.Screen(), host_.NowNanos());
+    captures_->StartRecording(options_.recordFile, Picture(pc.Screen(), false), host_.NowNanos());
   }
 }
 
@@ -109,7 +109,7 @@ bool LiveSession::WaitForKey(KeyBuffer& keys) {
 
 void LiveSession::Present(const ScreenMemory& screen) {
   host_.Present(screen);
-  captures_->Frame(screen, host_.NowNanos());
+  captures_->Frame(Picture(screen, false), host_.NowNanos());
 }
 
 LoopControl LiveSession::Observer::PromptAnswered(const DemoState& program) {
@@ -131,8 +131,10 @@ LoopControl LiveSession::Observer::FrameEnded(const DemoState& program) {
 std::vector<std::string> LiveSession::Finish(const ScreenMemory& screen) {
   std::vector<std::string> failures;
   CaptureWorker& captures = *captures_;
-  captures.StopRecording(screen, host_.NowNanos());
-  if (!options_.screenshotFile.empty()) captures.Screenshot(options_.screenshotFile, screen);
+  captures.StopRecording(Picture(screen, false), host_.NowNanos());
+  if (!options_.screenshotFile.empty()) {
+    captures.Screenshot(options_.screenshotFile, Picture(screen, false));
+  }
   captures.Drain();
   for (CaptureNotice notice; captures.TakeNotice(notice);) {
     if (notice.failed) failures.push_back("orbilux: " + notice.text);

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/cursor_blink.h"
+#include "picture/cursor_blink.h"
 #include "platform/host/virtual_clock_host.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/replay/key_recorder.h"
@@ -71,14 +71,16 @@ class CanvasPresenter {
   void Present(const ScreenMemory& screen) {
     const int64_t start = BrowserNanos();
     ++gFigures.presents;
-    const PixelRect changed = picture_.Update(screen);
+    const PixelRect changed = picture_.Update(Picture(screen, false));
     const int64_t found = BrowserNanos();
     Put(changed);
     gFigures.changeNanos += static_cast<double>(found - start);
     gFigures.presentNanos += static_cast<double>(BrowserNanos() - start);
   }
   // The same screen again, with the text cursor on or off.
-  void Draw(const ScreenMemory& screen, bool cursorOn) { Put(picture_.Update(screen, cursorOn)); }
+  void Draw(const ScreenMemory& screen, bool cursorOn) {
+    Put(picture_.Update(Picture(screen, cursorOn)));
+  }
 
  private:
   void Put(const PixelRect& changed) {

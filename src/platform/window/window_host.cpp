@@ -11,8 +11,9 @@
 #include <string>
 
 #include "config/window_memory.h"
+#include "picture/cursor_blink.h"
+#include "picture/picture_fit.h"
 #include "platform/host/capture_control.h"
-#include "platform/host/cursor_blink.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/live_session.h"
 #include "platform/host/pause_clock.h"
@@ -21,7 +22,6 @@
 #include "platform/replay/capture_names.h"
 #include "platform/window/capture_keys.h"
 #include "platform/window/latency_meter.h"
-#include "platform/window/picture_geometry.h"
 #include "platform/window/presenter.h"
 #include "platform/window/retrace_rate.h"
 #include "platform/window/sdl_failure.h"
@@ -187,13 +187,8 @@ class WindowHost final : public PcHost, private HostKeyHandler {
     if (events_.Minimised() || Failed()) return;
     events_.Redrawn();
     cursorShown_ = cursor_.On(MonotonicNanos());
-    if (screen.mode == ScreenMode::Graphics) {
-      // The visible page is the picture as it is: no copy.
-      failure_ = presenter_.Show(screen.ShownPage());
-    } else {
-      RenderShown(screen, page_);
-      if (cursorShown_) DrawCursor(screen, page_);
-      failure_ = presenter_.Show(page_);
+    if (const Status shown = presenter_.Show(Picture(screen, cursorShown_)); !shown) {
+      failure_ = shown.error().message;
     }
     failedInGraphics_ = Failed() && screen.mode == ScreenMode::Graphics;
   }
@@ -204,7 +199,6 @@ class WindowHost final : public PcHost, private HostKeyHandler {
   WindowEvents events_;
   CursorBlink cursor_;
   WindowStats stats_;
-  Page page_{};
   const ScreenMemory* shown_ = nullptr;
   bool cursorShown_ = false;
   bool failedInGraphics_ = false;
@@ -327,10 +321,11 @@ int RunWindow(const Options& options) {
   if (!options.fullscreen) FitFrameToDesktop(window, size, desktop, options.squarePixels);
   auto presenter = std::make_unique<Presenter>();
   const PictureShape shape{options.squarePixels, options.integerScaling};
-  if (const std::string failure = presenter->Open(window, shape); !failure.empty()) {
+  if (const Status opened = presenter->Open(window, shape); !opened) {
     presenter.reset();
     SDL_DestroyWindow(window);
-    std::fprintf(quiet.Messages(), "orbilux: cannot draw in the window: %s\n", failure.c_str());
+    std::fprintf(quiet.Messages(), "orbilux: cannot draw in the window: %s\n",
+                 opened.error().message.c_str());
     return 2;
   }
   if (options.scale <= 0 && !remembered && !options.fullscreen && presenter->OnGpu()) {
