@@ -14,7 +14,7 @@
 
 #include "platform/pc/font.h"
 #include "platform/pc/screen.h"
-#include "platform/replay/picture_aspect.h"
+#include "picture/picture_fit.h"
 
 namespace orbilux {
 namespace {
