@@ -80,6 +80,7 @@ bool ChangeTracker::Update(std::span<const uint8_t, kPixelCount> picture) {
     RowMask& changed = changed_[r];
     if (forgotten_) {
       changed.fill(~uint64_t{0});
+      std::memcpy(before, now, kPixelWidth);
     } else if (SameRow(now, before)) {
       if (firstColumn_[r] >= 0) {
         changed.fill(0);
@@ -87,11 +88,14 @@ bool ChangeTracker::Update(std::span<const uint8_t, kPixelCount> picture) {
       }
       continue;
     } else {
+      // Only the groups of 64 columns that changed are copied: the page's C
+      // library hands a copy as long as a row to JavaScript, at a cost.
       for (size_t word = 0; word < changed.size(); ++word) {
-        changed[word] = ChangedBytes(now + word * 64, before + word * 64);
+        const size_t at = word * 64;
+        changed[word] = ChangedBytes(now + at, before + at);
+        if (changed[word] != 0) std::memcpy(before + at, now + at, 64);
       }
     }
-    std::memcpy(before, now, kPixelWidth);
     size_t firstWord = 0;
     while (changed[firstWord] == 0) ++firstWord;
     size_t lastWord = changed.size() - 1;

@@ -26,9 +26,8 @@ constexpr std::array<Packed, 16> MapPalette(Pack&& pack) {
 
 // 32-bit words of alpha, red, green, blue from the top byte down, alpha
 // opaque: SDL's ARGB8888.
-inline constexpr PaletteOf32 kArgb8888Palette = MapPalette<uint32_t>([](const Rgb& c) {
-  return 0xFF000000u | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
-});
+inline constexpr PaletteOf32 kArgb8888Palette = MapPalette<uint32_t>(
+    [](const Rgb& c) { return 0xFF000000u | uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b; });
 
 // 32-bit words whose bytes lie in memory as red, green, blue, 255: a
 // canvas's RGBA pixels.

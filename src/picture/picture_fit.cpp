@@ -180,8 +180,8 @@ CellRect FitCellPicture(int columns, int rows, double cellAspect) {
       static_cast<int>(std::floor(maxRows * cellAspect * kAspectWidth / kAspectHeight + 1e-9)), 1,
       maxColumns);
   const int height = std::clamp(
-      static_cast<int>(std::lround(width * double{kAspectHeight} / (kAspectWidth * cellAspect))),
-      1, maxRows);
+      static_cast<int>(std::lround(width * double{kAspectHeight} / (kAspectWidth * cellAspect))), 1,
+      maxRows);
   return {(maxColumns - width) / 2, (maxRows - height) / 2, width, height};
 }
 

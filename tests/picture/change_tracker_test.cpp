@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 

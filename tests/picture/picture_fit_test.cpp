@@ -18,11 +18,8 @@ TEST(PictureShapes, AreFourByThreeUnlessPixelsAreSquare) {
     int savedHeight;
   };
   const ShapeCase cases[] = {
-      {false, 1, {640, 480}, 480},
-      {false, 2, {1280, 960}, 480},
-      {true, 1, {640, 350}, 350},
-      {true, 3, {1920, 1050}, 350},
-      {false, 0, {640, 480}, 480},  // below 1: 1
+      {false, 1, {640, 480}, 480},  {false, 2, {1280, 960}, 480}, {true, 1, {640, 350}, 350},
+      {true, 3, {1920, 1050}, 350}, {false, 0, {640, 480}, 480},  // below 1: 1
   };
   for (const ShapeCase& c : cases) {
     EXPECT_EQ(WindowSizeForScale(c.scale, c.squarePixels), c.window) << c.scale;
@@ -251,10 +248,10 @@ TEST(FitCellPicture, TakesTheLargestCentredFourByThreeRectangle) {
     CellRect expected;
   };
   const Case cases[] = {
-      {120, 45, 2.0, {0, 0, 120, 45}},                                      // fits exactly
-      {160, 50, 2.0, {13, 0, 133, 50}},                                     // wide: rows decide
-      {80, 24, 2.0, {8, 0, 64, 24}},       {60, 60, 2.0, {0, 18, 60, 23}},  // tall: columns decide
-      {100, 100, 1.0, {0, 12, 100, 75}},                                    // square cells
+      {120, 45, 2.0, {0, 0, 120, 45}},                                     // fits exactly
+      {160, 50, 2.0, {13, 0, 133, 50}},                                    // wide: rows decide
+      {80, 24, 2.0, {8, 0, 64, 24}},      {60, 60, 2.0, {0, 18, 60, 23}},  // tall: columns decide
+      {100, 100, 1.0, {0, 12, 100, 75}},                                   // square cells
       {400, 200, 2.0, {0, 25, 400, 150}},  // the largest screen a terminal is drawn on
       {80, 24, 0.0, {8, 0, 64, 24}},       // a cell size beyond belief: 1:2
       {0, 0, 2.0, {0, 0, 1, 1}},           // never less than a cell
@@ -271,8 +268,8 @@ TEST(FourByThreeWithin, IsTheLargestWholePictureInTheBox) {
     Size box, expected;
   };
   const Case cases[] = {
-      {{1000, 880}, {1000, 750}}, {{800, 600}, {800, 600}},  {{1280, 500}, {666, 499}},
-      {{1280, 880}, {1173, 879}}, {{640, 480}, {640, 480}},  {{400, 480}, {400, 300}},
+      {{1000, 880}, {1000, 750}}, {{800, 600}, {800, 600}}, {{1280, 500}, {666, 499}},
+      {{1280, 880}, {1173, 879}}, {{640, 480}, {640, 480}}, {{400, 480}, {400, 300}},
       {{7, 7}, {6, 4}},           {{0, 100}, {0, 0}},
   };
   for (const Case& c : cases) {

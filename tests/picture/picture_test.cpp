@@ -30,7 +30,7 @@ TEST(Picture, GraphicsIsTheVisiblePageItselfWhateverTheCursor) {
 
 TEST(Picture, TextModeDrawsEachCellInItsColours) {
   auto screen = std::make_unique<ScreenMemory>();
-  screen->pages[0].fill(5);  // pages are not what text mode shows
+  screen->pages[0].fill(5);                    // pages are not what text mode shows
   screen->Cell(1, 1) = TextCell{'A', 0x1E};    // yellow on blue
   screen->Cell(25, 80) = TextCell{'B', 0x4F};  // white on red
   screen->cursorRow = 12;                      // off: no cursor drawn
@@ -68,9 +68,9 @@ TEST(Picture, TheCursorUnderlinesItsCellInItsForegroundWhenOn) {
     bool drawn;
   };
   const CursorCase cases[] = {
-      {1, 1, true, true},    {12, 40, true, true},  {25, 80, true, true}, {24, 3, false, false},
-      {0, 5, true, false},   {26, 3, true, false},  {5, 0, true, false},  {5, 81, true, false},
-      {30, 99, true, false},
+      {1, 1, true, true},    {12, 40, true, true}, {25, 80, true, true},
+      {24, 3, false, false}, {0, 5, true, false},  {26, 3, true, false},
+      {5, 0, true, false},   {5, 81, true, false}, {30, 99, true, false},
   };
   for (const CursorCase& c : cases) {
     auto screen = std::make_unique<ScreenMemory>();

@@ -112,8 +112,8 @@ std::vector<std::unique_ptr<Page>> Pictures() {
   for (int step = 0; step < 12; ++step) {
     auto now = std::make_unique<Page>();
     for (int line = 0; line < 20; ++line) {
-      DrawLine(*now, next(kPixelWidth), next(kPixelHeight), next(kPixelWidth),
-               next(kPixelHeight), static_cast<uint8_t>(1 + next(15)));
+      DrawLine(*now, next(kPixelWidth), next(kPixelHeight), next(kPixelWidth), next(kPixelHeight),
+               static_cast<uint8_t>(1 + next(15)));
     }
     pictures.push_back(std::move(now));
   }

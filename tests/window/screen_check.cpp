@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "picture/picture_fit.h"
 #include "platform/pc/font.h"
 #include "platform/pc/screen.h"
-#include "picture/picture_fit.h"
 
 // Last: Xlib's macros (None, Bool) would clash with the names above.
 #include <X11/XKBlib.h>
@@ -79,7 +79,7 @@ PixelRect Area(const PictureLayout& layout, int x0, int y0, int x1, int y1) {
   const int left = p.x + scale(x0, kPixelWidth, p.width);
   const int top = p.y + scale(y0, kPixelHeight, p.height);
   return PixelRect{left, top, p.x + scale(x1, kPixelWidth, p.width) - left,
-              p.y + scale(y1, kPixelHeight, p.height) - top};
+                   p.y + scale(y1, kPixelHeight, p.height) - top};
 }
 
 // Each cell of TEXT on ROW must hold about as much of COLOUR as its glyph has

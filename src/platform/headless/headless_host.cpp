@@ -67,7 +67,9 @@ class ScriptObserver final : public FrameObserver {
 void Complain(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 // The reason of a failure, empty for success.
-std::string ReasonOf(const Status& status) { return status ? std::string() : status.error().message; }
+std::string ReasonOf(const Status& status) {
+  return status ? std::string() : status.error().message;
+}
 
 [[nodiscard]] std::string WriteScreenshot(OutputFile& file, const ScreenMemory& screen,
                                           PictureAspect aspect) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/replay/output_file.h"
 #include "picture/picture_fit.h"
+#include "platform/replay/output_file.h"
 
 namespace orbilux {
 

@@ -55,8 +55,7 @@ void CaptureWorker::Publish() {
   changed_.notify_all();
 }
 
-void CaptureWorker::StartRecording(const std::string& path, const Picture& picture,
-                                   int64_t nanos) {
+void CaptureWorker::StartRecording(const std::string& path, const Picture& picture, int64_t nanos) {
   if (recording_ || path.size() >= kLongestPath) return;
   Job& job = *ClaimSlot(kSlots, true);
   job.kind = JobKind::Start;

@@ -94,8 +94,9 @@ Status GifRecorder::Open(const std::string& path) {
   if (gif_ == nullptr) return WriteFailure(GifReason(error));
   EGifSetGifVersion(gif_, true);
 
-  std::array<GifColorType, 16> colours =
-      MapPalette<GifColorType>([](const Rgb& c) { return GifColorType{c.r, c.g, c.b}; });
+  std::array<GifColorType, 16> colours = MapPalette<GifColorType>([](const Rgb& c) {
+    return GifColorType{c.r, c.g, c.b};
+  });
   ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
   if (map == nullptr) return WriteFailure("out of memory");
   const int described = EGifPutScreenDesc(gif_, kPixelWidth, PictureHeight(aspect_), 4, 0, map);
@@ -169,8 +170,7 @@ void GifRecorder::PutFrame(int left, int top, int width, int height, int delay) 
   lzw_.Begin();
   for (int y = top; y < top + height; ++y) {
     const uint8_t* line =
-        canvas_->Last().data() + static_cast<ptrdiff_t>(PageRowOf(y, aspect_)) * kPixelWidth +
-        left;
+        canvas_->Last().data() + static_cast<ptrdiff_t>(PageRowOf(y, aspect_)) * kPixelWidth + left;
     lzw_.Add(std::span<const uint8_t>(line, static_cast<size_t>(width)));
   }
   lzw_.End();

@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "picture/palette.h"
@@ -30,10 +29,10 @@ Status EncodePalettePng(std::span<const uint8_t, kPixelCount> page, PictureAspec
                                    kRgbTripletPalette.data());
     png.resize(size);
   }
-  const std::string message = ok ? std::string() : std::string(image.message);
+  Status encoded;
+  if (!ok) encoded = Failure(image.message);
   png_image_free(&image);
-  if (!ok) return Failure(message);
-  return {};
+  return encoded;
 }
 
 Status WritePalettePng(OutputFile& out, std::span<const uint8_t, kPixelCount> page,

@@ -80,8 +80,7 @@ PixelPicture::PixelPicture()
 
 PixelPicture::~PixelPicture() = default;
 
-void PixelPicture::Configure(PixelProtocol protocol, CellRect rect, int cellWidth,
-                             int cellHeight) {
+void PixelPicture::Configure(PixelProtocol protocol, CellRect rect, int cellWidth, int cellHeight) {
   protocol_ = protocol;
   rect_ = rect;
   changes_->ForgetAll();
@@ -91,8 +90,9 @@ void PixelPicture::Configure(PixelProtocol protocol, CellRect rect, int cellWidt
   if (cellWidth > 0 && cellHeight > 0) {
     height = std::clamp((rect.rows - 1) * cellHeight, 6, kMaxSixelHeight);
   }
-  Size drawn = FourByThreeWithin(Size{std::min(maxWidth_, kMaxSixelWidth), std::min(height, maxHeight_)});
-  if (drawn.width < kLeastSixel.width) drawn = kLeastSixel;
+  Size drawn =
+      FourByThreeWithin(Size{std::min(maxWidth_, kMaxSixelWidth), std::min(height, maxHeight_)});
+  if (drawn.width < kLeastSixel.width) drawn = kLeastSixel;  // a sliver: the smallest image
   width_ = drawn.width;
   height_ = drawn.height;
 }

@@ -51,9 +51,9 @@ class PixelPicture {
   int width_ = kPixelWidth, height_ = kPixelHeight;  // sixel: the size drawn
   int maxWidth_ = kAssumedSixelLimit, maxHeight_ = kAssumedSixelLimit;
   std::unique_ptr<ChangeTracker> changes_;  // from the page sent last
-  std::unique_ptr<uint8_t[]> scaled_;  // sixel: the picture at its drawn size
-  std::unique_ptr<uint8_t[]> rgb_;     // kitty: 24-bit pixels
-  std::unique_ptr<uint8_t[]> packed_;  // kitty: deflated pixels
+  std::unique_ptr<uint8_t[]> scaled_;       // sixel: the picture at its drawn size
+  std::unique_ptr<uint8_t[]> rgb_;          // kitty: 24-bit pixels
+  std::unique_ptr<uint8_t[]> packed_;       // kitty: deflated pixels
   std::unique_ptr<Deflater> deflater_;
 };
 

@@ -116,8 +116,8 @@ void ScreenComposer::ComposeCells(const Picture& picture) {
 // graphics screen shows none.
 void ScreenComposer::PlaceCursor(const Picture& picture, bool moved, ByteBuffer& out) {
   const ScreenMemory& screen = picture.Screen();
-  const bool visible = !picture.Graphics() && screen.cursorRow <= rows_ &&
-                       screen.cursorColumn <= columns_;
+  const bool visible =
+      !picture.Graphics() && screen.cursorRow <= rows_ && screen.cursorColumn <= columns_;
   if (!visible) {
     if (!cursorKnown_ || cursorVisible_) out.Append("\x1b[?25l");
     cursorVisible_ = false;

@@ -16,8 +16,7 @@ PixelRect CanvasPicture::Update(const Picture& picture) {
     const size_t row = static_cast<size_t>(y) * kPixelWidth;
     const uint8_t* from = pixels.data() + row;
     uint32_t* out = rgba_.data() + row;
-    ForEachColumn(changes_.Changed(y),
-                  [&](int x) { out[x] = kRgbaBytesPalette[from[x] & 15u]; });
+    ForEachColumn(changes_.Changed(y), [&](int x) { out[x] = kRgbaBytesPalette[from[x] & 15u]; });
   }
   return changes_.Bounds();
 }

@@ -79,7 +79,8 @@ Status SurfacePresenter::Layout(SDL_Window* window, PictureShape shape) {
   bands_.reserve(height + 1);
   scaledRows_.assign(width * kPixelHeight, 0);
   const SDL_PixelFormat* format = surface_->format;
-  palette_ = MapPalette<uint32_t>([format](const Rgb& c) { return SDL_MapRGB(format, c.r, c.g, c.b); });
+  palette_ =
+      MapPalette<uint32_t>([format](const Rgb& c) { return SDL_MapRGB(format, c.r, c.g, c.b); });
   return {};
 }
 

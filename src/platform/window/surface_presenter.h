@@ -48,7 +48,7 @@ class SurfacePresenter {
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   PictureLayout layout_;
-  PaletteOf32 palette_{};  // in the surface's pixel format
+  PaletteOf32 palette_{};                // in the surface's pixel format
   std::vector<AxisSample> columns_;      // per output column of the picture
   std::vector<AxisSample> rows_;         // per output row of the picture
   std::vector<int32_t> firstOutColumn_;  // per source column, see FirstOut
