@@ -1,11 +1,14 @@
 // One whole frame of the core on the emulated PC at the start view, beside
-// its limit: writing the same number of pixels with a plain loop.
+// its limit: writing the same number of pixels with a plain loop; and what
+// every host's present adds to a frame of turning flight: finding what
+// changed since the frame before.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "picture/change_tracker.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/pc/line_raster.h"
 #include "shell/demo.h"
@@ -115,6 +118,31 @@ void BM_PlainPixelLoop(benchmark::State& state) {
   state.counters["framePixels"] = static_cast<double>(PixelsPerFrame());
 }
 BENCHMARK(BM_PlainPixelLoop);
+
+// Two pictures of turning flight one frame apart, taken in turn: each
+// Update finds the changes of one frame; rowSpan: the rows from the first
+// that changed to the last.
+void BM_ChangesOfATurningFrame(benchmark::State& state) {
+  StartView view;
+  view.program->flight.yawRate = -2;
+  view.program->flight.pitchRate = 1;
+  for (int i = 0; i < 50; ++i) RunFrame(*view.program, *view.pc);
+  const auto before = std::make_unique<Page>(view.pc->Screen().ShownPage());
+  RunFrame(*view.program, *view.pc);
+  const auto after = std::make_unique<Page>(view.pc->Screen().ShownPage());
+  auto tracker = std::make_unique<ChangeTracker>();
+  tracker->Update(*before);
+  bool next = true;
+  int64_t rows = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(tracker->Update(next ? *after : *before));
+    rows += tracker->LastRow() - tracker->FirstRow() + 1;
+    next = !next;
+  }
+  state.counters["rowSpan"] =
+      benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ChangesOfATurningFrame);
 
 }  // namespace
 }  // namespace orbilux

@@ -22,7 +22,7 @@ class CanvasHost : public PcHost {
   void PollKeys() override {}
   bool WaitForKey() override { return keys_->Push(KeyText::Char(' ')); }
   void Present(const ScreenMemory& screen) override {
-    if (present_) benchmark::DoNotOptimize(picture_->Update(screen));
+    if (present_) benchmark::DoNotOptimize(picture_->Update(Picture(screen, false)));
   }
 
  private:

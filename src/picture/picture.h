@@ -26,6 +26,19 @@ class Picture {
   bool CursorOn() const { return cursorOn_; }
   const std::array<Rgb, 16>& Palette() const { return kPalette; }
 
+  // The same screen with the cursor off: what a capture keeps, so that a
+  // screenshot or a recording does not depend on the moment of the blink.
+  Picture WithoutCursor() const { return Picture(screen_, false); }
+
+  // The picture's 640x350 colour indices. In graphics mode the shown page
+  // itself, no copy; in text mode the text screen drawn with the 8x14 font
+  // into `text`, with the cursor when CursorOn() (two lines near the foot of
+  // its cell, in the cell's colour; none for a place off the screen), and
+  // `text` is returned.
+  const Page& Pixels(Page& text) const;
+  // The same pixels, always in `out`: for a copy that outlives the present.
+  void CopyPixels(Page& out) const;
+
  private:
   const ScreenMemory& screen_;
   bool cursorOn_;

@@ -28,7 +28,7 @@ std::string CaptureControl::Claim(const char* extension) {
 
 void CaptureControl::Screenshot(const ScreenMemory& screen) {
   const std::string path = Claim("png");
-  if (!path.empty()) worker_.Screenshot(path, screen);
+  if (!path.empty()) worker_.Screenshot(path, Picture(screen, false));
 }
 
 void CaptureControl::ToggleRecording(const ScreenMemory& screen, int64_t now) {
@@ -42,13 +42,13 @@ void CaptureControl::ToggleRecording(const ScreenMemory& screen, int64_t now) {
   }
   const std::string path = Claim("gif");
   if (path.empty()) return;
-  worker_.StartRecording(path, screen, now);
+  worker_.StartRecording(path, Picture(screen, false), now);
   keyRecording_ = true;
 }
 
 void CaptureControl::StopRecording(const ScreenMemory& screen, int64_t now) {
   if (!keyRecording_) return;
-  worker_.StopRecording(screen, now);
+  worker_.StopRecording(Picture(screen, false), now);
   keyRecording_ = false;
 }
 

@@ -13,18 +13,8 @@
 namespace orbilux {
 namespace {
 
-// The error of an empty-or-reason text: empty is success.
-Status AsStatus(const std::string& why, ErrorKind kind = ErrorKind::Failure) {
-  if (why.empty()) return {};
-  return tl::unexpected<Error>(Error{kind, why});
-}
-
-Status WriteScreenshot(OutputFile& file, const ScreenMemory& screen, PictureAspect aspect) {
-  std::vector<uint8_t> pixels(kPixelCount);
-  RenderShown(screen, std::span<uint8_t, kPixelCount>(pixels.data(), kPixelCount));
-  const std::string why = WritePalettePng(
-      file, std::span<const uint8_t, kPixelCount>(pixels.data(), kPixelCount), aspect);
-  if (!why.empty()) return Failure(why);
+Status WriteScreenshot(OutputFile& file, const Picture& picture, PictureAspect aspect) {
+  if (Status written = WritePalettePng(file, picture, aspect); !written) return written;
   return file.Finish();
 }
 
@@ -62,7 +52,7 @@ Status DiskFiles::Open(bool virtualClock) {
   if (!virtualClock) captures_ = std::make_unique<CaptureWorker>(aspect_);
   if (virtualClock && !options_.recordFile.empty()) {
     recorder_ = std::make_unique<GifRecorder>(aspect_);
-    return AsStatus(recorder_->Open(options_.recordFile));
+    return recorder_->Open(options_.recordFile);
   }
   return {};
 }
@@ -72,9 +62,9 @@ void DiskFiles::EnableCaptureKeys(std::string folder, std::FILE* messages) {
   captureKeys_ = std::make_unique<CaptureControl>(*captures_, std::move(folder), messages);
 }
 
-void DiskFiles::RunStarted(const ScreenMemory& screen, int64_t now) {
+void DiskFiles::RunStarted(const Picture& picture, int64_t now) {
   if (captures_ && !options_.recordFile.empty()) {
-    captures_->StartRecording(options_.recordFile, screen, now);
+    captures_->StartRecording(options_.recordFile, picture, now);
   }
 }
 
@@ -83,13 +73,14 @@ bool DiskFiles::Frame(const DemoState& program) {
   return recorder_ == nullptr || !recorder_->Failed();
 }
 
-void DiskFiles::Present(const ScreenMemory& screen, int64_t nanos) {
-  if (recorder_) recorder_->Present(screen, nanos);
-  if (captures_) captures_->Frame(screen, nanos);
+void DiskFiles::Present(const Picture& picture, int64_t nanos) {
+  if (recorder_) recorder_->Present(picture, nanos);
+  if (captures_) captures_->Frame(picture, nanos);
 }
 
-void DiskFiles::Command(HostCommand command, const ScreenMemory& screen, int64_t now) {
+void DiskFiles::Command(HostCommand command, const Picture& picture, int64_t now) {
   if (!captureKeys_) return;
+  const ScreenMemory& screen = picture.Screen();
   switch (command) {
     case HostCommand::Screenshot: captureKeys_->Screenshot(screen); break;
     case HostCommand::ToggleRecording: captureKeys_->ToggleRecording(screen, now); break;
@@ -109,14 +100,15 @@ bool DiskFiles::ToStandardOutput() const {
 
 // A recording the keys started ends with the run and says where it went;
 // then the one the command line asked for ends.
-Status DiskFiles::EndCaptures(const ScreenMemory& screen, int64_t now) {
+Status DiskFiles::EndCaptures(const Picture& picture, int64_t now) {
   if (!captures_) return {};
+  const ScreenMemory& screen = picture.Screen();
   if (captureKeys_) {
     captureKeys_->StopRecording(screen, now);
     captures_->Drain();
     captureKeys_->Poll(now);
   }
-  captures_->StopRecording(screen, now);
+  captures_->StopRecording(picture, now);
   captures_->Drain();
   Status ended;
   for (CaptureNotice notice; captures_->TakeNotice(notice);) {
@@ -127,15 +119,15 @@ Status DiskFiles::EndCaptures(const ScreenMemory& screen, int64_t now) {
 
 // Every output is completed, the first failure kept; past one, no picture or
 // key script is written.
-Status DiskFiles::Complete(const ScreenMemory& screen, const KeyRecorder* keys, double refreshHz,
+Status DiskFiles::Complete(const Picture& picture, const KeyRecorder* keys, double refreshHz,
                            int64_t nanos) {
   Status done;
   const auto note = [&done](Status step) {
     if (done && !step) done = std::move(step);
   };
   if (trace_.IsOpen()) note(trace_.Finish());
-  if (recorder_) note(AsStatus(recorder_->Finish(nanos)));
-  if (screenshot_.IsOpen() && done) note(WriteScreenshot(screenshot_, screen, aspect_));
+  if (recorder_) note(recorder_->Finish(nanos));
+  if (screenshot_.IsOpen() && done) note(WriteScreenshot(screenshot_, picture, aspect_));
   if (keyScript_.IsOpen() && keys != nullptr && done) {
     note(keys->WriteScript(keyScript_, ORBILUX_VERSION, refreshHz));
   }
@@ -146,7 +138,7 @@ Status DiskFiles::Commit() {
   if (Status committed = trace_.Commit(); !committed) return committed;
   if (Status committed = screenshot_.Commit(); !committed) return committed;
   if (Status committed = keyScript_.Commit(); !committed) return committed;
-  return recorder_ ? AsStatus(recorder_->Commit()) : Status{};
+  return recorder_ ? recorder_->Commit() : Status{};
 }
 
 uint64_t DiskFiles::EncodedFrames() const { return captures_ ? captures_->EncodedFrames() : 0; }

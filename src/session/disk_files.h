@@ -12,7 +12,7 @@
 
 #include "options.h"
 #include "platform/replay/output_file.h"
-#include "platform/replay/picture_aspect.h"
+#include "picture/picture_fit.h"
 #include "platform/replay/trace_writer.h"
 #include "session/session_files.h"
 
@@ -34,15 +34,15 @@ class DiskFiles final : public SessionFiles {
   void EnableCaptureKeys(std::string folder, std::FILE* messages) override;
 
   bool KeepsKeys() const override { return keyScript_.IsOpen(); }
-  void RunStarted(const ScreenMemory& screen, int64_t now) override;
+  void RunStarted(const Picture& picture, int64_t now) override;
   [[nodiscard]] bool Frame(const DemoState& program) override;
-  void Present(const ScreenMemory& screen, int64_t nanos) override;
-  void Command(HostCommand command, const ScreenMemory& screen, int64_t now) override;
+  void Present(const Picture& picture, int64_t nanos) override;
+  void Command(HostCommand command, const Picture& picture, int64_t now) override;
   bool NoticeChanged(int64_t now, std::string& notice) override;
 
   bool ToStandardOutput() const override;
-  Status EndCaptures(const ScreenMemory& screen, int64_t now) override;
-  Status Complete(const ScreenMemory& screen, const KeyRecorder* keys, double refreshHz,
+  Status EndCaptures(const Picture& picture, int64_t now) override;
+  Status Complete(const Picture& picture, const KeyRecorder* keys, double refreshHz,
                   int64_t nanos) override;
   Status Commit() override;
 

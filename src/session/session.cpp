@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "common/printable_text.h"
-#include "platform/host/cursor_blink.h"
+#include "picture/cursor_blink.h"
 #include "platform/replay/key_recorder.h"
 #include "session/session_files.h"
 
@@ -108,7 +108,7 @@ void Session::BeginRun() {
   if (first && ((files_ && files_->KeepsKeys()) || keepKeys_)) {
     keyRecorder_ = std::make_unique<KeyRecorder>(*pc_);
   }
-  if (first && files_) files_->RunStarted(pc_->Screen(), host_->Now());
+  if (first && files_) files_->RunStarted(Picture(pc_->Screen(), false), host_->Now());
   // On a virtual clock the script's first keys are typed ahead of the
   // prompt; a live replay holds the title screen first (WaitForKey).
   if (virtualClock_) TypeKeysUpTo(0);
@@ -199,8 +199,9 @@ void Session::Present(const ScreenMemory& screen) { ShowPicture(screen); }
 
 void Session::ShowPicture(const ScreenMemory& screen) {
   const bool cursorOn = blink_ != nullptr && blink_->On(host_->Now());
-  host_->Present(Picture(screen, cursorOn));
-  if (files_) files_->Present(screen, host_->Now());
+  const Picture picture(screen, cursorOn);
+  host_->Present(picture);
+  if (files_) files_->Present(picture, host_->Now());
   PollCaptures();
 }
 
@@ -223,7 +224,7 @@ bool Session::Key(KeyText key) { return pc_ && pc_->Keys().Push(key); }
 
 void Session::Command(HostCommand command) {
   if (!files_ || !pc_) return;
-  files_->Command(command, pc_->Screen(), host_->Now());
+  files_->Command(command, Picture(pc_->Screen(), false), host_->Now());
   PollCaptures();
 }
 
@@ -231,13 +232,13 @@ void Session::Command(HostCommand command) {
 
 Status Session::Finish(Host& host, DemoEnd end, bool failed) {
   if (!pc_) return {};
-  const ScreenMemory& screen = pc_->Screen();
-  Status done = files_ ? files_->EndCaptures(screen, host.Now()) : Status{};
+  const Picture shown(pc_->Screen(), false);
+  Status done = files_ ? files_->EndCaptures(shown, host.Now()) : Status{};
   if (failed) return done;
-  if (done && files_) done = files_->Complete(screen, keyRecorder_.get(), refreshHz_, host.Now());
+  if (done && files_) done = files_->Complete(shown, keyRecorder_.get(), refreshHz_, host.Now());
   if (done && end == DemoEnd::Quit) {
     const bool elsewhere = files_ && files_->ToStandardOutput();
-    done = host.WriteFarewell(Picture(screen, false), elsewhere ? stderr : stdout);
+    done = host.WriteFarewell(shown, elsewhere ? stderr : stdout);
   }
   if (done && files_) done = files_->Commit();
   return done;

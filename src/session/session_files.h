@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/error.h"
-#include "platform/pc/screen.h"
+#include "picture/picture.h"
 #include "platform/replay/key_script.h"
 #include "session/host.h"
 #include "state/demo_state.h"
@@ -33,25 +33,26 @@ class SessionFiles {
 
   // True when the keys the demo read are to be written.
   virtual bool KeepsKeys() const = 0;
-  // The first run starts with `screen` at `now`.
-  virtual void RunStarted(const ScreenMemory& screen, int64_t now) = 0;
+  // The first run starts with `picture` at `now`.
+  virtual void RunStarted(const Picture& picture, int64_t now) = 0;
   // A frame ended. False once an output cannot be written: the run stops.
   [[nodiscard]] virtual bool Frame(const DemoState& program) = 0;
-  // What the screen shows from clock time `nanos`. Allocates nothing.
-  virtual void Present(const ScreenMemory& screen, int64_t nanos) = 0;
-  virtual void Command(HostCommand command, const ScreenMemory& screen, int64_t now) = 0;
+  // What the screen shows from clock time `nanos`; kept as a copy where it
+  // is kept. Allocates nothing.
+  virtual void Present(const Picture& picture, int64_t nanos) = 0;
+  virtual void Command(HostCommand command, const Picture& picture, int64_t now) = 0;
   // The line the host shows about the captures, when it changed since the
   // last call. Allocates nothing when nothing happened.
   virtual bool NoticeChanged(int64_t now, std::string& notice) = 0;
 
   // True when an output goes to standard output.
   virtual bool ToStandardOutput() const = 0;
-  // Ends the recordings at `now`, `screen` shown last; says why one could not
-  // be written.
-  virtual Status EndCaptures(const ScreenMemory& screen, int64_t now) = 0;
+  // Ends the recordings at `now`, `picture` shown last; says why one could
+  // not be written.
+  virtual Status EndCaptures(const Picture& picture, int64_t now) = 0;
   // Completes every output (nothing is in place yet): the screenshot shows
-  // `screen`, the key script holds `keys` (null: none were kept).
-  virtual Status Complete(const ScreenMemory& screen, const KeyRecorder* keys, double refreshHz,
+  // `picture`, the key script holds `keys` (null: none were kept).
+  virtual Status Complete(const Picture& picture, const KeyRecorder* keys, double refreshHz,
                           int64_t nanos) = 0;
   // Puts every completed output in place, all of them or none.
   virtual Status Commit() = 0;

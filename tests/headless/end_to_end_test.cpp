@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "picture/picture_fit.h"
 #include "platform/pc/font.h"
 #include "platform/pc/screen.h"
-#include "platform/replay/picture_aspect.h"
 
 namespace orbilux {
 namespace {

@@ -76,14 +76,14 @@ TEST_F(CaptureControlTest, WithoutAFolderTheReasonIsShown) {
 TEST_F(CaptureControlTest, ARecordingFromTheCommandLineIsNotStoppedByTheKey) {
   CaptureWorker worker(PictureAspect::FourByThree);
   fs::create_directories(folder_);
-  worker.StartRecording((folder_ / "cli.gif").string(), *screen_, 0);
+  worker.StartRecording((folder_ / "cli.gif").string(), Picture(*screen_, false), 0);
   CaptureControl control(worker, folder_.string(), nullptr);
   control.ToggleRecording(*screen_, kSecond);
   EXPECT_TRUE(worker.Recording());
   EXPECT_FALSE(control.Recording());
   EXPECT_TRUE(control.Poll(kSecond));
   EXPECT_NE(control.Title("T", kSecond).find("a recording runs already"), std::string::npos);
-  worker.StopRecording(*screen_, kSecond);
+  worker.StopRecording(Picture(*screen_, false), kSecond);
   worker.Drain();
 }
 

@@ -7,8 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pc/font.h"
-
 namespace orbilux {
 namespace {
 
@@ -85,45 +83,6 @@ TEST_F(ScreenTest, AFullScreenFitsItsExactSize) {
   EXPECT_EQ(Utf8(size).size(), size);
   EXPECT_EQ(Utf8(size - 1).size(), size - 1);  // all but the last line end
   EXPECT_EQ(Utf8(size - 2).size(), size - 4);  // and not the last cell either
-}
-
-TEST_F(ScreenTest, GraphicsShowsTheVisiblePage) {
-  screen->mode = ScreenMode::Graphics;
-  screen->pages[0].fill(3);
-  screen->pages[1].fill(9);
-  screen->pages[1][kPixelCount - 1] = 12;
-  auto out = std::make_unique<Page>();
-  for (int16_t visible : {int16_t{0}, int16_t{1}}) {
-    screen->visiblePage = visible;
-    RenderShown(*screen, *out);
-    EXPECT_EQ(*out, screen->pages[static_cast<size_t>(visible)]) << visible;
-  }
-}
-
-TEST_F(ScreenTest, TextModeDrawsEachCellInItsColours) {
-  screen->pages[0].fill(5);  // pages are not what text mode shows
-  Put(1, 1, "A", 0x1E);      // yellow on blue
-  Put(25, 80, "B", 0x4F);    // white on red
-  auto out = std::make_unique<Page>();
-  RenderShown(*screen, *out);
-  struct Cell {
-    int row, column;
-    char character;
-    uint8_t foreground, background;
-  };
-  for (const Cell& cell : {Cell{1, 1, 'A', 14, 1}, Cell{25, 80, 'B', 15, 4}, Cell{1, 2, ' ', 7, 0},
-                           Cell{12, 40, ' ', 7, 0}}) {
-    const Glyph& glyph = kFont8x14[static_cast<uint8_t>(cell.character)];
-    for (size_t line = 0; line < 14; ++line) {
-      for (size_t bit = 0; bit < 8; ++bit) {
-        const bool lit = (glyph[line] & (0x80u >> bit)) != 0;
-        const size_t x = static_cast<size_t>(cell.column - 1) * 8 + bit;
-        const size_t y = static_cast<size_t>(cell.row - 1) * 14 + line;
-        EXPECT_EQ((*out)[y * kPixelWidth + x], lit ? cell.foreground : cell.background)
-            << cell.character << " at " << x << "," << y;
-      }
-    }
-  }
 }
 
 }  // namespace

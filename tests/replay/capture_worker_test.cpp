@@ -13,6 +13,7 @@
 
 #include "allocation_counter.h"
 #include "platform/replay/gif_recorder.h"
+#include "status_text.h"
 
 namespace orbilux {
 namespace {
@@ -70,7 +71,7 @@ Decoded Decode(const std::string& path) {
   return result;
 }
 
-std::vector<uint8_t> Picture(const ScreenMemory& screen) {
+std::vector<uint8_t> Shaped(const ScreenMemory& screen) {
   std::vector<uint8_t> picture(kLargestPictureCount);
   ShapePicture(screen.ShownPage(), PictureAspect::FourByThree, picture);
   return picture;
@@ -81,20 +82,20 @@ TEST(CaptureWorker, AWorkerThatKeepsUpWritesWhatTheRecorderWouldWrite) {
   const std::string viaWorker = ::testing::TempDir() + "capture_worker.gif";
   auto screen = std::make_unique<ScreenMemory>();
   GifRecorder recorder(PictureAspect::FourByThree, GifTimeline::kLiveMinDelay);
-  ASSERT_EQ(recorder.Open(direct), "");
+  ASSERT_EQ(Reason(recorder.Open(direct)), "");
   {
     CaptureWorker worker(PictureAspect::FourByThree);
     const int64_t start = 1'000 * kRetrace;  // a host clock starts anywhere
     Paint(*screen, 1);
-    worker.StartRecording(viaWorker, *screen, start);
-    recorder.Present(*screen, start);
+    worker.StartRecording(viaWorker, Picture(*screen, false), start);
+    recorder.Present(Picture(*screen, false), start);
     for (int n = 2; n < 60; ++n) {
       Paint(*screen, n);
       worker.Drain();
-      worker.Frame(*screen, start + n * kRetrace);
-      recorder.Present(*screen, start + n * kRetrace);
+      worker.Frame(Picture(*screen, false), start + n * kRetrace);
+      recorder.Present(Picture(*screen, false), start + n * kRetrace);
     }
-    worker.StopRecording(*screen, start + 70 * kRetrace);
+    worker.StopRecording(Picture(*screen, false), start + 70 * kRetrace);
     worker.Drain();
     EXPECT_EQ(worker.MergedFrames(), 0u);
     CaptureNotice notice;
@@ -104,8 +105,8 @@ TEST(CaptureWorker, AWorkerThatKeepsUpWritesWhatTheRecorderWouldWrite) {
     EXPECT_FALSE(notice.failed);
     EXPECT_EQ(notice.text, "recording saved to " + viaWorker);
     EXPECT_FALSE(worker.TakeNotice(notice));
-    ASSERT_EQ(recorder.Finish(1'000 * kRetrace + 70 * kRetrace), "");
-    ASSERT_EQ(recorder.Commit(), "");
+    ASSERT_EQ(Reason(recorder.Finish(1'000 * kRetrace + 70 * kRetrace)), "");
+    ASSERT_EQ(Reason(recorder.Commit()), "");
   }
   const std::string expected = ReadFile(direct);
   EXPECT_FALSE(expected.empty());
@@ -119,7 +120,7 @@ TEST(CaptureWorker, FramesThatFindTheRingFullLengthenTheOneBeforeWithoutAllocati
   auto screen = std::make_unique<ScreenMemory>();
   CaptureWorker worker(PictureAspect::FourByThree);
   Paint(*screen, 0);
-  worker.StartRecording(path, *screen, 0);
+  worker.StartRecording(path, Picture(*screen, false), 0);
   worker.Drain();  // starting allocates the encoder; frames do not
   constexpr int kFrames = 300;
   int allocations = 0;
@@ -127,12 +128,12 @@ TEST(CaptureWorker, FramesThatFindTheRingFullLengthenTheOneBeforeWithoutAllocati
     testing::AllocationCounter counter;
     for (int n = 1; n <= kFrames; ++n) {
       Paint(*screen, n);
-      worker.Frame(*screen, n * kRetrace);
+      worker.Frame(Picture(*screen, false), n * kRetrace);
     }
     allocations = counter.Count();
   }
   EXPECT_EQ(allocations, 0);
-  worker.StopRecording(*screen, (kFrames + 1) * kRetrace);
+  worker.StopRecording(Picture(*screen, false), (kFrames + 1) * kRetrace);
   worker.Drain();
   // Whole-page changes take the encoder far longer than a copy takes the loop.
   EXPECT_GT(worker.MergedFrames(), 0u);
@@ -144,7 +145,7 @@ TEST(CaptureWorker, FramesThatFindTheRingFullLengthenTheOneBeforeWithoutAllocati
   EXPECT_GE(decoded.totalDelay, 430);
   EXPECT_LT(decoded.totalDelay, 430 + GifTimeline::kLiveMinDelay);
   // The last frame is shown even if it was merged.
-  EXPECT_TRUE(decoded.canvas == Picture(*screen));
+  EXPECT_TRUE(decoded.canvas == Shaped(*screen));
   std::remove(path.c_str());
 }
 
@@ -153,9 +154,9 @@ TEST(CaptureWorker, ScreenshotsAndFailuresAreNoticed) {
   auto screen = std::make_unique<ScreenMemory>();
   Paint(*screen, 0);
   CaptureWorker worker(PictureAspect::SquarePixels);
-  worker.Screenshot(path, *screen);
-  worker.Screenshot("/nonexistent-dir/s.png", *screen);
-  worker.StartRecording("/nonexistent-dir/r.gif", *screen, 0);
+  worker.Screenshot(path, Picture(*screen, false));
+  worker.Screenshot("/nonexistent-dir/s.png", Picture(*screen, false));
+  worker.StartRecording("/nonexistent-dir/r.gif", Picture(*screen, false), 0);
   worker.Drain();
   const CaptureNotice expected[] = {
       {false, "screenshot saved to " + path},

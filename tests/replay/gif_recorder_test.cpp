@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "status_text.h"
+
 namespace orbilux {
 namespace {
 
@@ -66,10 +68,10 @@ using Pixels = std::vector<uint8_t>;
 
 // What the screen shows, as the picture of the given shape.
 Pixels Shown(const ScreenMemory& screen, PictureAspect aspect = PictureAspect::SquarePixels) {
-  Pixels page(kPixelCount);
-  RenderShown(screen, std::span<uint8_t, kPixelCount>(page.data(), kPixelCount));
+  auto page = std::make_unique<Page>();
+  Picture(screen, false).CopyPixels(*page);
   Pixels picture(static_cast<size_t>(kPixelWidth * PictureHeight(aspect)));
-  ShapePicture(std::span<const uint8_t, kPixelCount>(page.data(), kPixelCount), aspect, picture);
+  ShapePicture(*page, aspect, picture);
   return picture;
 }
 
@@ -139,26 +141,26 @@ TEST(GifRecorder, RecordsChangedRectanglesWithTheirDelays) {
   const std::string path = ::testing::TempDir() + "gif_recorder_test.gif";
   auto screen = std::make_unique<ScreenMemory>();
   GifRecorder recorder(PictureAspect::SquarePixels);
-  ASSERT_EQ(recorder.Open(path), "");
+  ASSERT_EQ(Reason(recorder.Open(path)), "");
 
   screen->Cell(1, 1) = TextCell{'H', 15};
-  recorder.Present(*screen, 0);
+  recorder.Present(Picture(*screen, false), 0);
   screen->Cell(1, 2) = TextCell{'i', 7};  // 1 hundredth on: replaces the one before
   const Pixels text = Shown(*screen);
-  recorder.Present(*screen, 10 * kMilli);
+  recorder.Present(Picture(*screen, true), 10 * kMilli);  // recorded without the cursor
 
   screen->mode = ScreenMode::Graphics;
   screen->visiblePage = 1;
   FillBlock(*screen, 1, 100, 200, 50, 20, 12);
   const Pixels first = Shown(*screen);
-  recorder.Present(*screen, 30 * kMilli);
+  recorder.Present(Picture(*screen, false), 30 * kMilli);
 
   FillBlock(*screen, 1, 300, 40, 3, 7, 9);
   const Pixels second = Shown(*screen);
-  recorder.Present(*screen, 60 * kMilli);
-  recorder.Present(*screen, 90 * kMilli);  // unchanged
-  ASSERT_EQ(recorder.Finish(100 * kMilli), "");
-  ASSERT_EQ(recorder.Commit(), "");
+  recorder.Present(Picture(*screen, false), 60 * kMilli);
+  recorder.Present(Picture(*screen, false), 90 * kMilli);  // unchanged
+  ASSERT_EQ(Reason(recorder.Finish(100 * kMilli)), "");
+  ASSERT_EQ(Reason(recorder.Commit()), "");
 
   bool loops = false;
   ColorMapObject colours{};
@@ -205,19 +207,19 @@ TEST(GifRecorder, FourByThreeFramesCoverThePictureRowsOfTheChangedPageRows) {
   auto screen = std::make_unique<ScreenMemory>();
   screen->mode = ScreenMode::Graphics;
   GifRecorder recorder;  // 4:3 unless told otherwise
-  ASSERT_EQ(recorder.Open(path), "");
+  ASSERT_EQ(Reason(recorder.Open(path)), "");
   constexpr auto k43 = PictureAspect::FourByThree;
   FillBlock(*screen, 0, 10, 0, 5, 1, 14);  // the top row, shown once
   const Pixels first = Shown(*screen, k43);
-  recorder.Present(*screen, 0);
+  recorder.Present(Picture(*screen, false), 0);
   FillBlock(*screen, 0, 200, 101, 30, 2, 11);  // rows 101 and 102
   const Pixels second = Shown(*screen, k43);
-  recorder.Present(*screen, 20 * kMilli);
+  recorder.Present(Picture(*screen, false), 20 * kMilli);
   FillBlock(*screen, 0, 600, 349, 40, 1, 10);  // the bottom row
   const Pixels third = Shown(*screen, k43);
-  recorder.Present(*screen, 40 * kMilli);
-  ASSERT_EQ(recorder.Finish(60 * kMilli), "");
-  ASSERT_EQ(recorder.Commit(), "");
+  recorder.Present(Picture(*screen, false), 40 * kMilli);
+  ASSERT_EQ(Reason(recorder.Finish(60 * kMilli)), "");
+  ASSERT_EQ(Reason(recorder.Commit()), "");
 
   bool loops = false;
   ColorMapObject colours{};
@@ -242,19 +244,19 @@ TEST(GifRecorder, FourByThreeFramesCoverThePictureRowsOfTheChangedPageRows) {
 
 TEST(GifRecorder, UnwritablePathIsNamedWithTheReason) {
   GifRecorder recorder;
-  EXPECT_EQ(recorder.Open("/nonexistent-dir/r.gif"),
+  EXPECT_EQ(Reason(recorder.Open("/nonexistent-dir/r.gif")),
             "cannot write the recording /nonexistent-dir/r.gif: No such file or directory");
 }
 
 TEST(GifRecorder, FullDiskIsReportedAtTheEnd) {
   GifRecorder recorder;
-  ASSERT_EQ(recorder.Open("/dev/full"), "");
+  ASSERT_EQ(Reason(recorder.Open("/dev/full")), "");
   auto screen = std::make_unique<ScreenMemory>();
   for (int i = 0; i < 40; ++i) {
     screen->Cell(1 + i % 25, 1 + i) = TextCell{static_cast<uint8_t>('A' + i % 26), 15};
-    recorder.Present(*screen, i * 30 * kMilli);
+    recorder.Present(Picture(*screen, false), i * 30 * kMilli);
   }
-  EXPECT_EQ(recorder.Finish(2'000 * kMilli),
+  EXPECT_EQ(Reason(recorder.Finish(2'000 * kMilli)),
             "cannot write the recording /dev/full: No space left on device");
 }
 

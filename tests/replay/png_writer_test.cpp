@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "status_text.h"
+
 namespace orbilux {
 namespace {
 
@@ -20,8 +22,8 @@ TEST(PalettePng, ReadsBackAsThePictureOfThePageInThePalette) {
   }
   for (const PictureAspect aspect : {PictureAspect::FourByThree, PictureAspect::SquarePixels}) {
     std::vector<uint8_t> png;
-    ASSERT_EQ(EncodePalettePng(std::span<const uint8_t, kPixelCount>(indices.data(), kPixelCount),
-                               aspect, png),
+    ASSERT_EQ(Reason(EncodePalettePng(
+                  std::span<const uint8_t, kPixelCount>(indices.data(), kPixelCount), aspect, png)),
               "");
     const int height = PictureHeight(aspect);
 

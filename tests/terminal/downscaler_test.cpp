@@ -22,25 +22,6 @@ std::vector<Cell> Draw(Downscaler& downscaler, const Page& page) {
   return cells;
 }
 
-TEST(FitCellPicture, TakesTheLargestCentredFourByThreeRectangle) {
-  struct Case {
-    int columns, rows;
-    double aspect;
-    PictureRect expected;
-  };
-  const Case cases[] = {
-      {120, 45, 2.0, {0, 0, 120, 45}},                                      // fits exactly
-      {160, 50, 2.0, {13, 0, 133, 50}},                                     // wide: rows decide
-      {80, 24, 2.0, {8, 0, 64, 24}},       {60, 60, 2.0, {0, 18, 60, 23}},  // tall: columns decide
-      {100, 100, 1.0, {0, 12, 100, 75}},                                    // square cells
-      {1000, 500, 2.0, {0, 25, 400, 150}},  // beyond the largest screen handled
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FitCellPicture(c.columns, c.rows, c.aspect), c.expected)
-        << c.columns << "x" << c.rows << " aspect " << c.aspect;
-  }
-}
-
 // Every cell that a one-pixel line crosses shows a dot, whatever the size:
 // the picture shrunk to a few cells or blown up beyond its pixels.
 TEST(Downscaler, OnePixelLinesNeverVanish) {

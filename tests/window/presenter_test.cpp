@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,8 +13,18 @@
 #include <utility>
 #include <vector>
 
+#include "status_text.h"
+
 namespace orbilux {
 namespace {
+
+// `page` shown on a graphics screen.
+Status ShowPage(Presenter& presenter, const Page& page) {
+  auto screen = std::make_unique<ScreenMemory>();
+  screen->mode = ScreenMode::Graphics;
+  screen->pages[0] = page;
+  return presenter.Show(Picture(*screen, false));
+}
 
 // SDL's dummy video driver gives windows a surface in plain memory.
 class SurfacePathTest : public ::testing::Test {
@@ -37,7 +48,7 @@ class SurfacePathTest : public ::testing::Test {
     EXPECT_NE(shown.window, nullptr) << SDL_GetError();
     if (shown.window == nullptr) return shown;
     windows_.push_back(shown.window);
-    EXPECT_EQ(shown.presenter->Open(shown.window, shape), "");
+    EXPECT_EQ(Reason(shown.presenter->Open(shown.window, shape)), "");
     EXPECT_STREQ(shown.presenter->PathName(), "window surface");
     return shown;
   }
@@ -85,7 +96,7 @@ void DrawLine(Page& picture, int x0, int y0, int x1, int y1, uint8_t colour) {
   for (int i = 0; i <= steps; ++i) {
     const int x = steps == 0 ? x0 : x0 + (x1 - x0) * i / steps;
     const int y = steps == 0 ? y0 : y0 + (y1 - y0) * i / steps;
-    picture[static_cast<size_t>(y * kPictureWidth + x)] = colour;
+    picture[static_cast<size_t>(y * kPixelWidth + x)] = colour;
   }
 }
 
@@ -101,20 +112,20 @@ std::vector<std::unique_ptr<Page>> Pictures() {
   for (int step = 0; step < 12; ++step) {
     auto now = std::make_unique<Page>();
     for (int line = 0; line < 20; ++line) {
-      DrawLine(*now, next(kPictureWidth), next(kPictureHeight), next(kPictureWidth),
-               next(kPictureHeight), static_cast<uint8_t>(1 + next(15)));
+      DrawLine(*now, next(kPixelWidth), next(kPixelHeight), next(kPixelWidth), next(kPixelHeight),
+               static_cast<uint8_t>(1 + next(15)));
     }
     pictures.push_back(std::move(now));
   }
   auto edges = std::make_unique<Page>(*pictures.back());
-  DrawLine(*edges, 0, 0, kPictureWidth - 1, 0, 15);
-  DrawLine(*edges, 0, kPictureHeight - 1, kPictureWidth - 1, kPictureHeight - 1, 12);
-  DrawLine(*edges, 0, 0, 0, kPictureHeight - 1, 10);
-  DrawLine(*edges, kPictureWidth - 1, 0, kPictureWidth - 1, kPictureHeight - 1, 9);
+  DrawLine(*edges, 0, 0, kPixelWidth - 1, 0, 15);
+  DrawLine(*edges, 0, kPixelHeight - 1, kPixelWidth - 1, kPixelHeight - 1, 12);
+  DrawLine(*edges, 0, 0, 0, kPixelHeight - 1, 10);
+  DrawLine(*edges, kPixelWidth - 1, 0, kPixelWidth - 1, kPixelHeight - 1, 9);
   pictures.push_back(std::move(edges));
   pictures.push_back(std::make_unique<Page>(*pictures.back()));
   auto single = std::make_unique<Page>(*pictures.back());
-  (*single)[static_cast<size_t>(175 * kPictureWidth + 320)] = 14;
+  (*single)[static_cast<size_t>(175 * kPixelWidth + 320)] = 14;
   pictures.push_back(std::move(single));
   auto full = std::make_unique<Page>();
   full->fill(1);
@@ -148,9 +159,9 @@ TEST_F(SurfacePathTest, RedrawingWhatChangedShowsTheSameAsRedrawingAll) {
     ASSERT_NE(changing.window, nullptr);
     ASSERT_NE(whole.window, nullptr);
     for (size_t step = 0; step < pictures.size(); ++step) {
-      ASSERT_EQ(changing.presenter->Show(*pictures[step]), "");
+      ASSERT_EQ(Reason(ShowPage(*changing.presenter, *pictures[step])), "");
       whole.presenter->WindowChanged();
-      ASSERT_EQ(whole.presenter->Show(*pictures[step]), "");
+      ASSERT_EQ(Reason(ShowPage(*whole.presenter, *pictures[step])), "");
       ASSERT_EQ(Difference(changing.window, whole.window), "") << c.name << ", picture " << step;
     }
   }
@@ -170,12 +181,12 @@ TEST_F(SurfacePathTest, ShowsThePictureSampledAsAGraphicsCardWould) {
   for (const WindowCase& c : cases) {
     Shown shown = Open(c.size, c.shape);
     ASSERT_NE(shown.window, nullptr);
-    ASSERT_EQ(shown.presenter->Show(*picture), "");
+    ASSERT_EQ(Reason(ShowPage(*shown.presenter, *picture)), "");
     const PictureLayout layout = FitPictureToWindow(c.size, c.shape);
     std::vector<AxisSample> columns(static_cast<size_t>(layout.place.width));
     std::vector<AxisSample> rows(static_cast<size_t>(layout.place.height));
-    BuildAxisSamples(kPictureWidth, layout.multipleX, columns);
-    BuildAxisSamples(kPictureHeight, layout.multipleY, rows);
+    BuildAxisSamples(kPixelWidth, layout.multipleX, columns);
+    BuildAxisSamples(kPixelHeight, layout.multipleY, rows);
     const SDL_PixelFormat* format = SDL_GetWindowSurface(shown.window)->format;
     int wrong = 0;
     for (int y = 0; y < c.size.height; ++y) {
@@ -191,7 +202,7 @@ TEST_F(SurfacePathTest, ShowsThePictureSampledAsAGraphicsCardWould) {
           const double wx = across.weight / 256.0;
           const double wy = down.weight / 256.0;
           const auto colour = [&](int column, int row) {
-            return kPalette[(*picture)[static_cast<size_t>(row * kPictureWidth + column)]];
+            return kPalette[(*picture)[static_cast<size_t>(row * kPixelWidth + column)]];
           };
           const auto channel = [](Rgb rgb, int k) {
             return k == 0 ? rgb.r : k == 1 ? rgb.g : rgb.b;
@@ -217,17 +228,40 @@ TEST_F(SurfacePathTest, ShowsThePictureSampledAsAGraphicsCardWould) {
   }
 }
 
+// In text mode the presenter draws the text screen, with the cursor while
+// the picture says it is on.
+TEST_F(SurfacePathTest, ShowsTheTextScreenWithItsCursorWhileOn) {
+  Shown shown = Open(Size{640, 350}, {true, false});
+  ASSERT_NE(shown.window, nullptr);
+  auto screen = std::make_unique<ScreenMemory>();
+  screen->Cell(1, 1) = TextCell{' ', 0x1E};  // yellow on blue
+  const SDL_PixelFormat* format = SDL_GetWindowSurface(shown.window)->format;
+  const auto rgbAt = [&](int x, int y) {
+    Rgb got{};
+    SDL_GetRGB(PixelAt(shown.window, x, y), format, &got.r, &got.g, &got.b);
+    return std::array<uint8_t, 3>{got.r, got.g, got.b};
+  };
+  constexpr std::array<uint8_t, 3> kYellow{0xFF, 0xFF, 0x55};
+  constexpr std::array<uint8_t, 3> kBlue{0x00, 0x00, 0xAA};
+  for (const bool on : {true, false, true}) {
+    ASSERT_EQ(Reason(shown.presenter->Show(Picture(*screen, on))), "");
+    EXPECT_EQ(rgbAt(3, 11), on ? kYellow : kBlue) << on;
+    EXPECT_EQ(rgbAt(3, 12), on ? kYellow : kBlue) << on;
+    EXPECT_EQ(rgbAt(3, 10), kBlue) << on;
+  }
+}
+
 TEST_F(SurfacePathTest, RedrawsOnlyAroundAChangedPixel) {
   Shown shown = Open(Size{640, 480}, {});
   ASSERT_NE(shown.window, nullptr);
   auto picture = std::make_unique<Page>();
-  ASSERT_EQ(shown.presenter->Show(*picture), "");
+  ASSERT_EQ(Reason(ShowPage(*shown.presenter, *picture)), "");
   // Marks in the same window rows, a few columns away from the change.
   const uint32_t mark = 0x00123456u;
   SetPixel(shown.window, 310, 240, mark);
   SetPixel(shown.window, 330, 240, mark);
-  (*picture)[static_cast<size_t>(175 * kPictureWidth + 320)] = 15;
-  ASSERT_EQ(shown.presenter->Show(*picture), "");
+  (*picture)[static_cast<size_t>(175 * kPixelWidth + 320)] = 15;
+  ASSERT_EQ(Reason(ShowPage(*shown.presenter, *picture)), "");
   EXPECT_NE(PixelAt(shown.window, 320, 240), 0u);
   EXPECT_EQ(PixelAt(shown.window, 310, 240), mark);
   EXPECT_EQ(PixelAt(shown.window, 330, 240), mark);

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "picture/picture_fit.h"
 #include "platform/pc/font.h"
 #include "platform/pc/screen.h"
-#include "platform/window/picture_geometry.h"
 
 // Last: Xlib's macros (None, Bool) would clash with the names above.
 #include <X11/XKBlib.h>
@@ -71,15 +71,15 @@ bool ParseShape(const std::string& text, PictureShape& shape) {
 }
 
 // The window pixels that show source pixels [x0, x1) x [y0, y1).
-Rect Area(const PictureLayout& layout, int x0, int y0, int x1, int y1) {
-  const Rect& p = layout.place;
+PixelRect Area(const PictureLayout& layout, int x0, int y0, int x1, int y1) {
+  const PixelRect& p = layout.place;
   const auto scale = [](int v, int from, int to) {
     return static_cast<int>(static_cast<int64_t>(v) * to / from);
   };
-  const int left = p.x + scale(x0, kPictureWidth, p.width);
-  const int top = p.y + scale(y0, kPictureHeight, p.height);
-  return Rect{left, top, p.x + scale(x1, kPictureWidth, p.width) - left,
-              p.y + scale(y1, kPictureHeight, p.height) - top};
+  const int left = p.x + scale(x0, kPixelWidth, p.width);
+  const int top = p.y + scale(y0, kPixelHeight, p.height);
+  return PixelRect{left, top, p.x + scale(x1, kPixelWidth, p.width) - left,
+                   p.y + scale(y1, kPixelHeight, p.height) - top};
 }
 
 // Each cell of TEXT on ROW must hold about as much of COLOUR as its glyph has
@@ -87,8 +87,8 @@ Rect Area(const PictureLayout& layout, int x0, int y0, int x1, int y1) {
 int CheckText(const Shot& shot, const PictureLayout& layout, int row, int colour,
               const std::string& text) {
   const Rgb ink = kPalette[static_cast<size_t>(colour)];
-  const bool exact = layout.place.width == layout.multipleX * kPictureWidth &&
-                     layout.place.height == layout.multipleY * kPictureHeight;
+  const bool exact = layout.place.width == layout.multipleX * kPixelWidth &&
+                     layout.place.height == layout.multipleY * kPixelHeight;
   int failures = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     const Glyph& glyph = kFont8x14[static_cast<unsigned char>(text[i])];
@@ -96,7 +96,7 @@ int CheckText(const Shot& shot, const PictureLayout& layout, int row, int colour
     const int cellY = (row - 1) * kCellHeight;
     int lit = 0;
     for (uint8_t bits : glyph) lit += __builtin_popcount(bits);
-    const Rect area = Area(layout, cellX, cellY, cellX + kCellWidth, cellY + kCellHeight);
+    const PixelRect area = Area(layout, cellX, cellY, cellX + kCellWidth, cellY + kCellHeight);
     double sum = 0;
     int wrongPixels = 0;
     for (int y = area.y; y < area.y + area.height; ++y) {
@@ -128,12 +128,12 @@ bool Near(const unsigned char* px, Rgb colour, int tolerance) {
 }
 
 // Below the status text: the craft's area.
-Rect BelowText(const PictureLayout& layout) {
-  return Area(layout, 0, 2 * kCellHeight, kPictureWidth, kPictureHeight);
+PixelRect BelowText(const PictureLayout& layout) {
+  return Area(layout, 0, 2 * kCellHeight, kPixelWidth, kPixelHeight);
 }
 
 int CheckColours(const Shot& shot, const PictureLayout& layout, int argc, char** argv) {
-  const Rect area = BelowText(layout);
+  const PixelRect area = BelowText(layout);
   int failures = 0;
   for (int a = 0; a < argc; ++a) {
     const int colour = std::atoi(argv[a]);
@@ -155,7 +155,7 @@ int Compare(const Shot& a, const Shot& b, const PictureLayout& layout, bool want
     std::fprintf(stderr, "the shots differ in size\n");
     return 1;
   }
-  const Rect area = BelowText(layout);
+  const PixelRect area = BelowText(layout);
   int differing = 0;
   for (int y = area.y; y < area.y + area.height; ++y) {
     for (int x = area.x; x < area.x + area.width; ++x) {

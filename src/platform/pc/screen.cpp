@@ -4,29 +4,9 @@
 #include <array>
 
 #include "platform/pc/cp437.h"
-#include "platform/pc/font.h"
 
 namespace orbilux {
 namespace {
-
-void RenderText(const ScreenMemory& screen, std::span<uint8_t, kPixelCount> out) {
-  for (int row = 0; row < kTextRows; ++row) {
-    for (int column = 0; column < kTextColumns; ++column) {
-      const TextCell& cell = screen.Cell(row + 1, column + 1);
-      const Glyph& glyph = kFont8x14[cell.character];
-      const auto foreground = static_cast<uint8_t>(cell.attribute & 0x0F);
-      const auto background = static_cast<uint8_t>(cell.attribute >> 4);
-      for (int line = 0; line < kCellHeight; ++line) {
-        const unsigned bits = glyph[static_cast<size_t>(line)];
-        uint8_t* pixel =
-            out.data() + (row * kCellHeight + line) * kPixelWidth + column * kCellWidth;
-        for (int bit = 0; bit < kCellWidth; ++bit) {
-          pixel[bit] = ((bits << bit) & 0x80u) != 0 ? foreground : background;
-        }
-      }
-    }
-  }
-}
 
 // UTF-8 of one character as it shows on the screen; blanks are spaces.
 size_t EncodeCharacter(uint8_t character, char (&bytes)[3]) {
@@ -55,15 +35,6 @@ int UsedColumns(const ScreenMemory& screen, int row) {
 }
 
 }  // namespace
-
-void RenderShown(const ScreenMemory& screen, std::span<uint8_t, kPixelCount> out) {
-  if (screen.mode == ScreenMode::Graphics) {
-    const Page& page = screen.ShownPage();
-    std::copy(page.begin(), page.end(), out.begin());
-    return;
-  }
-  RenderText(screen, out);
-}
 
 size_t TextScreenAsUtf8(const ScreenMemory& screen, char* out, size_t capacity) {
   int lastRow = kTextRows;

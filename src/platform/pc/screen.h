@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <span>
 
 #include "platform/pc_services.h"
 
@@ -82,11 +81,6 @@ struct ScreenMemory {
   const Page& ShownPage() const { return pages[visiblePage & 1]; }
   const PageText& ShownPageText() const { return pageText[visiblePage & 1]; }
 };
-
-// What the monitor shows now, as 640x350 colour indices: the visible page in
-// graphics mode, the text screen drawn with the 8x14 font in text mode (no
-// cursor; hosts that show one draw it themselves).
-void RenderShown(const ScreenMemory& screen, std::span<uint8_t, kPixelCount> out);
 
 // The text screen as lines of characters, trailing blanks removed, trailing
 // empty rows removed; each line ends with '\n'. Code page 437 characters

@@ -11,16 +11,13 @@ namespace orbilux {
 
 namespace {
 
-// Returns an empty text or "cannot write the screenshot PATH: why".
-std::string SaveScreenshot(const char* path, const Page& page, PictureAspect aspect) {
+// Fails with "cannot write the screenshot PATH: why".
+Status SaveScreenshot(const char* path, const Page& page, PictureAspect aspect) {
   OutputFile out;
-  if (const Status opened = out.Open(path, "the screenshot"); !opened) {
-    return opened.error().message;
-  }
-  if (std::string why = WritePalettePng(out, page, aspect); !why.empty()) return why;
-  Status done = out.Finish();
-  if (done) done = out.Commit();
-  return done ? std::string() : done.error().message;
+  if (Status opened = out.Open(path, "the screenshot"); !opened) return opened;
+  if (Status written = WritePalettePng(out, page, aspect); !written) return written;
+  if (Status finished = out.Finish(); !finished) return finished;
+  return out.Commit();
 }
 
 }  // namespace
@@ -55,21 +52,20 @@ void CaptureWorker::Publish() {
   changed_.notify_all();
 }
 
-void CaptureWorker::StartRecording(const std::string& path, const ScreenMemory& screen,
-                                   int64_t nanos) {
+void CaptureWorker::StartRecording(const std::string& path, const Picture& picture, int64_t nanos) {
   if (recording_ || path.size() >= kLongestPath) return;
   Job& job = *ClaimSlot(kSlots, true);
   job.kind = JobKind::Start;
   SetPath(job, path);
   job.hasPage = true;
   job.pageNanos = nanos;
-  RenderShown(screen, *job.page);
+  picture.WithoutCursor().CopyPixels(*job.page);
   Publish();
   recording_ = true;
   lastMerged_ = false;
 }
 
-void CaptureWorker::Frame(const ScreenMemory& screen, int64_t nanos) {
+void CaptureWorker::Frame(const Picture& picture, int64_t nanos) {
   if (!recording_) return;
   Job* job = ClaimSlot(kSlots - 1, false);
   if (job == nullptr) {
@@ -82,12 +78,12 @@ void CaptureWorker::Frame(const ScreenMemory& screen, int64_t nanos) {
   job->kind = JobKind::Frame;
   job->hasPage = true;
   job->pageNanos = nanos;
-  RenderShown(screen, *job->page);
+  picture.WithoutCursor().CopyPixels(*job->page);
   Publish();
   lastMerged_ = false;
 }
 
-void CaptureWorker::StopRecording(const ScreenMemory& screen, int64_t nanos) {
+void CaptureWorker::StopRecording(const Picture& picture, int64_t nanos) {
   if (!recording_) return;
   Job& job = *ClaimSlot(kSlots, true);
   job.kind = JobKind::Stop;
@@ -95,12 +91,12 @@ void CaptureWorker::StopRecording(const ScreenMemory& screen, int64_t nanos) {
   job.hasPage = lastMerged_;
   job.pageNanos = lastMergedNanos_;
   job.endNanos = nanos;
-  if (job.hasPage) RenderShown(screen, *job.page);
+  if (job.hasPage) picture.WithoutCursor().CopyPixels(*job.page);
   Publish();
   recording_ = false;
 }
 
-void CaptureWorker::Screenshot(const std::string& path, const ScreenMemory& screen) {
+void CaptureWorker::Screenshot(const std::string& path, const Picture& picture) {
   if (path.size() >= kLongestPath) {
     Notify(true, "cannot write the screenshot: the path is too long");
     return;
@@ -109,7 +105,7 @@ void CaptureWorker::Screenshot(const std::string& path, const ScreenMemory& scre
   job.kind = JobKind::Screenshot;
   SetPath(job, path);
   job.hasPage = true;
-  RenderShown(screen, *job.page);
+  picture.WithoutCursor().CopyPixels(*job.page);
   Publish();
 }
 
@@ -163,10 +159,10 @@ void CaptureWorker::Run() {
 }
 
 void CaptureWorker::EndRecording(int64_t nanos) {
-  std::string why = recorder_->Finish(nanos);
-  if (why.empty()) why = recorder_->Commit();
+  Status saved = recorder_->Finish(nanos);
+  if (saved) saved = recorder_->Commit();
   recorder_.reset();
-  Notify(!why.empty(), why.empty() ? "recording saved to " + recordingPath_ : why);
+  Notify(!saved, saved ? "recording saved to " + recordingPath_ : saved.error().message);
 }
 
 void CaptureWorker::SetPath(Job& job, const std::string& path) {
@@ -180,10 +176,9 @@ void CaptureWorker::Handle(Job& job) {
     case JobKind::Start: {
       recorder_ = std::make_unique<GifRecorder>(aspect_, GifTimeline::kLiveMinDelay);
       recordingPath_.assign(path, job.pathLength);
-      const std::string why = recorder_->Open(recordingPath_);
-      if (!why.empty()) {
+      if (const Status opened = recorder_->Open(recordingPath_); !opened) {
         recorder_.reset();
-        Notify(true, why);
+        Notify(true, opened.error().message);
         return;
       }
       recorder_->PresentPage(job.page, job.pageNanos);
@@ -207,8 +202,8 @@ void CaptureWorker::Handle(Job& job) {
       return;
     }
     case JobKind::Screenshot: {
-      const std::string why = SaveScreenshot(path, *job.page, aspect_);
-      Notify(!why.empty(), why.empty() ? std::string("screenshot saved to ") + path : why);
+      const Status saved = SaveScreenshot(path, *job.page, aspect_);
+      Notify(!saved, saved ? std::string("screenshot saved to ") + path : saved.error().message);
       return;
     }
   }

@@ -1,6 +1,6 @@
 // Saves screenshots and GIF recordings of a live run away from the frame loop.
 //
-// The frame loop hands over copies of the shown page into a small ring of
+// The frame loop hands over copies of the shown picture into a small ring of
 // page slots, all allocated when the worker starts; a thread of its own
 // encodes them. A frame that finds the ring full is not copied: the frame
 // before it stays on for longer, so the recording stays true to the time and
@@ -18,8 +18,10 @@
 #include <string>
 #include <thread>
 
+#include "common/error.h"
+#include "picture/picture.h"
+#include "picture/picture_fit.h"
 #include "platform/pc/screen.h"
-#include "platform/replay/picture_aspect.h"
 
 namespace orbilux {
 
@@ -46,18 +48,21 @@ class CaptureWorker {
   CaptureWorker(const CaptureWorker&) = delete;
   CaptureWorker& operator=(const CaptureWorker&) = delete;
 
-  // Starts recording into `path` with the screen as it is at `nanos`. Does
+  // Every picture is copied (without its cursor) as it is handed over: none
+  // is looked at after the call.
+
+  // Starts recording into `path` with `picture`, shown at `nanos`. Does
   // nothing while a recording runs or when the path is too long.
-  void StartRecording(const std::string& path, const ScreenMemory& screen, int64_t nanos);
-  // The screen as shown at `nanos` (host clock). While recording, copies the
-  // page or, with the ring full, lets the frame before last longer.
-  // Allocates nothing.
-  void Frame(const ScreenMemory& screen, int64_t nanos);
-  // Ends the recording at `nanos`; `screen` is what is shown then.
-  void StopRecording(const ScreenMemory& screen, int64_t nanos);
+  void StartRecording(const std::string& path, const Picture& picture, int64_t nanos);
+  // The picture shown at `nanos` (host clock). While recording, copies it
+  // or, with the ring full, lets the frame before last longer. Allocates
+  // nothing.
+  void Frame(const Picture& picture, int64_t nanos);
+  // Ends the recording at `nanos`; `picture` is what is shown then.
+  void StopRecording(const Picture& picture, int64_t nanos);
   bool Recording() const { return recording_; }
-  // Saves what `screen` shows as a PNG at `path`.
-  void Screenshot(const std::string& path, const ScreenMemory& screen);
+  // Saves what `picture` shows as a PNG at `path`.
+  void Screenshot(const std::string& path, const Picture& picture);
 
   // Blocks until everything asked for so far is written.
   void Drain();

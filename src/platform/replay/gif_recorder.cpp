@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/printable_text.h"
+#include "picture/palette.h"
 
 namespace orbilux {
 
@@ -49,37 +50,14 @@ int GifOutput(GifFileType* gif, const GifByteType* bytes, int length) {
   return GifRecorderOutput(gif, bytes, length);
 }
 
-// Rows are compared eight pixels at a time, then pixel by pixel in the word
-// that differs. Only for rows that differ somewhere.
-uint64_t Word(const uint8_t* at) {
-  uint64_t word = 0;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
-int FirstDifference(const uint8_t* a, const uint8_t* b) {
-  int x = 0;
-  while (x + 8 <= kPixelWidth && Word(a + x) == Word(b + x)) x += 8;
-  while (a[x] == b[x]) ++x;
-  return x;
-}
-
-int LastDifference(const uint8_t* a, const uint8_t* b) {
-  int x = kPixelWidth;
-  while (x >= 8 && Word(a + x - 8) == Word(b + x - 8)) x -= 8;
-  --x;
-  while (a[x] == b[x]) --x;
-  return x;
-}
-
 }  // namespace
 
 GifRecorder::GifRecorder(PictureAspect aspect, int64_t minDelay)
     : aspect_(aspect),
       timeline_(minDelay),
       held_(std::make_unique<Page>()),
-      canvas_(std::make_unique<Page>()),
-      incoming_(std::make_unique<Page>()) {}
+      incoming_(std::make_unique<Page>()),
+      canvas_(std::make_unique<ChangeTracker>()) {}
 
 GifRecorder::~GifRecorder() {
   if (gif_ != nullptr) {
@@ -88,18 +66,29 @@ GifRecorder::~GifRecorder() {
   }
 }
 
-std::string GifRecorder::WriteFailure(const char* what) {
+tl::unexpected<Error> GifRecorder::WriteFailure(const char* what) {
   if (failure_.empty()) {
     failure_ = "cannot write the recording " +
                (output_.ToStandardOutput() ? "to standard output" : Printable(path_)) + ": " + what;
   }
-  return failure_;
+  return Failure(failure_);
 }
 
-std::string GifRecorder::Open(const std::string& path) {
+Status GifRecorder::Outcome() const {
+  if (!failure_.empty()) return Failure(failure_);
+  return {};
+}
+
+Status GifRecorder::Commit() {
+  if (!failure_.empty()) return Failure(failure_);
+  return output_.Commit();
+}
+
+Status GifRecorder::Open(const std::string& path) {
   path_ = path;
-  if (const Status opened = output_.Open(path, "the recording"); !opened) {
-    return failure_ = opened.error().message;
+  if (Status opened = output_.Open(path, "the recording"); !opened) {
+    failure_ = opened.error().message;
+    return opened;
   }
 
   int error = 0;
@@ -107,10 +96,9 @@ std::string GifRecorder::Open(const std::string& path) {
   if (gif_ == nullptr) return WriteFailure(GifReason(error));
   EGifSetGifVersion(gif_, true);
 
-  std::array<GifColorType, 16> colours{};
-  for (size_t i = 0; i < colours.size(); ++i) {
-    colours[i] = GifColorType{kPalette[i].r, kPalette[i].g, kPalette[i].b};
-  }
+  std::array<GifColorType, 16> colours = MapPalette<GifColorType>([](const Rgb& c) {
+    return GifColorType{c.r, c.g, c.b};
+  });
   ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
   if (map == nullptr) return WriteFailure("out of memory");
   const int described = EGifPutScreenDesc(gif_, kPixelWidth, PictureHeight(aspect_), 4, 0, map);
@@ -128,9 +116,9 @@ std::string GifRecorder::Open(const std::string& path) {
   return {};
 }
 
-void GifRecorder::Present(const ScreenMemory& screen, int64_t nanos) {
+void GifRecorder::Present(const Picture& picture, int64_t nanos) {
   if (gif_ == nullptr || !failure_.empty()) return;
-  RenderShown(screen, *incoming_);
+  picture.WithoutCursor().CopyPixels(*incoming_);
   TakeIncoming(nanos);
 }
 
@@ -148,42 +136,17 @@ void GifRecorder::TakeIncoming(int64_t nanos) {
 
 // Writes the held image as the part that differs from what the GIF shows so
 // far (all of it the first time); later frames are drawn over earlier ones.
-// The rectangle is found on the page and widened to the picture rows that
-// show its rows.
+// An image that differs nowhere is one pixel, as it is. The rectangle is
+// found on the page and widened to the picture rows that show its rows.
 void GifRecorder::Emit(int64_t delay) {
-  int left = 0, top = 0, right = kPixelWidth - 1, bottom = kPixelHeight - 1;
-  if (emittedAny_) {
-    const uint8_t* held = held_->data();
-    const uint8_t* canvas = canvas_->data();
-    left = kPixelWidth;
-    right = -1;
-    top = -1;
-    for (int y = 0; y < kPixelHeight; ++y) {
-      const uint8_t* h = held + static_cast<ptrdiff_t>(y) * kPixelWidth;
-      const uint8_t* c = canvas + static_cast<ptrdiff_t>(y) * kPixelWidth;
-      if (std::memcmp(h, c, kPixelWidth) == 0) continue;
-      const int first = FirstDifference(h, c);
-      const int last = LastDifference(h, c);
-      if (top < 0) top = y;
-      bottom = y;
-      left = std::min(left, first);
-      right = std::max(right, last);
-    }
-    if (top < 0) left = right = top = bottom = 0;  // unchanged: one pixel, as it is
-  }
-  emittedAny_ = true;
-
-  // The canvas follows the page; the GIF's lines are drawn from it.
-  for (int y = top; y <= bottom; ++y) {
-    const ptrdiff_t at = static_cast<ptrdiff_t>(y) * kPixelWidth + left;
-    std::copy(held_->begin() + at, held_->begin() + at + (right - left + 1), canvas_->begin() + at);
-  }
-  const int pictureTop = FirstPictureRowOf(top, aspect_);
-  const int pictureBottom = LastPictureRowOf(bottom, aspect_);
+  PixelRect changed{0, 0, 1, 1};
+  if (canvas_->Update(*held_)) changed = canvas_->Bounds();
+  const int pictureTop = FirstPictureRowOf(changed.y, aspect_);
+  const int pictureBottom = LastPictureRowOf(changed.y + changed.height - 1, aspect_);
 
   // A delay is 16 bits; longer ones go on in unchanged one-pixel frames.
   constexpr int64_t kMaxDelay = 65535;
-  PutFrame(left, pictureTop, right - left + 1, pictureBottom - pictureTop + 1,
+  PutFrame(changed.x, pictureTop, changed.width, pictureBottom - pictureTop + 1,
            static_cast<int>(std::min(delay, kMaxDelay)));
   for (delay -= kMaxDelay; delay > 0; delay -= kMaxDelay) {
     PutFrame(0, 0, 1, 1, static_cast<int>(std::min(delay, kMaxDelay)));
@@ -191,7 +154,7 @@ void GifRecorder::Emit(int64_t delay) {
 }
 
 // One frame of the picture rows top .. top + height - 1, columns left ..
-// left + width - 1, drawn from the canvas.
+// left + width - 1, drawn from what the GIF shows.
 void GifRecorder::PutFrame(int left, int top, int width, int height, int delay) {
   if (!failure_.empty()) return;
   GraphicsControlBlock control{};
@@ -209,7 +172,7 @@ void GifRecorder::PutFrame(int left, int top, int width, int height, int delay) 
   lzw_.Begin();
   for (int y = top; y < top + height; ++y) {
     const uint8_t* line =
-        canvas_->data() + static_cast<ptrdiff_t>(PageRowOf(y, aspect_)) * kPixelWidth + left;
+        canvas_->Last().data() + static_cast<ptrdiff_t>(PageRowOf(y, aspect_)) * kPixelWidth + left;
     lzw_.Add(std::span<const uint8_t>(line, static_cast<size_t>(width)));
   }
   lzw_.End();
@@ -225,8 +188,8 @@ void GifRecorder::PutFrame(int left, int top, int width, int height, int delay) 
   if (EGifPutCodeNext(gif_, nullptr) == GIF_ERROR) WriteFailure(GifReason(gif_->Error));
 }
 
-std::string GifRecorder::Finish(int64_t nanos) {
-  if (gif_ == nullptr) return failure_;
+Status GifRecorder::Finish(int64_t nanos) {
+  if (gif_ == nullptr) return Outcome();
   if (timeline_.Holding()) Emit(timeline_.Finish(HundredthOf(nanos)));
   int error = 0;
   const int closed = EGifCloseFile(gif_, &error);
@@ -234,7 +197,7 @@ std::string GifRecorder::Finish(int64_t nanos) {
   if (closed == GIF_ERROR) WriteFailure(GifReason(error));
   const Status finished = output_.Finish();
   if (failure_.empty() && !finished) failure_ = finished.error().message;
-  return failure_;
+  return Outcome();
 }
 
 }  // namespace orbilux

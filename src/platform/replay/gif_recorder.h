@@ -8,10 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "common/error.h"
+#include "picture/change_tracker.h"
+#include "picture/picture.h"
+#include "picture/picture_fit.h"
 #include "platform/pc/screen.h"
 #include "platform/replay/lzw_encoder.h"
 #include "platform/replay/output_file.h"
-#include "platform/replay/picture_aspect.h"
 
 struct GifFileType;
 
@@ -55,32 +58,32 @@ class GifRecorder {
   GifRecorder& operator=(const GifRecorder&) = delete;
   ~GifRecorder();
 
-  // Opens the output (see OutputFile) and writes the header. Returns an
-  // empty text or why it cannot.
-  [[nodiscard]] std::string Open(const std::string& path);
-  // What the screen shows at clock time `nanos`. Allocates nothing.
-  void Present(const ScreenMemory& screen, int64_t nanos);
-  // A page already rendered as RenderShown gives it; the recorder takes it
-  // and gives back a page of its own, to be written over. Allocates nothing.
+  // Opens the output (see OutputFile) and writes the header.
+  Status Open(const std::string& path);
+  // What `picture` shows at clock time `nanos`, without its cursor.
+  // Allocates nothing.
+  void Present(const Picture& picture, int64_t nanos);
+  // The pixels of a picture already copied (Picture::CopyPixels); the
+  // recorder takes them and gives back a page of its own, to be written
+  // over. Allocates nothing.
   void PresentPage(std::unique_ptr<Page>& shown, int64_t nanos);
   bool ToStandardOutput() const { return output_.ToStandardOutput(); }
   // True once a write has failed: the run should stop.
   bool Failed() const { return !failure_.empty(); }
-  // Emits the held image, ends and closes the file. Returns an empty text or
-  // why the file is incomplete.
-  [[nodiscard]] std::string Finish(int64_t nanos);
+  // Emits the held image, ends and closes the file; fails with why the file
+  // is incomplete.
+  Status Finish(int64_t nanos);
   // Puts the finished file in place of the one named.
-  [[nodiscard]] std::string Commit() {
-    if (!failure_.empty()) return failure_;
-    const Status committed = output_.Commit();
-    return committed ? std::string() : committed.error().message;
-  }
+  Status Commit();
 
  private:
   void TakeIncoming(int64_t nanos);
   void Emit(int64_t delay);
   void PutFrame(int left, int top, int width, int height, int delay);
-  std::string WriteFailure(const char* what);
+  // Keeps the first reason the file is incomplete and fails with it.
+  tl::unexpected<Error> WriteFailure(const char* what);
+  // Fails with the first reason the file is incomplete, if there is one.
+  Status Outcome() const;
 
   PictureAspect aspect_;
   std::string path_;
@@ -88,8 +91,8 @@ class GifRecorder {
   GifFileType* gif_ = nullptr;
   std::string failure_;  // the first reason the file is incomplete
   GifTimeline timeline_;
-  bool emittedAny_ = false;
-  std::unique_ptr<Page> held_, canvas_, incoming_;  // canvas: what the GIF shows so far
+  std::unique_ptr<Page> held_, incoming_;
+  std::unique_ptr<ChangeTracker> canvas_;  // from what the GIF shows so far
   LzwEncoder lzw_;
 
   friend int GifRecorderOutput(GifFileType*, const uint8_t*, int);

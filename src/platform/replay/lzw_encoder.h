@@ -10,13 +10,15 @@
 #include <memory>
 #include <span>
 
+#include "picture/picture_fit.h"
+
 namespace orbilux {
 
 class LzwEncoder {
  public:
   static constexpr int kMinCodeSize = 4;  // 16 colours
   // Room for the largest picture at the longest codes, in sub-blocks.
-  static constexpr size_t kCapacity = 640 * 480 * 2;
+  static constexpr size_t kCapacity = size_t{kLargestPictureCount} * 2;
 
   LzwEncoder();
 

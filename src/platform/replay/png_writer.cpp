@@ -2,21 +2,17 @@
 
 #include <png.h>
 
-#include <array>
+#include <memory>
 #include <vector>
+
+#include "picture/palette.h"
 
 namespace orbilux {
 
-std::string EncodePalettePng(std::span<const uint8_t, kPixelCount> page, PictureAspect aspect,
-                             std::vector<uint8_t>& png) {
+Status EncodePalettePng(std::span<const uint8_t, kPixelCount> page, PictureAspect aspect,
+                        std::vector<uint8_t>& png) {
   std::vector<uint8_t> picture(kLargestPictureCount);
   ShapePicture(page, aspect, picture);
-  std::array<uint8_t, 16 * 3> colormap{};
-  for (size_t i = 0; i < kPalette.size(); ++i) {
-    colormap[3 * i] = kPalette[i].r;
-    colormap[3 * i + 1] = kPalette[i].g;
-    colormap[3 * i + 2] = kPalette[i].b;
-  }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = kPixelWidth;
@@ -26,25 +22,32 @@ std::string EncodePalettePng(std::span<const uint8_t, kPixelCount> page, Picture
   // The first call measures, the second writes.
   png_alloc_size_t size = 0;
   int ok = png_image_write_to_memory(&image, nullptr, &size, 0, picture.data(), kPixelWidth,
-                                     colormap.data());
+                                     kRgbTripletPalette.data());
   if (ok) {
     png.resize(size);
     ok = png_image_write_to_memory(&image, png.data(), &size, 0, picture.data(), kPixelWidth,
-                                   colormap.data());
+                                   kRgbTripletPalette.data());
     png.resize(size);
   }
-  std::string message = ok ? std::string() : std::string(image.message);
+  Status encoded;
+  if (!ok) encoded = Failure(image.message);
   png_image_free(&image);
-  return message;
+  return encoded;
 }
 
-std::string WritePalettePng(OutputFile& out, std::span<const uint8_t, kPixelCount> page,
-                            PictureAspect aspect) {
+Status WritePalettePng(OutputFile& out, std::span<const uint8_t, kPixelCount> page,
+                       PictureAspect aspect) {
   std::vector<uint8_t> png;
-  const std::string why = EncodePalettePng(page, aspect, png);
-  if (!why.empty()) return "cannot make the screenshot: " + why;
-  if (!out.Write(png.data(), png.size())) return out.Outcome().error().message;
+  if (const Status encoded = EncodePalettePng(page, aspect, png); !encoded) {
+    return Within("cannot make the screenshot: ", encoded.error());
+  }
+  if (!out.Write(png.data(), png.size())) return out.Outcome();
   return {};
+}
+
+Status WritePalettePng(OutputFile& out, const Picture& picture, PictureAspect aspect) {
+  auto text = std::make_unique<Page>();
+  return WritePalettePng(out, picture.WithoutCursor().Pixels(*text), aspect);
 }
 
 }  // namespace orbilux

@@ -1,27 +1,29 @@
-// The screenshot: a page as a palette PNG in the 16 colours, at 4:3 (640x480)
-// or with square pixels (640x350).
+// The screenshot: a picture as a palette PNG in the 16 colours, at 4:3
+// (640x480) or with square pixels (640x350). The text cursor is left out.
 #pragma once
 
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
+#include "common/error.h"
+#include "picture/picture.h"
+#include "picture/picture_fit.h"
 #include "platform/pc/screen.h"
 #include "platform/replay/output_file.h"
-#include "platform/replay/picture_aspect.h"
 
 namespace orbilux {
 
-// The PNG of the picture of `page` (see ShapePicture), in `png`. Returns an
-// empty text or libpng's reason.
-[[nodiscard]] std::string EncodePalettePng(std::span<const uint8_t, kPixelCount> page,
-                                           PictureAspect aspect, std::vector<uint8_t>& png);
+// The PNG of the picture of `page` (see ShapePicture), in `png`; fails with
+// libpng's reason.
+Status EncodePalettePng(std::span<const uint8_t, kPixelCount> page, PictureAspect aspect,
+                        std::vector<uint8_t>& png);
 
-// Encodes the PNG and writes it to `out`, which it leaves open. Returns an
-// empty text or why the picture is not written whole.
-[[nodiscard]] std::string WritePalettePng(OutputFile& out,
-                                          std::span<const uint8_t, kPixelCount> page,
-                                          PictureAspect aspect);
+// Encodes the PNG of `page` and writes it to `out`, which it leaves open;
+// fails with why the picture is not written whole.
+Status WritePalettePng(OutputFile& out, std::span<const uint8_t, kPixelCount> page,
+                       PictureAspect aspect);
+// The same for what `picture` shows, without its cursor.
+Status WritePalettePng(OutputFile& out, const Picture& picture, PictureAspect aspect);
 
 }  // namespace orbilux

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/pc/screen.h"
-
 namespace orbilux {
 namespace {
 
@@ -36,8 +34,7 @@ ColourDepth ColourDepthOf(const char* colourTerm, const char* term) {
   return ColourDepth::Sixteen;
 }
 
-uint8_t Nearest256(uint8_t pc) {
-  const Rgb& want = kPalette[pc & 15u];
+uint8_t Nearest256(const Rgb& want) {
   int best = 16;
   int bestDistance = INT32_MAX;
   for (int n = 16; n < 256; ++n) {

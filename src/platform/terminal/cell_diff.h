@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "picture/palette.h"
+#include "platform/pc/screen.h"
 #include "platform/terminal/byte_buffer.h"
 #include "platform/terminal/cells.h"
 
@@ -28,17 +30,16 @@ enum class ColourDepth : uint8_t {
 ColourDepth ColourDepthOf(const char* colourTerm, const char* term);
 
 // The entry of the 256-colour palette's cube (16..231) or grey ramp
-// (232..255) nearest to PC colour `pc`.
-uint8_t Nearest256(uint8_t pc);
+// (232..255) nearest to `want`.
+uint8_t Nearest256(const Rgb& want);
 
 // The bytes one cell takes at most: a cursor move, both colours, the glyph.
 inline constexpr size_t kMaxBytesPerCell = 64;
 
 class CellDiff {
  public:
-  explicit CellDiff(ColourDepth depth) : depth_(depth) {
-    for (uint8_t pc = 0; pc < 16; ++pc) nearest256_[pc] = Nearest256(pc);
-  }
+  explicit CellDiff(ColourDepth depth)
+      : depth_(depth), nearest256_(MapPalette<uint8_t>(Nearest256)) {}
 
   // The terminal's colours are unknown (after a clear or a resume): the next
   // colour change is written out in full.

@@ -1,7 +1,6 @@
 #include "platform/terminal/downscaler.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace orbilux {
@@ -52,18 +51,6 @@ DotShape DotsPerCell(CellKind kind) {
     case CellKind::Ascii: return {2, 2};
   }
   return {2, 4};
-}
-
-PictureRect FitCellPicture(int terminalColumns, int terminalRows, double cellAspect) {
-  const int maxColumns = std::clamp(terminalColumns, 1, kMaxTerminalColumns);
-  const int maxRows = std::clamp(terminalRows, 1, kMaxTerminalRows);
-  if (!(cellAspect > 0.1 && cellAspect < 10.0)) cellAspect = 2.0;
-  // Width over height of the picture in cell widths is 4:3.
-  const int columns = std::clamp(
-      static_cast<int>(std::floor(maxRows * cellAspect * 4.0 / 3.0 + 1e-9)), 1, maxColumns);
-  const int rows =
-      std::clamp(static_cast<int>(std::lround(columns * 3.0 / (4.0 * cellAspect))), 1, maxRows);
-  return {(maxColumns - columns) / 2, (maxRows - rows) / 2, columns, rows};
 }
 
 void Downscaler::Configure(CellKind kind, int columns, int rows) {

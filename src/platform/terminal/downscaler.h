@@ -1,12 +1,14 @@
 // The 640x350 picture drawn with Unicode cell graphics: each cell holds a few
 // dots (braille 2x4, sextant 2x3, half block 1x2, ASCII 2x2). A dot is lit
 // when any pixel under it is lit, so one-pixel lines never vanish; a cell
-// takes the colour most of its lit pixels have.
+// takes the colour most of its lit pixels have. The cells it is drawn in
+// keep 4:3 (FitCellPicture).
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "picture/picture_fit.h"
 #include "platform/pc/screen.h"
 #include "platform/terminal/cells.h"
 
@@ -18,16 +20,6 @@ struct DotShape {
   int across, down;
 };
 DotShape DotsPerCell(CellKind kind);
-
-// The picture's place on the terminal, in cells from the top-left (0-based).
-struct PictureRect {
-  int left = 0, top = 0, columns = 0, rows = 0;
-  friend bool operator==(const PictureRect&, const PictureRect&) = default;
-};
-
-// The largest 4:3 rectangle that fits the terminal, centred. `cellAspect` is
-// a cell's height over its width.
-PictureRect FitCellPicture(int terminalColumns, int terminalRows, double cellAspect);
 
 class Downscaler {
  public:

@@ -3,13 +3,17 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
+
+#include "picture/palette.h"
 
 namespace orbilux {
 namespace {
 
 constexpr int kMaxSixelWidth = 1280, kMaxSixelHeight = 960;
+constexpr Size kLeastSixel{8, 6};
 constexpr size_t kRgbBytes = static_cast<size_t>(kPixelCount) * 3;
 constexpr size_t kKittyChunk = 4096;  // base64 bytes per escape sequence
 
@@ -28,7 +32,13 @@ void AppendBase64(const uint8_t* data, size_t length, ByteBuffer& out) {
   }
 }
 
-void AppendCursorTo(const PictureRect& rect, ByteBuffer& out) {
+// The sixel colour registers: each channel in percent.
+constexpr std::array<Rgb, 16> kSixelPalette = MapPalette<Rgb>([](const Rgb& c) {
+  return Rgb{static_cast<uint8_t>(c.r * 100u / 255u), static_cast<uint8_t>(c.g * 100u / 255u),
+             static_cast<uint8_t>(c.b * 100u / 255u)};
+});
+
+void AppendCursorTo(const CellRect& rect, ByteBuffer& out) {
   out.Append("\x1b[");
   out.AppendNumber(static_cast<uint32_t>(rect.top + 1));
   out.AppendChar(';');
@@ -62,7 +72,7 @@ struct PixelPicture::Deflater {
 };
 
 PixelPicture::PixelPicture()
-    : sent_(std::make_unique<Page>()),
+    : changes_(std::make_unique<ChangeTracker>()),
       scaled_(std::make_unique<uint8_t[]>(static_cast<size_t>(kMaxSixelWidth) * kMaxSixelHeight)),
       rgb_(std::make_unique<uint8_t[]>(kRgbBytes)),
       packed_(std::make_unique<uint8_t[]>(kRgbBytes + kRgbBytes / 100 + 1024)),
@@ -70,20 +80,21 @@ PixelPicture::PixelPicture()
 
 PixelPicture::~PixelPicture() = default;
 
-void PixelPicture::Configure(PixelProtocol protocol, PictureRect rect, int cellWidth,
-                             int cellHeight) {
+void PixelPicture::Configure(PixelProtocol protocol, CellRect rect, int cellWidth, int cellHeight) {
   protocol_ = protocol;
   rect_ = rect;
-  valid_ = false;
+  changes_->ForgetAll();
   // Without a cell size, 640x480; with one, one cell row less than the
   // rectangle, so that drawing at the bottom never scrolls the screen.
-  int height = kPixelWidth * 3 / 4;
+  int height = kFourByThreeHeight;
   if (cellWidth > 0 && cellHeight > 0) {
     height = std::clamp((rect.rows - 1) * cellHeight, 6, kMaxSixelHeight);
   }
-  height = std::min({height, maxHeight_, maxWidth_ * 3 / 4});
-  width_ = std::clamp(height * 4 / 3, 8, kMaxSixelWidth);
-  height_ = width_ * 3 / 4;
+  Size drawn =
+      FourByThreeWithin(Size{std::min(maxWidth_, kMaxSixelWidth), std::min(height, maxHeight_)});
+  if (drawn.width < kLeastSixel.width) drawn = kLeastSixel;  // a sliver: the smallest image
+  width_ = drawn.width;
+  height_ = drawn.height;
 }
 
 void PixelPicture::LimitSixelSize(int maxWidth, int maxHeight) {
@@ -93,7 +104,7 @@ void PixelPicture::LimitSixelSize(int maxWidth, int maxHeight) {
 }
 
 bool PixelPicture::Encode(const Page& page, ByteBuffer& out) {
-  if (valid_ && std::memcmp(sent_->data(), page.data(), page.size()) == 0) return true;
+  if (!changes_->Update(page)) return true;
   AppendCursorTo(rect_, out);
   bool ok = true;
   if (protocol_ == PixelProtocol::Kitty) {
@@ -117,9 +128,11 @@ bool PixelPicture::Encode(const Page& page, ByteBuffer& out) {
     }
     EncodeSixel(out);
   }
-  if (!ok || out.Overflowed()) return false;
-  std::memcpy(sent_->data(), page.data(), page.size());
-  valid_ = true;
+  if (!ok || out.Overflowed()) {
+    // Not sent whole: the next picture goes out even if it is this one.
+    changes_->ForgetAll();
+    return false;
+  }
   return true;
 }
 
@@ -129,15 +142,15 @@ void PixelPicture::EncodeSixel(ByteBuffer& out) {
   out.AppendChar(';');
   out.AppendNumber(static_cast<uint32_t>(height_));
   for (uint32_t colour = 0; colour < 16; ++colour) {
-    const Rgb& c = kPalette[colour];
+    const Rgb& c = kSixelPalette[colour];
     out.AppendChar('#');
     out.AppendNumber(colour);
     out.Append(";2;");
-    out.AppendNumber(c.r * 100u / 255u);
+    out.AppendNumber(c.r);
     out.AppendChar(';');
-    out.AppendNumber(c.g * 100u / 255u);
+    out.AppendNumber(c.g);
     out.AppendChar(';');
-    out.AppendNumber(c.b * 100u / 255u);
+    out.AppendNumber(c.b);
   }
   for (int band = 0; band < height_; band += 6) {
     const int bandRows = std::min(6, height_ - band);
@@ -192,10 +205,7 @@ void PixelPicture::EncodeSixel(ByteBuffer& out) {
 bool PixelPicture::EncodeKitty(const Page& page, ByteBuffer& out) {
   if (!deflater_->ready) return false;
   for (size_t i = 0; i < page.size(); ++i) {
-    const Rgb& c = kPalette[page[i] & 15u];
-    rgb_[i * 3] = c.r;
-    rgb_[i * 3 + 1] = c.g;
-    rgb_[i * 3 + 2] = c.b;
+    std::memcpy(&rgb_[i * 3], &kRgbTripletPalette[3 * (page[i] & 15u)], 3);
   }
   z_stream& z = deflater_->stream;
   if (deflateReset(&z) != Z_OK) return false;

@@ -1,11 +1,13 @@
 // The 640x350 picture as real pixels, for terminals that speak sixel or the
-// kitty graphics protocol. Only a page that changed is sent again.
+// kitty graphics protocol, at 4:3. Only a page that changed is sent again.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
 
+#include "picture/change_tracker.h"
+#include "picture/picture_fit.h"
 #include "platform/pc/screen.h"
 #include "platform/terminal/byte_buffer.h"
 #include "platform/terminal/downscaler.h"
@@ -29,12 +31,12 @@ class PixelPicture {
 
   // Where the picture goes (in cells) and how large a cell is in pixels
   // (0 when unknown).
-  void Configure(PixelProtocol protocol, PictureRect rect, int cellWidth, int cellHeight);
+  void Configure(PixelProtocol protocol, CellRect rect, int cellWidth, int cellHeight);
   // The largest sixel image the terminal shows (it drops larger ones whole);
   // the picture is fitted into it, 4:3, at the next Configure.
   void LimitSixelSize(int maxWidth, int maxHeight);
   // The next Encode sends the picture even if it did not change.
-  void Invalidate() { valid_ = false; }
+  void Invalidate() { changes_->ForgetAll(); }
   // Appends the picture when it differs from the one sent last. Returns
   // false when it did not fit into `out`.
   bool Encode(const Page& page, ByteBuffer& out);
@@ -45,14 +47,13 @@ class PixelPicture {
 
   struct Deflater;
   PixelProtocol protocol_ = PixelProtocol::Sixel;
-  PictureRect rect_;
+  CellRect rect_;
   int width_ = kPixelWidth, height_ = kPixelHeight;  // sixel: the size drawn
   int maxWidth_ = kAssumedSixelLimit, maxHeight_ = kAssumedSixelLimit;
-  bool valid_ = false;
-  std::unique_ptr<Page> sent_;
-  std::unique_ptr<uint8_t[]> scaled_;  // sixel: the picture at its drawn size
-  std::unique_ptr<uint8_t[]> rgb_;     // kitty: 24-bit pixels
-  std::unique_ptr<uint8_t[]> packed_;  // kitty: deflated pixels
+  std::unique_ptr<ChangeTracker> changes_;  // from the page sent last
+  std::unique_ptr<uint8_t[]> scaled_;       // sixel: the picture at its drawn size
+  std::unique_ptr<uint8_t[]> rgb_;          // kitty: 24-bit pixels
+  std::unique_ptr<uint8_t[]> packed_;       // kitty: deflated pixels
   std::unique_ptr<Deflater> deflater_;
 };
 

@@ -50,7 +50,7 @@ void ScreenComposer::Layout(ScreenMode mode, const tty::Size& size,
   }
 }
 
-bool ScreenComposer::Compose(const ScreenMemory& screen, bool synchronized, ByteBuffer& out) {
+bool ScreenComposer::Compose(const Picture& picture, bool synchronized, ByteBuffer& out) {
   out.Clear();
   if (synchronized) out.Append(kSyncBegin);
   const size_t head = out.Size();
@@ -62,12 +62,12 @@ bool ScreenComposer::Compose(const ScreenMemory& screen, bool synchronized, Byte
     cursorKnown_ = false;
     fullRepaint_ = false;
   }
-  ComposeCells(screen);
+  ComposeCells(picture);
   diff_.Encode(shown_.get(), next_.get(), columns_, rows_, 0, 0, out);
-  if (screen.mode == ScreenMode::Graphics && pixelPicture_) {
-    if (!pixelPicture_->Encode(screen.ShownPage(), out)) pixelPicture_->Invalidate();
+  if (picture.Graphics() && pixelPicture_) {
+    if (!pixelPicture_->Encode(picture.ShownPage(), out)) pixelPicture_->Invalidate();
   }
-  PlaceCursor(screen, out.Size() > head, out);
+  PlaceCursor(picture, out.Size() > head, out);
   if (out.Size() == head) return false;
   if (synchronized) out.Append(kSyncEnd);
   if (out.Overflowed()) {
@@ -78,17 +78,18 @@ bool ScreenComposer::Compose(const ScreenMemory& screen, bool synchronized, Byte
   return true;
 }
 
-void ScreenComposer::ComposeCells(const ScreenMemory& screen) {
+void ScreenComposer::ComposeCells(const Picture& picture) {
   std::fill_n(next_.get(), columns_ * rows_, kBlankCell);
-  if (screen.mode == ScreenMode::Graphics) {
+  if (picture.Graphics()) {
     if (!pixelPicture_) {
-      Cell* picture = next_.get() + picture_.top * columns_ + picture_.left;
-      downscaler_->Draw(screen.ShownPage(), picture, columns_);
-      DrawPageText(screen.ShownPageText(), *text_, picture_.columns, picture_.rows, picture,
+      Cell* cells = next_.get() + picture_.top * columns_ + picture_.left;
+      downscaler_->Draw(picture.ShownPage(), cells, columns_);
+      DrawPageText(picture.ShownPageText(), *text_, picture_.columns, picture_.rows, cells,
                    columns_);
     }
     return;
   }
+  const ScreenMemory& screen = picture.Screen();
   const bool small = columns_ < kTextColumns || rows_ < kTextRows;
   const int rows = std::min(small ? rows_ - 1 : rows_, kTextRows);
   const int columns = std::min(columns_, kTextColumns);
@@ -112,9 +113,10 @@ void ScreenComposer::ComposeCells(const ScreenMemory& screen) {
 
 // The text screen shows its cursor where the next character goes; the
 // graphics screen shows none.
-void ScreenComposer::PlaceCursor(const ScreenMemory& screen, bool moved, ByteBuffer& out) {
-  const bool visible = screen.mode == ScreenMode::Text && screen.cursorRow <= rows_ &&
-                       screen.cursorColumn <= columns_;
+void ScreenComposer::PlaceCursor(const Picture& picture, bool moved, ByteBuffer& out) {
+  const ScreenMemory& screen = picture.Screen();
+  const bool visible =
+      !picture.Graphics() && screen.cursorRow <= rows_ && screen.cursorColumn <= columns_;
   if (!visible) {
     if (!cursorKnown_ || cursorVisible_) out.Append("\x1b[?25l");
     cursorVisible_ = false;

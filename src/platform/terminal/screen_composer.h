@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+#include "picture/picture.h"
+#include "picture/picture_fit.h"
 #include "platform/pc/screen.h"
 #include "platform/terminal/byte_buffer.h"
 #include "platform/terminal/cell_diff.h"
@@ -31,15 +33,16 @@ class ScreenComposer {
   bool NeedsLayout(ScreenMode mode) const { return fullRepaint_ || mode != layoutMode_; }
   // Lays the screen out on a terminal of `size`.
   void Layout(ScreenMode mode, const tty::Size& size, const Capabilities& capabilities);
-  // Appends to `out` what turns the terminal's screen into `screen`, inside
+  // Appends to `out` what turns the terminal's screen into `picture`, inside
   // a synchronized update where the terminal has them. False when nothing is
   // to be sent: nothing changed, or the frame did not fit (the next one then
-  // draws everything).
-  bool Compose(const ScreenMemory& screen, bool synchronized, ByteBuffer& out);
+  // draws everything). The text screen's cursor is the terminal's own, which
+  // blinks by itself, so the picture's blink is not looked at.
+  bool Compose(const Picture& picture, bool synchronized, ByteBuffer& out);
 
  private:
-  void ComposeCells(const ScreenMemory& screen);
-  void PlaceCursor(const ScreenMemory& screen, bool moved, ByteBuffer& out);
+  void ComposeCells(const Picture& picture);
+  void PlaceCursor(const Picture& picture, bool moved, ByteBuffer& out);
 
   CellKind kind_;
   const TextGlyphs* text_;
@@ -52,7 +55,7 @@ class ScreenComposer {
   ScreenMode layoutMode_ = ScreenMode::Text;
   int terminalColumns_ = 0, terminalRows_ = 0;
   int columns_ = 80, rows_ = 24;
-  PictureRect picture_;
+  CellRect picture_;
   bool cursorKnown_ = false, cursorVisible_ = false;
   int cursorRow_ = 0, cursorColumn_ = 0;
   bool fullRepaint_ = true;

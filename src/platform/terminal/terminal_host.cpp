@@ -219,7 +219,9 @@ class TerminalHost final : public Host, private TerminalEventSink {
       composer_.Layout(screen.mode, tty::QuerySize(), capabilities_);
     }
     ByteBuffer& frame = output_.Frame();
-    if (!composer_.Compose(screen, capabilities_.synchronizedOutput, frame)) return;
+    if (!composer_.Compose(Picture(screen, false), capabilities_.synchronizedOutput, frame)) {
+      return;
+    }
     if (graphics) stats_.Written(frame.Size());
     SendOutput();
   }

@@ -50,7 +50,7 @@ class CanvasPresenter {
   void Present(const Picture& picture) {
     const int64_t start = BrowserNanos();
     ++gFigures.presents;
-    const PixelRect changed = picture_.Update(picture.Screen(), picture.CursorOn());
+    const PixelRect changed = picture_.Update(picture);
     const int64_t found = BrowserNanos();
     if (!changed.Empty()) {
       PutPicture(picture_.Rgba(), changed.x, changed.y, changed.width, changed.height);

@@ -15,7 +15,7 @@ bool SoftwareAskedFor() {
 
 }  // namespace
 
-std::string Presenter::Open(SDL_Window* window, PictureShape shape) {
+Status Presenter::Open(SDL_Window* window, PictureShape shape) {
   window_ = window;
   shape_ = shape;
   SDL_Renderer* renderer = nullptr;
@@ -32,10 +32,10 @@ std::string Presenter::Open(SDL_Window* window, PictureShape shape) {
   if (renderer == nullptr && !SurfacePresenter::CanDrawOn(SDL_GetWindowSurface(window))) {
     // An unusual surface: SDL's own software renderer copes with any.
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (renderer == nullptr) return SdlFailure();
+    if (renderer == nullptr) return Failure(SdlFailure());
   }
   if (renderer != nullptr) {
-    if (std::string failure = texture_.Open(renderer); !failure.empty()) return failure;
+    if (Status opened = texture_.Open(renderer); !opened) return opened;
   }
   relayout_ = true;
   return Layout();
@@ -45,22 +45,23 @@ const char* Presenter::PathName() const {
   return texture_.IsOpen() ? texture_.Name() : "window surface";
 }
 
-std::string Presenter::Layout() {
+Status Presenter::Layout() {
   relayout_ = false;
   redrawAll_ = true;
   return texture_.IsOpen() ? texture_.Layout(shape_) : surface_.Layout(window_, shape_);
 }
 
-std::string Presenter::Show(std::span<const uint8_t, kPixelCount> picture) {
+Status Presenter::Show(const Picture& picture) {
   if (relayout_) {
-    if (std::string failure = Layout(); !failure.empty()) return failure;
+    if (Status laid = Layout(); !laid) return laid;
   }
   if (redrawAll_) changes_.ForgetAll();
-  if (!changes_.Update(picture)) return {};
-  std::string failure = texture_.IsOpen() ? texture_.Show(picture, changes_)
-                                          : surface_.Show(picture, changes_, redrawAll_);
-  redrawAll_ = !failure.empty();
-  return failure;
+  const Page& pixels = picture.Pixels(text_);
+  if (!changes_.Update(pixels)) return {};
+  Status shown = texture_.IsOpen() ? texture_.Show(pixels, changes_)
+                                   : surface_.Show(pixels, changes_, redrawAll_);
+  redrawAll_ = !shown;
+  return shown;
 }
 
 }  // namespace orbilux

@@ -8,13 +8,11 @@
 
 #include <SDL2/SDL.h>
 
-#include <cstdint>
-#include <span>
-#include <string>
-
+#include "common/error.h"
+#include "picture/change_tracker.h"
+#include "picture/picture.h"
+#include "picture/picture_fit.h"
 #include "platform/pc/screen.h"
-#include "platform/window/change_tracker.h"
-#include "platform/window/picture_geometry.h"
 #include "platform/window/surface_presenter.h"
 #include "platform/window/texture_renderer.h"
 
@@ -22,10 +20,10 @@ namespace orbilux {
 
 class Presenter {
  public:
-  // Sets up on `window`; empty on success, else the reason.
-  [[nodiscard]] std::string Open(SDL_Window* window, PictureShape shape);
-  // Shows `picture`; empty on success, else the reason.
-  [[nodiscard]] std::string Show(std::span<const uint8_t, kPixelCount> picture);
+  // Sets up on `window`.
+  Status Open(SDL_Window* window, PictureShape shape);
+  // Shows `picture`: in text mode the text screen with its cursor when on.
+  Status Show(const Picture& picture);
   // The window's size changed or what it showed was lost: lay out anew and
   // redraw everything at the next Show.
   void WindowChanged() { relayout_ = true; }
@@ -36,11 +34,12 @@ class Presenter {
   const char* PathName() const;
 
  private:
-  std::string Layout();
+  Status Layout();
 
   SDL_Window* window_ = nullptr;
   PictureShape shape_;
   ChangeTracker changes_;
+  Page text_{};  // the text screen, drawn
   bool relayout_ = true;
   bool redrawAll_ = true;
   bool onGpu_ = false;

@@ -34,20 +34,20 @@ bool SurfacePresenter::CanDrawOn(const SDL_Surface* surface) {
          format.Rshift % 8 == 0 && format.Gshift % 8 == 0 && format.Bshift % 8 == 0;
 }
 
-std::string SurfacePresenter::Layout(SDL_Window* window, PictureShape shape) {
+Status SurfacePresenter::Layout(SDL_Window* window, PictureShape shape) {
   window_ = window;
   surface_ = SDL_GetWindowSurface(window_);
-  if (surface_ == nullptr) return SdlFailure();
-  if (!CanDrawOn(surface_)) return "the window surface has no 8-bit colour channels";
+  if (surface_ == nullptr) return Failure(SdlFailure());
+  if (!CanDrawOn(surface_)) return Failure("the window surface has no 8-bit colour channels");
   layout_ = FitPictureToWindow(Size{surface_->w, surface_->h}, shape);
   const auto width = static_cast<size_t>(layout_.place.width);
   const auto height = static_cast<size_t>(layout_.place.height);
   columns_.resize(width);
   rows_.resize(height);
-  BuildAxisSamples(kPictureWidth, layout_.multipleX, columns_);
-  BuildAxisSamples(kPictureHeight, layout_.multipleY, rows_);
-  firstOutColumn_.assign(kPictureWidth, INT32_MAX);
-  lastOutColumn_.assign(kPictureWidth, -1);
+  BuildAxisSamples(kPixelWidth, layout_.multipleX, columns_);
+  BuildAxisSamples(kPixelHeight, layout_.multipleY, rows_);
+  firstOutColumn_.assign(kPixelWidth, INT32_MAX);
+  lastOutColumn_.assign(kPixelWidth, -1);
   for (size_t o = 0; o < width; ++o) {
     for (const uint16_t source : {columns_[o].first, columns_[o].second}) {
       firstOutColumn_[source] = std::min(firstOutColumn_[source], static_cast<int32_t>(o));
@@ -58,14 +58,14 @@ std::string SurfacePresenter::Layout(SDL_Window* window, PictureShape shape) {
   // at the first output column reading any column from its first on, and
   // ends at the last one reading any column up to its last: outputs read
   // neighbouring columns, so a run no output reads comes out empty.
-  for (size_t c = kPictureWidth - 1; c-- > 0;) {
+  for (size_t c = kPixelWidth - 1; c-- > 0;) {
     firstOutColumn_[c] = std::min(firstOutColumn_[c], firstOutColumn_[c + 1]);
   }
-  for (size_t c = 1; c < kPictureWidth; ++c) {
+  for (size_t c = 1; c < kPixelWidth; ++c) {
     lastOutColumn_[c] = std::max(lastOutColumn_[c], lastOutColumn_[c - 1]);
   }
-  firstOutRow_.assign(kPictureHeight, INT32_MAX);
-  lastOutRow_.assign(kPictureHeight, -1);
+  firstOutRow_.assign(kPixelHeight, INT32_MAX);
+  lastOutRow_.assign(kPixelHeight, -1);
   for (size_t o = 0; o < height; ++o) {
     for (const uint16_t source : {rows_[o].first, rows_[o].second}) {
       firstOutRow_[source] = std::min(firstOutRow_[source], static_cast<int32_t>(o));
@@ -73,25 +73,25 @@ std::string SurfacePresenter::Layout(SDL_Window* window, PictureShape shape) {
     }
   }
   // Runs are at least kJoinGap + 1 columns apart.
-  runs_.resize(kPictureHeight * (kPictureWidth / (kJoinGap + 1) + 1));
+  runs_.resize(kPixelHeight * (kPixelWidth / (kJoinGap + 1) + 1));
   redrawnFirst_.assign(height, INT32_MAX);
   redrawnLast_.assign(height, -1);
   bands_.reserve(height + 1);
-  scaledRows_.assign(width * kPictureHeight, 0);
-  for (size_t c = 0; c < kPalette.size(); ++c) {
-    palette_[c] = SDL_MapRGB(surface_->format, kPalette[c].r, kPalette[c].g, kPalette[c].b);
-  }
+  scaledRows_.assign(width * kPixelHeight, 0);
+  const SDL_PixelFormat* format = surface_->format;
+  palette_ =
+      MapPalette<uint32_t>([format](const Rgb& c) { return SDL_MapRGB(format, c.r, c.g, c.b); });
   return {};
 }
 
 // The changed part of source row `row`, scaled to the output width.
 void SurfacePresenter::ScaleRow(std::span<const uint8_t, kPixelCount> picture, int row,
                                 int firstOut, int lastOut) {
-  const uint8_t* source = picture.data() + static_cast<size_t>(row) * kPictureWidth;
+  const uint8_t* source = picture.data() + static_cast<size_t>(row) * kPixelWidth;
   uint32_t* out = scaledRows_.data() + static_cast<size_t>(row) * columns_.size();
   const auto& palette = palette_;
   const int multiple = layout_.multipleX;
-  if (multiple * kPictureWidth == layout_.place.width) {
+  if (multiple * kPixelWidth == layout_.place.width) {
     // A whole multiple across: each source pixel is repeated, nothing blends.
     for (int x = firstOut / multiple; x <= lastOut / multiple; ++x) {
       std::fill_n(out + x * multiple, multiple, palette[source[x]]);
@@ -109,12 +109,12 @@ void SurfacePresenter::ScaleRow(std::span<const uint8_t, kPixelCount> picture, i
 // Scales the changed runs of each source row, then redraws them in the
 // output rows that read that row, and sends the redrawn parts to the window
 // in a few rectangles.
-std::string SurfacePresenter::Show(std::span<const uint8_t, kPixelCount> picture,
-                                   const ChangeTracker& changes, bool whole) {
+Status SurfacePresenter::Show(std::span<const uint8_t, kPixelCount> picture,
+                              const ChangeTracker& changes, bool whole) {
   const int firstRow = changes.FirstRow();
   const int lastRow = changes.LastRow();
   // A picture as wide as the source reads the source pixels themselves.
-  const bool sourceWidth = layout_.place.width == kPictureWidth;
+  const bool sourceWidth = layout_.place.width == kPixelWidth;
   uint32_t runCount = 0;
   for (int row = firstRow; row <= lastRow; ++row) {
     runStart_[static_cast<size_t>(row)] = runCount;
@@ -129,9 +129,9 @@ std::string SurfacePresenter::Show(std::span<const uint8_t, kPixelCount> picture
   }
   runStart_[static_cast<size_t>(lastRow + 1)] = runCount;
 
-  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return SdlFailure();
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return Failure(SdlFailure());
   if (whole) SDL_FillRect(surface_, nullptr, palette_[0]);
-  const Rect& place = layout_.place;
+  const PixelRect& place = layout_.place;
   const size_t width = columns_.size();
   int firstOutRow = INT32_MAX;
   int lastOutRow = -1;
@@ -153,8 +153,8 @@ std::string SurfacePresenter::Show(std::span<const uint8_t, kPixelCount> picture
           place.x;
       const uint32_t weight = sample.weight;
       if (sourceWidth) {
-        const uint8_t* top = picture.data() + size_t{sample.first} * kPictureWidth;
-        const uint8_t* bottom = picture.data() + size_t{sample.second} * kPictureWidth;
+        const uint8_t* top = picture.data() + size_t{sample.first} * kPixelWidth;
+        const uint8_t* bottom = picture.data() + size_t{sample.second} * kPixelWidth;
         const auto& palette = palette_;
         for (const OutputRun* run = begin; run != end; ++run) {
           const int first = run->first;
@@ -196,11 +196,15 @@ std::string SurfacePresenter::Show(std::span<const uint8_t, kPixelCount> picture
     redrawnFirst_[r] = INT32_MAX;
     redrawnLast_[r] = -1;
   }
-  if (whole) return SDL_UpdateWindowSurface(window_) == 0 ? std::string{} : SdlFailure();
+  if (whole) {
+    if (SDL_UpdateWindowSurface(window_) != 0) return Failure(SdlFailure());
+    return {};
+  }
   if (bands_.empty()) return {};
   const int sent =
       SDL_UpdateWindowSurfaceRects(window_, bands_.data(), static_cast<int>(bands_.size()));
-  return sent == 0 ? std::string{} : SdlFailure();
+  if (sent != 0) return Failure(SdlFailure());
+  return {};
 }
 
 // Each rectangle costs the window system about as much as sending a few

@@ -10,12 +10,13 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
+#include "common/error.h"
+#include "picture/change_tracker.h"
+#include "picture/palette.h"
+#include "picture/picture_fit.h"
 #include "platform/pc/screen.h"
-#include "platform/window/change_tracker.h"
-#include "platform/window/picture_geometry.h"
 
 namespace orbilux {
 
@@ -26,11 +27,11 @@ class SurfacePresenter {
   static bool CanDrawOn(const SDL_Surface* surface);
 
   // Fits the picture to the window's surface as it is now.
-  [[nodiscard]] std::string Layout(SDL_Window* window, PictureShape shape);
+  Status Layout(SDL_Window* window, PictureShape shape);
   // Redraws what `changes` found changed in `picture`, or with `whole` the
   // whole window, bars included, and sends it to the window.
-  [[nodiscard]] std::string Show(std::span<const uint8_t, kPixelCount> picture,
-                                 const ChangeTracker& changes, bool whole);
+  Status Show(std::span<const uint8_t, kPixelCount> picture, const ChangeTracker& changes,
+              bool whole);
 
  private:
   void ScaleRow(std::span<const uint8_t, kPixelCount> picture, int row, int firstOut, int lastOut);
@@ -47,7 +48,7 @@ class SurfacePresenter {
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   PictureLayout layout_;
-  std::array<uint32_t, 16> palette_{};
+  PaletteOf32 palette_{};                // in the surface's pixel format
   std::vector<AxisSample> columns_;      // per output column of the picture
   std::vector<AxisSample> rows_;         // per output row of the picture
   std::vector<int32_t> firstOutColumn_;  // per source column, see FirstOut
@@ -61,7 +62,7 @@ class SurfacePresenter {
     int32_t last;
   };
   std::vector<OutputRun> runs_;
-  std::array<uint32_t, kPictureHeight + 1> runStart_{};
+  std::array<uint32_t, kPixelHeight + 1> runStart_{};
   // Per output row, the columns redrawn by one Show; first > last: none.
   std::vector<int32_t> redrawnFirst_;
   std::vector<int32_t> redrawnLast_;

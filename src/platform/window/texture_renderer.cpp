@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "picture/palette.h"
 #include "platform/window/sdl_failure.h"
 
 namespace orbilux {
@@ -30,16 +31,12 @@ bool TextureRenderer::DrawsOnGpu(SDL_Renderer* renderer) {
   return true;
 }
 
-std::string TextureRenderer::Open(SDL_Renderer* renderer) {
+Status TextureRenderer::Open(SDL_Renderer* renderer) {
   renderer_ = renderer;
   picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                               kPictureWidth, kPictureHeight);
-  if (picture_ == nullptr) return SdlFailure();
+                               kPixelWidth, kPixelHeight);
+  if (picture_ == nullptr) return Failure(SdlFailure());
   SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
-  for (size_t c = 0; c < kPalette.size(); ++c) {
-    palette_[c] =
-        0xFF000000u | uint32_t{kPalette[c].r} << 16 | uint32_t{kPalette[c].g} << 8 | kPalette[c].b;
-  }
   return {};
 }
 
@@ -49,55 +46,55 @@ const char* TextureRenderer::Name() const {
   return info.name;
 }
 
-std::string TextureRenderer::Layout(PictureShape shape) {
+Status TextureRenderer::Layout(PictureShape shape) {
   Size window;
   if (SDL_GetRendererOutputSize(renderer_, &window.width, &window.height) != 0) {
-    return SdlFailure();
+    return Failure(SdlFailure());
   }
   layout_ = FitPictureToWindow(window, shape);
   if (enlarged_ != nullptr) {
     SDL_DestroyTexture(enlarged_);
     enlarged_ = nullptr;
   }
-  const int width = layout_.multipleX * kPictureWidth;
-  const int height = layout_.multipleY * kPictureHeight;
+  const int width = layout_.multipleX * kPixelWidth;
+  const int height = layout_.multipleY * kPixelHeight;
   if (width == layout_.place.width && height == layout_.place.height) return {};
   enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                 width, height);
-  if (enlarged_ == nullptr) return SdlFailure();
+  if (enlarged_ == nullptr) return Failure(SdlFailure());
   SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
   return {};
 }
 
-std::string TextureRenderer::Show(std::span<const uint8_t, kPixelCount> picture,
-                                  const ChangeTracker& changes) {
+Status TextureRenderer::Show(std::span<const uint8_t, kPixelCount> picture,
+                             const ChangeTracker& changes) {
   // Only the band of rows that changed goes up to the texture.
   const int first = changes.FirstRow();
   const int last = changes.LastRow();
   if (last >= first) {
-    const SDL_Rect band{0, first, kPictureWidth, last - first + 1};
+    const SDL_Rect band{0, first, kPixelWidth, last - first + 1};
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(picture_, &band, &pixels, &pitch) != 0) return SdlFailure();
+    if (SDL_LockTexture(picture_, &band, &pixels, &pitch) != 0) return Failure(SdlFailure());
     for (int row = first; row <= last; ++row) {
-      const uint8_t* source = picture.data() + static_cast<size_t>(row) * kPictureWidth;
+      const uint8_t* source = picture.data() + static_cast<size_t>(row) * kPixelWidth;
       auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
                                               static_cast<ptrdiff_t>(row - first) * pitch);
-      for (int x = 0; x < kPictureWidth; ++x) out[x] = palette_[source[x]];
+      for (int x = 0; x < kPixelWidth; ++x) out[x] = kArgb8888Palette[source[x]];
     }
     SDL_UnlockTexture(picture_);
   }
   SDL_Texture* shown = picture_;
   if (enlarged_ != nullptr) {
-    if (SDL_SetRenderTarget(renderer_, enlarged_) != 0) return SdlFailure();
+    if (SDL_SetRenderTarget(renderer_, enlarged_) != 0) return Failure(SdlFailure());
     const bool copied = SDL_RenderCopy(renderer_, picture_, nullptr, nullptr) == 0;
-    if (SDL_SetRenderTarget(renderer_, nullptr) != 0 || !copied) return SdlFailure();
+    if (SDL_SetRenderTarget(renderer_, nullptr) != 0 || !copied) return Failure(SdlFailure());
     shown = enlarged_;
   }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  if (SDL_RenderClear(renderer_) != 0) return SdlFailure();
+  if (SDL_RenderClear(renderer_) != 0) return Failure(SdlFailure());
   const SDL_Rect place{layout_.place.x, layout_.place.y, layout_.place.width, layout_.place.height};
-  if (SDL_RenderCopy(renderer_, shown, nullptr, &place) != 0) return SdlFailure();
+  if (SDL_RenderCopy(renderer_, shown, nullptr, &place) != 0) return Failure(SdlFailure());
   SDL_RenderPresent(renderer_);
   return {};
 }

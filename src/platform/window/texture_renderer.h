@@ -6,14 +6,13 @@
 
 #include <SDL2/SDL.h>
 
-#include <array>
 #include <cstdint>
 #include <span>
-#include <string>
 
+#include "common/error.h"
+#include "picture/change_tracker.h"
+#include "picture/picture_fit.h"
 #include "platform/pc/screen.h"
-#include "platform/window/change_tracker.h"
-#include "platform/window/picture_geometry.h"
 
 namespace orbilux {
 
@@ -29,15 +28,14 @@ class TextureRenderer {
   static bool DrawsOnGpu(SDL_Renderer* renderer);
 
   // Takes `renderer` over (it is destroyed with this) and makes the picture's
-  // texture on it. Empty on success, else the reason.
-  [[nodiscard]] std::string Open(SDL_Renderer* renderer);
+  // texture on it.
+  Status Open(SDL_Renderer* renderer);
   bool IsOpen() const { return renderer_ != nullptr; }
   // Fits the picture to the renderer's output as it is now.
-  [[nodiscard]] std::string Layout(PictureShape shape);
+  Status Layout(PictureShape shape);
   // Sends the rows of `picture` that `changes` found changed to the texture
   // and presents the whole window.
-  [[nodiscard]] std::string Show(std::span<const uint8_t, kPixelCount> picture,
-                                 const ChangeTracker& changes);
+  Status Show(std::span<const uint8_t, kPixelCount> picture, const ChangeTracker& changes);
   // The name of SDL's renderer.
   const char* Name() const;
 
@@ -45,7 +43,6 @@ class TextureRenderer {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* picture_ = nullptr;   // 640x350, sampled nearest
   SDL_Texture* enlarged_ = nullptr;  // the whole multiple, sampled linearly; none when exact
-  std::array<uint32_t, 16> palette_{};
   PictureLayout layout_;
 };
 

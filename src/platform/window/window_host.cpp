@@ -12,7 +12,7 @@
 
 #include "common/error.h"
 #include "config/window_memory.h"
-#include "platform/host/cursor_blink.h"
+#include "picture/cursor_blink.h"
 #include "platform/host/host_clock.h"
 #include "platform/host/pause_clock.h"
 #include "platform/host/quiet_stderr.h"
@@ -20,7 +20,7 @@
 #include "platform/replay/capture_names.h"
 #include "platform/window/capture_keys.h"
 #include "platform/window/latency_meter.h"
-#include "platform/window/picture_geometry.h"
+#include "picture/picture_fit.h"
 #include "platform/window/presenter.h"
 #include "platform/window/retrace_rate.h"
 #include "platform/window/sdl_failure.h"
@@ -124,14 +124,7 @@ class WindowHost final : public Host {
   void Draw(const Picture& picture) {
     if (events_.Minimised() || Failed()) return;
     events_.Redrawn();
-    if (picture.Graphics()) {
-      // The visible page is the picture as it is: no copy.
-      failure_ = presenter_.Show(picture.ShownPage());
-    } else {
-      RenderShown(picture.Screen(), page_);
-      if (picture.CursorOn()) DrawCursor(picture.Screen(), page_);
-      failure_ = presenter_.Show(page_);
-    }
+    if (const Status shown = presenter_.Show(picture); !shown) failure_ = shown.error().message;
     failedInGraphics_ = Failed() && picture.Graphics();
   }
 
@@ -141,7 +134,6 @@ class WindowHost final : public Host {
   PauseClock pause_;
   WindowEvents events_;
   WindowStats stats_;
-  Page page_{};
   bool failedInGraphics_ = false;
   std::string failure_;  // empty while drawing works
 };
@@ -264,8 +256,8 @@ class OpenedWindow {
     window_ = *made;
     presenter_ = std::make_unique<Presenter>();
     const PictureShape shape{options.squarePixels, options.integerScaling};
-    if (const std::string failure = presenter_->Open(window_, shape); !failure.empty()) {
-      return UsageError("cannot draw in the window: " + failure);
+    if (Status drawing = presenter_->Open(window_, shape); !drawing) {
+      return UsageError("cannot draw in the window: " + drawing.error().message);
     }
     GrowOnGpu(window_, *presenter_, options, desktop);
     SDL_StartTextInput();

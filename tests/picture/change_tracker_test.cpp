@@ -1,7 +1,8 @@
-#include "platform/window/change_tracker.h"
+#include "picture/change_tracker.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -52,7 +53,17 @@ TEST(ForEachRun, FindsTheRunsOfSetBitsJoiningCloseOnes) {
       {"joined over whole empty words", MaskOf({63, 200}), 200, {{63, 200}}},
       {"alternate columns, no joining", MaskOf({1, 3, 5}), 1, {{1, 1}, {3, 3}, {5, 5}}},
   };
-  for (const RunCase& c : cases) EXPECT_EQ(RunsOf(c.mask, c.joinGap), c.expected) << c.name;
+  for (const RunCase& c : cases) {
+    EXPECT_EQ(RunsOf(c.mask, c.joinGap), c.expected) << c.name;
+    // Column by column, the runs without joining.
+    std::vector<int> columns;
+    ForEachColumn(c.mask, [&](int column) { columns.push_back(column); });
+    std::vector<int> expected;
+    for (const auto& [first, last] : RunsOf(c.mask, 1)) {
+      for (int column = first; column <= last; ++column) expected.push_back(column);
+    }
+    EXPECT_EQ(columns, expected) << c.name;
+  }
 }
 
 class ChangeTrackerTest : public ::testing::Test {
@@ -74,12 +85,44 @@ TEST_F(ChangeTrackerTest, FirstPictureChangesEverything) {
   EXPECT_EQ(fresh->FirstColumn(200), 0);
   EXPECT_EQ(fresh->LastColumn(200), kPixelWidth - 1);
   EXPECT_EQ(fresh->Changed(200), MaskOfRange(0, kPixelWidth - 1));
+  EXPECT_EQ(fresh->Bounds(), (PixelRect{0, 0, kPixelWidth, kPixelHeight}));
 }
 
 TEST_F(ChangeTrackerTest, SamePictureChangesNothing) {
   EXPECT_FALSE(tracker->Update(*picture));
   EXPECT_FALSE(tracker->RowChanged(0));
   EXPECT_EQ(tracker->Changed(0), RowMask{});
+  EXPECT_TRUE(tracker->Bounds().Empty());
+}
+
+// The rectangle is the smallest one around every change, wherever the
+// changes are; Last() follows the picture.
+TEST_F(ChangeTrackerTest, BoundsAreTheSmallestRectangleAroundTheChanges) {
+  const struct {
+    const char* name;
+    std::vector<std::array<int, 2>> pixels;
+    PixelRect expected;
+  } cases[] = {
+      {"one pixel", {{5, 7}}, {5, 7, 1, 1}},
+      {"the last pixel", {{639, 349}}, {639, 349, 1, 1}},
+      {"the first pixel", {{0, 0}}, {0, 0, 1, 1}},
+      {"two corners", {{639, 0}, {0, 349}}, {0, 0, 640, 350}},
+      {"a row's ends of different rows", {{600, 10}, {3, 20}, {300, 15}}, {3, 10, 598, 11}},
+      {"inside one group of eight", {{9, 4}, {14, 4}}, {9, 4, 6, 1}},
+      {"far apart in one row", {{17, 30}, {630, 30}}, {17, 30, 614, 1}},
+      {"across a 64-column word", {{63, 200}, {64, 201}}, {63, 200, 2, 2}},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [x, y] : c.pixels) Set(x, y, 12);
+    ASSERT_TRUE(tracker->Update(*picture)) << c.name;
+    EXPECT_EQ(tracker->Bounds(), c.expected) << c.name;
+    EXPECT_EQ(tracker->Last(), *picture) << c.name;
+    // Changing back is a change of the same pixels.
+    for (const auto& [x, y] : c.pixels) Set(x, y, 0);
+    ASSERT_TRUE(tracker->Update(*picture)) << c.name;
+    EXPECT_EQ(tracker->Bounds(), c.expected) << c.name;
+    EXPECT_EQ(tracker->Last(), *picture) << c.name;
+  }
 }
 
 TEST_F(ChangeTrackerTest, FindsEachChangedColumnExactly) {
@@ -131,6 +174,8 @@ TEST_F(ChangeTrackerTest, ReportsTheRowsAndColumnsThatChanged) {
   EXPECT_EQ(tracker->LastRow(), 10);
   EXPECT_EQ(tracker->Changed(10), MaskOf({5, 79}));
   EXPECT_FALSE(tracker->RowChanged(349));
+  EXPECT_EQ(tracker->Changed(349), RowMask{}) << "a row that changed before and not now";
+  EXPECT_EQ(tracker->Bounds(), (PixelRect{5, 10, 75, 1}));
   EXPECT_FALSE(tracker->Update(*picture));
 }
 

@@ -1,5 +1,8 @@
-// What changed between the picture last shown and the next one, to the
-// exact columns of each row, so that only as much is redrawn as changed.
+// What changed between the picture last taken and the next one, to the exact
+// columns of each row, and the rectangle around it all, so that a host
+// redraws, converts or sends only as much as changed. Every host's present
+// goes through it: the window, the terminal's pixels, the page's canvas and
+// the GIF recording.
 #pragma once
 
 #include <array>
@@ -7,6 +10,7 @@
 #include <cstdint>
 #include <span>
 
+#include "picture/picture_fit.h"
 #include "platform/pc/screen.h"
 
 namespace orbilux {
@@ -21,6 +25,10 @@ static_assert(kRowMaskWords * 64 == kPixelWidth);
 // costs more than a few pixels do.
 template <typename Action>
 void ForEachRun(const RowMask& mask, int joinGap, Action&& action);
+
+// Calls action(column) for each set bit of `mask`, in order.
+template <typename Action>
+void ForEachColumn(const RowMask& mask, Action&& action);
 
 class ChangeTracker {
  public:
@@ -37,6 +45,11 @@ class ChangeTracker {
   // The first and last rows that changed; none when last < first.
   int FirstRow() const { return firstRow_; }
   int LastRow() const { return lastRow_; }
+  // The smallest rectangle that holds every pixel that changed; empty when
+  // none did.
+  PixelRect Bounds() const;
+  // The picture of the last Update.
+  const Page& Last() const { return last_; }
 
  private:
   Page last_{};
@@ -45,6 +58,8 @@ class ChangeTracker {
   std::array<int16_t, kPixelHeight> lastColumn_{};
   int firstRow_ = 0;
   int lastRow_ = -1;
+  int firstColumnOfAll_ = 0;
+  int lastColumnOfAll_ = -1;
   bool forgotten_ = true;
 };
 
@@ -72,6 +87,15 @@ void ForEachRun(const RowMask& mask, int joinGap, Action&& action) {
     }
   }
   if (first >= 0) action(first, end - 1);
+}
+
+template <typename Action>
+void ForEachColumn(const RowMask& mask, Action&& action) {
+  for (size_t word = 0; word < mask.size(); ++word) {
+    for (uint64_t bits = mask[word]; bits != 0; bits &= bits - 1) {
+      action(static_cast<int>(word) * 64 + std::countr_zero(bits));
+    }
+  }
 }
 
 }  // namespace orbilux

@@ -1,11 +1,8 @@
-// The text screen's cursor: two lines near the foot of its cell, in the
-// cell's colour, blinking at the retrace rate: on for 8 retrace periods,
-// off for 8.
+// The text screen's cursor blinks at the retrace rate: on for 8 retrace
+// periods, off for 8.
 #pragma once
 
 #include <cstdint>
-
-#include "platform/pc/screen.h"
 
 namespace orbilux {
 
@@ -21,8 +18,5 @@ class CursorBlink {
   int64_t halfPeriod_;
   int64_t start_;
 };
-
-// Draws the cursor of `screen` into `page`, the text screen as drawn.
-void DrawCursor(const ScreenMemory& screen, Page& page);
 
 }  // namespace orbilux

@@ -1,4 +1,4 @@
-#include "platform/window/change_tracker.h"
+#include "picture/change_tracker.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +9,25 @@
 
 namespace orbilux {
 namespace {
+
+// Whether a row is as it was. Most rows of a frame are: a wireframe touches
+// few of them. glibc's memcmp compares with the widest vectors the machine
+// has; the page's C library compares four bytes at a time, so there eight
+// are compared at once instead.
+inline bool SameRow(const uint8_t* now, const uint8_t* before) {
+#if defined(__EMSCRIPTEN__)
+  for (int x = 0; x < kPixelWidth; x += 8) {
+    uint64_t a = 0;
+    uint64_t b = 0;
+    std::memcpy(&a, now + x, sizeof a);
+    std::memcpy(&b, before + x, sizeof b);
+    if (a != b) return false;
+  }
+  return true;
+#else
+  return std::memcmp(now, before, kPixelWidth) == 0;
+#endif
+}
 
 // One bit per byte of the 64 at `now` that differs from its match at
 // `before`: bit k for byte k.
@@ -47,44 +66,59 @@ inline uint64_t ChangedBytes(const uint8_t* now, const uint8_t* before) {
 
 }  // namespace
 
+// Rows are compared whole first, and only a row that differs is compared
+// byte by byte for its columns.
 bool ChangeTracker::Update(std::span<const uint8_t, kPixelCount> picture) {
   firstRow_ = kPixelHeight;
   lastRow_ = -1;
+  firstColumnOfAll_ = kPixelWidth;
+  lastColumnOfAll_ = -1;
   for (int row = 0; row < kPixelHeight; ++row) {
     const auto r = static_cast<size_t>(row);
     const uint8_t* now = picture.data() + r * kPixelWidth;
     uint8_t* before = last_.data() + r * kPixelWidth;
     RowMask& changed = changed_[r];
-    uint64_t any = 0;
     if (forgotten_) {
       changed.fill(~uint64_t{0});
       std::memcpy(before, now, kPixelWidth);
-      any = 1;
-    } else {
-      for (size_t word = 0; word < changed.size(); ++word) {
-        const uint64_t bits = ChangedBytes(now + word * 64, before + word * 64);
-        changed[word] = bits;
-        any |= bits;
+    } else if (SameRow(now, before)) {
+      if (firstColumn_[r] >= 0) {
+        changed.fill(0);
+        firstColumn_[r] = -1;
       }
-      if (any != 0) std::memcpy(before, now, kPixelWidth);
-    }
-    if (any == 0) {
-      firstColumn_[r] = -1;
       continue;
+    } else {
+      // Only the groups of 64 columns that changed are copied: the page's C
+      // library hands a copy as long as a row to JavaScript, at a cost.
+      for (size_t word = 0; word < changed.size(); ++word) {
+        const size_t at = word * 64;
+        changed[word] = ChangedBytes(now + at, before + at);
+        if (changed[word] != 0) std::memcpy(before + at, now + at, 64);
+      }
     }
     size_t firstWord = 0;
     while (changed[firstWord] == 0) ++firstWord;
     size_t lastWord = changed.size() - 1;
     while (changed[lastWord] == 0) --lastWord;
-    firstColumn_[r] = static_cast<int16_t>(
+    const auto first = static_cast<int16_t>(
         firstWord * 64 + static_cast<size_t>(std::countr_zero(changed[firstWord])));
-    lastColumn_[r] = static_cast<int16_t>(lastWord * 64 + 63 -
-                                          static_cast<size_t>(std::countl_zero(changed[lastWord])));
+    const auto last = static_cast<int16_t>(
+        lastWord * 64 + 63 - static_cast<size_t>(std::countl_zero(changed[lastWord])));
+    firstColumn_[r] = first;
+    lastColumn_[r] = last;
+    firstColumnOfAll_ = std::min<int>(firstColumnOfAll_, first);
+    lastColumnOfAll_ = std::max<int>(lastColumnOfAll_, last);
     firstRow_ = std::min(firstRow_, row);
     lastRow_ = row;
   }
   forgotten_ = false;
   return lastRow_ >= 0;
+}
+
+PixelRect ChangeTracker::Bounds() const {
+  if (lastRow_ < firstRow_) return {};
+  return {firstColumnOfAll_, firstRow_, lastColumnOfAll_ - firstColumnOfAll_ + 1,
+          lastRow_ - firstRow_ + 1};
 }
 
 }  // namespace orbilux

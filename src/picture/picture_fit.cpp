@@ -1,11 +1,27 @@
-#include "platform/window/picture_geometry.h"
+#include "picture/picture_fit.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 
 namespace orbilux {
 namespace {
+
+// For each page row, the first picture row at 4:3 that shows it; one more
+// entry for the end.
+constexpr std::array<int16_t, kPixelHeight + 1> FirstRows() {
+  std::array<int16_t, kPixelHeight + 1> first{};
+  int row = kFourByThreeHeight;
+  for (int pageRow = kPixelHeight; pageRow >= 0; --pageRow) {
+    while (row > 0 && PageRowOf(row - 1, PictureAspect::FourByThree) >= pageRow) --row;
+    first[static_cast<size_t>(pageRow)] = static_cast<int16_t>(row);
+  }
+  return first;
+}
+
+constexpr std::array<int16_t, kPixelHeight + 1> kFirstRows = FirstRows();
 
 constexpr int kMaxDefaultScale = 2;
 // How far from 4:3 a picture of whole-number factors may be, in percent.
@@ -18,7 +34,7 @@ struct Ratio {
 };
 
 Ratio ShapeOf(bool squarePixels) {
-  return squarePixels ? Ratio{kPictureWidth, kPictureHeight} : Ratio{kAspectWidth, kAspectHeight};
+  return squarePixels ? Ratio{kPixelWidth, kPixelHeight} : Ratio{kAspectWidth, kAspectHeight};
 }
 
 int RoundedQuotient(int64_t numerator, int64_t denominator) {
@@ -29,8 +45,8 @@ int RoundedQuotient(int64_t numerator, int64_t denominator) {
 // pixels, else the whole number nearest to horizontal x 48/35.
 int VerticalMultiple(int multipleX, bool squarePixels) {
   if (squarePixels) return multipleX;
-  const int64_t num = int64_t{kPictureWidth} * kAspectHeight;  // 1920
-  const int64_t den = int64_t{kPictureHeight} * kAspectWidth;  // 1400
+  const int64_t num = int64_t{kPixelWidth} * kAspectHeight;  // 1920
+  const int64_t den = int64_t{kPixelHeight} * kAspectWidth;  // 1400
   return std::max(1, RoundedQuotient(multipleX * num, den));
 }
 
@@ -41,17 +57,37 @@ bool NearFourByThree(int64_t width, int64_t height) {
   return difference * 100 <= height * kAspectWidth * kShapeTolerancePercent;
 }
 
-Rect Centred(Size window, int width, int height) {
-  return Rect{(window.width - width) / 2, (window.height - height) / 2, width, height};
+PixelRect Centred(Size window, int width, int height) {
+  return PixelRect{(window.width - width) / 2, (window.height - height) / 2, width, height};
 }
 
 }  // namespace
 
+int FirstPictureRowOf(int pageRow, PictureAspect aspect) {
+  if (aspect == PictureAspect::SquarePixels) return pageRow;
+  return kFirstRows[static_cast<size_t>(pageRow)];
+}
+
+int LastPictureRowOf(int pageRow, PictureAspect aspect) {
+  if (aspect == PictureAspect::SquarePixels) return pageRow;
+  return kFirstRows[static_cast<size_t>(pageRow) + 1] - 1;
+}
+
+void ShapePicture(std::span<const uint8_t, kPixelCount> page, PictureAspect aspect,
+                  std::span<uint8_t> out) {
+  const int height = PictureHeight(aspect);
+  assert(out.size() >= static_cast<size_t>(kPixelWidth * height));
+  for (int row = 0; row < height; ++row) {
+    const auto from = page.begin() + static_cast<ptrdiff_t>(PageRowOf(row, aspect)) * kPixelWidth;
+    std::copy(from, from + kPixelWidth, out.begin() + static_cast<ptrdiff_t>(row) * kPixelWidth);
+  }
+}
+
 Size WindowSizeForScale(int scale, bool squarePixels) {
   const int s = std::max(1, scale);
   const Ratio shape = ShapeOf(squarePixels);
-  const int height = RoundedQuotient(int64_t{s} * kPictureWidth * shape.height, shape.width);
-  return Size{s * kPictureWidth, height};
+  const int height = RoundedQuotient(int64_t{s} * kPixelWidth * shape.height, shape.width);
+  return Size{s * kPixelWidth, height};
 }
 
 int DefaultScale(Size usableDesktop, bool squarePixels) {
@@ -84,14 +120,14 @@ PictureLayout FitPictureToWindow(Size window, PictureShape shape) {
   PictureLayout layout;
   if (window.width <= 0 || window.height <= 0) return layout;
   if (shape.integerScaling) {
-    for (int mx = window.width / kPictureWidth; mx >= 1; --mx) {
+    for (int mx = window.width / kPixelWidth; mx >= 1; --mx) {
       const int my = VerticalMultiple(mx, shape.squarePixels);
-      if (my * kPictureHeight > window.height) continue;
+      if (my * kPixelHeight > window.height) continue;
       if (!shape.squarePixels &&
-          !NearFourByThree(int64_t{mx} * kPictureWidth, int64_t{my} * kPictureHeight)) {
+          !NearFourByThree(int64_t{mx} * kPixelWidth, int64_t{my} * kPixelHeight)) {
         continue;
       }
-      layout.place = Centred(window, mx * kPictureWidth, my * kPictureHeight);
+      layout.place = Centred(window, mx * kPixelWidth, my * kPixelHeight);
       layout.multipleX = mx;
       layout.multipleY = my;
       return layout;
@@ -107,8 +143,8 @@ PictureLayout FitPictureToWindow(Size window, PictureShape shape) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   layout.place = Centred(window, width, height);
-  layout.multipleX = std::max(1, width / kPictureWidth);
-  layout.multipleY = std::max(1, height / kPictureHeight);
+  layout.multipleX = std::max(1, width / kPixelWidth);
+  layout.multipleY = std::max(1, height / kPixelHeight);
   return layout;
 }
 
@@ -133,6 +169,27 @@ void BuildAxisSamples(int sourceSize, int multiple, std::span<AxisSample> out) {
     }
     out[o] = sample;
   }
+}
+
+CellRect FitCellPicture(int columns, int rows, double cellAspect) {
+  const int maxColumns = std::max(columns, 1);
+  const int maxRows = std::max(rows, 1);
+  if (!(cellAspect > 0.1 && cellAspect < 10.0)) cellAspect = 2.0;
+  // Width over height of the picture in cell widths is 4:3.
+  const int width = std::clamp(
+      static_cast<int>(std::floor(maxRows * cellAspect * kAspectWidth / kAspectHeight + 1e-9)), 1,
+      maxColumns);
+  const int height = std::clamp(
+      static_cast<int>(std::lround(width * double{kAspectHeight} / (kAspectWidth * cellAspect))), 1,
+      maxRows);
+  return {(maxColumns - width) / 2, (maxRows - height) / 2, width, height};
+}
+
+Size FourByThreeWithin(Size box) {
+  int height = std::min(box.height, box.width * kAspectHeight / kAspectWidth);
+  const int width = height * kAspectWidth / kAspectHeight;
+  height = width * kAspectHeight / kAspectWidth;
+  return Size{width, height};
 }
 
 }  // namespace orbilux
