@@ -11,8 +11,8 @@
 #include <string>
 
 #include "options.h"
-#include "platform/replay/output_file.h"
 #include "picture/picture_fit.h"
+#include "platform/replay/output_file.h"
 #include "platform/replay/trace_writer.h"
 #include "session/session_files.h"
 

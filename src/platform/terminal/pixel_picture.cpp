@@ -165,41 +165,46 @@ void PixelPicture::EncodeSixel(ByteBuffer& out) {
       if (((present >> colour) & 1) == 0) continue;
       if (!firstColour) out.AppendChar('$');
       firstColour = false;
-      out.AppendChar('#');
-      out.AppendNumber(colour);
-      char run = 0;
-      int count = 0, blanks = 0;
-      for (int x = 0; x < width_; ++x) {
-        unsigned bits = 0;
-        for (int r = 0; r < bandRows; ++r) {
-          if (scaled_[static_cast<size_t>((band + r) * width_ + x)] == colour) bits |= 1u << r;
-        }
-        const auto sixel = static_cast<char>(63 + bits);
-        if (sixel == run) {
-          ++count;
-          continue;
-        }
-        if (count > 0) {
-          // Empty runs are held back: at the end of the line they are not needed.
-          if (run == '?') {
-            blanks += count;
-          } else {
-            if (blanks > 0) AppendRun('?', blanks, out);
-            blanks = 0;
-            AppendRun(run, count, out);
-          }
-        }
-        run = sixel;
-        count = 1;
-      }
-      if (run != '?') {
-        if (blanks > 0) AppendRun('?', blanks, out);
-        AppendRun(run, count, out);
-      }
+      EncodeSixelColour(band, bandRows, colour, out);
     }
     out.AppendChar('-');
   }
   out.Append("\x1b\\");
+}
+
+// One colour's sixels of a band of six rows, run-length coded.
+void PixelPicture::EncodeSixelColour(int band, int bandRows, uint8_t colour, ByteBuffer& out) {
+  out.AppendChar('#');
+  out.AppendNumber(colour);
+  char run = 0;
+  int count = 0, blanks = 0;
+  for (int x = 0; x < width_; ++x) {
+    unsigned bits = 0;
+    for (int r = 0; r < bandRows; ++r) {
+      if (scaled_[static_cast<size_t>((band + r) * width_ + x)] == colour) bits |= 1u << r;
+    }
+    const auto sixel = static_cast<char>(63 + bits);
+    if (sixel == run) {
+      ++count;
+      continue;
+    }
+    if (count > 0) {
+      // Empty runs are held back: at the end of the line they are not needed.
+      if (run == '?') {
+        blanks += count;
+      } else {
+        if (blanks > 0) AppendRun('?', blanks, out);
+        blanks = 0;
+        AppendRun(run, count, out);
+      }
+    }
+    run = sixel;
+    count = 1;
+  }
+  if (run != '?') {
+    if (blanks > 0) AppendRun('?', blanks, out);
+    AppendRun(run, count, out);
+  }
 }
 
 bool PixelPicture::EncodeKitty(const Page& page, ByteBuffer& out) {

@@ -43,6 +43,7 @@ class PixelPicture {
 
  private:
   void EncodeSixel(ByteBuffer& out);
+  void EncodeSixelColour(int band, int bandRows, uint8_t colour, ByteBuffer& out);
   bool EncodeKitty(const Page& page, ByteBuffer& out);
 
   struct Deflater;

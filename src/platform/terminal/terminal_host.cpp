@@ -16,6 +16,7 @@
 
 #include "common/error.h"
 #include "common/printable_text.h"
+#include "options/option_table.h"
 #include "platform/host/host_clock.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/terminal/cell_choice.h"
@@ -27,7 +28,6 @@
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminal_stats.h"
 #include "platform/terminal/tty.h"
-#include "options/option_table.h"
 #include "session/disk_files.h"
 #include "session/host.h"
 #include "session/session.h"

@@ -111,31 +111,14 @@ void SurfacePresenter::ScaleRow(std::span<const uint8_t, kPixelCount> picture, i
 // in a few rectangles.
 Status SurfacePresenter::Show(std::span<const uint8_t, kPixelCount> picture,
                               const ChangeTracker& changes, bool whole) {
-  const int firstRow = changes.FirstRow();
-  const int lastRow = changes.LastRow();
   // A picture as wide as the source reads the source pixels themselves.
   const bool sourceWidth = layout_.place.width == kPixelWidth;
-  uint32_t runCount = 0;
-  for (int row = firstRow; row <= lastRow; ++row) {
-    runStart_[static_cast<size_t>(row)] = runCount;
-    if (!changes.RowChanged(row)) continue;
-    ForEachRun(changes.Changed(row), kJoinGap, [&](int first, int last) {
-      const int firstOut = FirstOut(first);
-      const int lastOut = LastOut(last);
-      if (firstOut > lastOut) return;
-      if (!sourceWidth) ScaleRow(picture, row, firstOut, lastOut);
-      runs_[runCount++] = OutputRun{firstOut, lastOut};
-    });
-  }
-  runStart_[static_cast<size_t>(lastRow + 1)] = runCount;
-
+  FindRuns(picture, changes, sourceWidth);
   if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return Failure(SdlFailure());
   if (whole) SDL_FillRect(surface_, nullptr, palette_[0]);
-  const PixelRect& place = layout_.place;
-  const size_t width = columns_.size();
   int firstOutRow = INT32_MAX;
   int lastOutRow = -1;
-  for (int row = firstRow; row <= lastRow; ++row) {
+  for (int row = changes.FirstRow(); row <= changes.LastRow(); ++row) {
     const OutputRun* begin = runs_.data() + runStart_[static_cast<size_t>(row)];
     const OutputRun* end = runs_.data() + runStart_[static_cast<size_t>(row + 1)];
     if (begin == end) continue;
@@ -146,48 +129,79 @@ Status SurfacePresenter::Show(std::span<const uint8_t, kPixelCount> picture,
     // An output row that reads two changed source rows is redrawn for
     // each: the second time the same pixels again.
     for (int outRow = rowFirst; outRow <= rowLast; ++outRow) {
-      const AxisSample& sample = rows_[static_cast<size_t>(outRow)];
-      uint32_t* out =
-          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) +
-                                      static_cast<ptrdiff_t>(place.y + outRow) * surface_->pitch) +
-          place.x;
-      const uint32_t weight = sample.weight;
-      if (sourceWidth) {
-        const uint8_t* top = picture.data() + size_t{sample.first} * kPixelWidth;
-        const uint8_t* bottom = picture.data() + size_t{sample.second} * kPixelWidth;
-        const auto& palette = palette_;
-        for (const OutputRun* run = begin; run != end; ++run) {
-          const int first = run->first;
-          const int last = run->last;
-          if (weight == 0) {
-            for (int o = first; o <= last; ++o) out[o] = palette[top[o]];
-          } else {
-            for (int o = first; o <= last; ++o) {
-              out[o] = Blend(palette[top[o]], palette[bottom[o]], weight);
-            }
-          }
-        }
-      } else {
-        const uint32_t* top = scaledRows_.data() + size_t{sample.first} * width;
-        const uint32_t* bottom = scaledRows_.data() + size_t{sample.second} * width;
-        for (const OutputRun* run = begin; run != end; ++run) {
-          const int first = run->first;
-          const int last = run->last;
-          if (weight == 0) {
-            std::memcpy(out + first, top + first,
-                        static_cast<size_t>(last - first + 1) * sizeof(uint32_t));
-          } else {
-            for (int o = first; o <= last; ++o) out[o] = Blend(top[o], bottom[o], weight);
-          }
-        }
-      }
-      const auto r = static_cast<size_t>(outRow);
-      redrawnFirst_[r] = std::min(redrawnFirst_[r], begin->first);
-      redrawnLast_[r] = std::max(redrawnLast_[r], (end - 1)->last);
+      DrawOutputRow(picture, outRow, begin, end, sourceWidth);
     }
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  return SendBands(firstOutRow, lastOutRow, whole);
+}
 
+// The runs of output columns each changed source row redraws, scaled where
+// the picture is not as wide as the source.
+void SurfacePresenter::FindRuns(std::span<const uint8_t, kPixelCount> picture,
+                                const ChangeTracker& changes, bool sourceWidth) {
+  uint32_t runCount = 0;
+  for (int row = changes.FirstRow(); row <= changes.LastRow(); ++row) {
+    runStart_[static_cast<size_t>(row)] = runCount;
+    if (!changes.RowChanged(row)) continue;
+    ForEachRun(changes.Changed(row), kJoinGap, [&](int first, int last) {
+      const int firstOut = FirstOut(first);
+      const int lastOut = LastOut(last);
+      if (firstOut > lastOut) return;
+      if (!sourceWidth) ScaleRow(picture, row, firstOut, lastOut);
+      runs_[runCount++] = OutputRun{firstOut, lastOut};
+    });
+  }
+  runStart_[static_cast<size_t>(changes.LastRow() + 1)] = runCount;
+}
+
+void SurfacePresenter::DrawOutputRow(std::span<const uint8_t, kPixelCount> picture, int outRow,
+                                     const OutputRun* begin, const OutputRun* end,
+                                     bool sourceWidth) {
+  const PixelRect& place = layout_.place;
+  const AxisSample& sample = rows_[static_cast<size_t>(outRow)];
+  uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) +
+                                              static_cast<ptrdiff_t>(place.y + outRow) *
+                                                  surface_->pitch) +
+                  place.x;
+  const uint32_t weight = sample.weight;
+  if (sourceWidth) {
+    const uint8_t* top = picture.data() + size_t{sample.first} * kPixelWidth;
+    const uint8_t* bottom = picture.data() + size_t{sample.second} * kPixelWidth;
+    const auto& palette = palette_;
+    for (const OutputRun* run = begin; run != end; ++run) {
+      const int first = run->first;
+      const int last = run->last;
+      if (weight == 0) {
+        for (int o = first; o <= last; ++o) out[o] = palette[top[o]];
+      } else {
+        for (int o = first; o <= last; ++o) {
+          out[o] = Blend(palette[top[o]], palette[bottom[o]], weight);
+        }
+      }
+    }
+  } else {
+    const size_t width = columns_.size();
+    const uint32_t* top = scaledRows_.data() + size_t{sample.first} * width;
+    const uint32_t* bottom = scaledRows_.data() + size_t{sample.second} * width;
+    for (const OutputRun* run = begin; run != end; ++run) {
+      const int first = run->first;
+      const int last = run->last;
+      if (weight == 0) {
+        std::memcpy(out + first, top + first,
+                    static_cast<size_t>(last - first + 1) * sizeof(uint32_t));
+      } else {
+        for (int o = first; o <= last; ++o) out[o] = Blend(top[o], bottom[o], weight);
+      }
+    }
+  }
+  const auto r = static_cast<size_t>(outRow);
+  redrawnFirst_[r] = std::min(redrawnFirst_[r], begin->first);
+  redrawnLast_[r] = std::max(redrawnLast_[r], (end - 1)->last);
+}
+
+// The output rows redrawn, sent to the window as a few rectangles.
+Status SurfacePresenter::SendBands(int firstOutRow, int lastOutRow, bool whole) {
   bands_.clear();
   for (int outRow = firstOutRow; outRow <= lastOutRow; ++outRow) {
     const auto r = static_cast<size_t>(outRow);

@@ -44,6 +44,12 @@ class SurfacePresenter {
   // Output row `row` was redrawn in columns [first, last]: a part of a
   // rectangle to send.
   void AddToBands(int row, int first, int last);
+  struct OutputRun;
+  void FindRuns(std::span<const uint8_t, kPixelCount> picture, const ChangeTracker& changes,
+                bool sourceWidth);
+  void DrawOutputRow(std::span<const uint8_t, kPixelCount> picture, int outRow,
+                     const OutputRun* begin, const OutputRun* end, bool sourceWidth);
+  Status SendBands(int firstOutRow, int lastOutRow, bool whole);
 
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
