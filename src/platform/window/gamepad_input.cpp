@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/host/gamepad_start.h"
+
 namespace orbilux {
 namespace {
 
@@ -115,17 +117,9 @@ void GamepadInput::Poll(int64_t now) {
 }
 
 void GamepadInput::Give(const GamepadOutput& output, int64_t now) {
-  if (pause_.PausedFor(PauseClock::kPauseKey)) {
-    if (output.kind == GamepadOutput::Kind::Start) pause_.End(PauseClock::kPauseKey, now);
-    return;
-  }
-  if (output.kind == GamepadOutput::Kind::Start && !atTitle_) {
-    pause_.Begin(PauseClock::kPauseKey, now);
-    return;
-  }
-  const KeyText key = output.kind == GamepadOutput::Kind::Start ? KeyText::Char(' ') : output.key;
+  const KeyText key = PadKeyToType(output, atTitle_, pause_, now);
   // A full buffer drops the key, as the BIOS did.
-  if (sink_ != nullptr && sink_->Key(key)) latency_.KeyArrived(now);
+  if (!key.Empty() && sink_ != nullptr && sink_->Key(key)) latency_.KeyArrived(now);
 }
 
 int GamepadInput::OpenPads() const {

@@ -1,10 +1,8 @@
 // The window's gamepads: SDL's game controllers, each opened when found (at
 // start, and when plugged in later) and closed when unplugged, read at each
-// poll of the window's events through the gamepad's key table (GamepadKeys).
-// Start answers the title screen's prompt with a space; in flight it pauses
-// as the Pause key does, and the next Start ends that pause. While the Pause
-// key's pause lasts, the pad's other buttons and sticks do nothing, so that a
-// stick bumped meanwhile does not end it.
+// poll of the window's events through the gamepad's key table (GamepadKeys);
+// Start answers the title screen or pauses the window's clock
+// (PadKeyToType).
 #pragma once
 
 #include <SDL2/SDL.h>
