@@ -1,6 +1,6 @@
 // The page around the program: settings from the address, the canvas, the
-// key panel, fullscreen, sharing, starting again, and the service worker that
-// keeps the site for offline use.
+// key panel, the gamepads, the pause, fullscreen, sharing, starting again,
+// and the service worker that keeps the site for offline use.
 //
 // A shared flight is the key script of the flight, compressed with raw
 // DEFLATE (RFC 1951) and written in base64url without padding (RFC 4648,
@@ -14,6 +14,7 @@
   var messageLine = document.getElementById('message');
   var restartBox = document.getElementById('restart');
   var panel = document.getElementById('panel');
+  var pausedNote = document.getElementById('paused');
   var restartClicked = false;
   // The site has files beside the page (index.wasm, the icons, the
   // manifest) and a note for when it is opened from disk; the single file
@@ -106,6 +107,18 @@
       if (offered) restartBox.querySelector('button').focus();
       else canvas.focus();
     },
+    // The browser's gamepads, which the program reads once a frame while
+    // the page is shown (none where the browser gives none to this page).
+    gamepads: function () {
+      try {
+        return (navigator.getGamepads && navigator.getGamepads()) || [];
+      } catch (error) {
+        return [];
+      }
+    },
+    // A pad's Start paused the demo: the page says so beside the picture,
+    // which stays as the PC shows it.
+    showPaused: function (paused) { pausedNote.hidden = !paused; },
     takeRestartClick: function () {
       var clicked = restartClicked;
       restartClicked = false;
