@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/replay/key_script.h"
+#include "platform/window/window_events.h"
 #include "session/disk_files.h"
 #include "session/session.h"
 #include "session/virtual_clock_host.h"
-#include "platform/window/window_events.h"
 
 namespace orbilux {
 namespace {

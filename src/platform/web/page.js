@@ -107,14 +107,33 @@
       if (offered) restartBox.querySelector('button').focus();
       else canvas.focus();
     },
-    // The browser's gamepads, which the program reads once a frame while
-    // the page is shown (none where the browser gives none to this page).
-    gamepads: function () {
+    // The browser's gamepads with the standard layout, which the program
+    // reads once a frame while the page shows: for each pad up to `count`,
+    // by its index, its buttons held as bits by their index (at `buttons`,
+    // 32 bits a pad) and its first four axes (at `axes`, four floats a pad).
+    // Gives the pads found as bits by their index.
+    readGamepads: function (buttons, axes, count) {
+      var pads = [];
       try {
-        return (navigator.getGamepads && navigator.getGamepads()) || [];
+        pads = (navigator.getGamepads && navigator.getGamepads()) || [];
       } catch (error) {
-        return [];
+        // A page the browser gives no gamepads to has none.
       }
+      var found = 0;
+      for (var i = 0; i < count && i < pads.length; ++i) {
+        var pad = pads[i];
+        if (!pad || !pad.connected || pad.mapping !== 'standard') continue;
+        found |= 1 << i;
+        var held = 0;
+        for (var b = 0; b < pad.buttons.length && b < 32; ++b) {
+          if (pad.buttons[b].pressed) held |= 1 << b;
+        }
+        HEAPU32[(buttons >> 2) + i] = held >>> 0;
+        for (var a = 0; a < 4; ++a) {
+          HEAPF32[(axes >> 2) + i * 4 + a] = a < pad.axes.length ? pad.axes[a] : 0;
+        }
+      }
+      return found;
     },
     // A pad's Start paused the demo: the page says so beside the picture,
     // which stays as the PC shows it.

@@ -18,26 +18,8 @@ EM_JS(void, JsCopyKeys, (char* out, int size), { stringToUTF8(Module.orbilux.key
 EM_JS(void, JsPutPicture, (const uint8_t* rgba, int x, int y, int width, int height),
       { Module.orbilux.putPicture(rgba, x, y, width, height); });
 EM_JS(int, JsPageHidden, (), { return document.hidden ? 1 : 0; });
-// Each pad's buttons held, as bits by their index, and its first four axes;
-// the pads found, as bits by their index.
-EM_JS(int, JsReadGamepads, (uint32_t* buttons, float* axes, int count), {
-  var found = 0;
-  var pads = Module.orbilux.gamepads();
-  for (var i = 0; i < count && i < pads.length; ++i) {
-    var pad = pads[i];
-    if (!pad || !pad.connected || pad.mapping !== 'standard') continue;
-    found |= 1 << i;
-    var held = 0;
-    for (var b = 0; b < pad.buttons.length && b < 32; ++b) {
-      if (pad.buttons[b].pressed) held |= 1 << b;
-    }
-    HEAPU32[(buttons >> 2) + i] = held >>> 0;
-    for (var a = 0; a < 4; ++a) {
-      HEAPF32[(axes >> 2) + i * 4 + a] = a < pad.axes.length ? pad.axes[a] : 0;
-    }
-  }
-  return found;
-});
+EM_JS(int, JsReadGamepads, (uint32_t * buttons, float* axes, int count),
+      { return Module.orbilux.readGamepads(buttons, axes, count); });
 EM_JS(void, JsShowPaused, (int paused), { Module.orbilux.showPaused(paused != 0); });
 EM_JS(void, JsShowMessage, (const char* text), { Module.orbilux.showMessage(UTF8ToString(text)); });
 EM_JS(void, JsOfferRestart, (int offered), { Module.orbilux.offerRestart(offered != 0); });

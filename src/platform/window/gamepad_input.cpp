@@ -34,9 +34,7 @@ constexpr std::array<SDL_GameControllerAxis, 4> kSdlAxes = {
 // A trigger counts as held past half way, as a stick's push does.
 constexpr Sint16 kTriggerHeld = 16384;
 
-float AxisValue(Sint16 value) {
-  return std::max(-1.0F, static_cast<float>(value) / 32767.0F);
-}
+float AxisValue(Sint16 value) { return std::max(-1.0F, static_cast<float>(value) / 32767.0F); }
 
 GamepadState StateOf(SDL_GameController* pad) {
   GamepadState state;
@@ -110,7 +108,8 @@ void GamepadInput::Close(SDL_JoystickID id) {
 void GamepadInput::Poll(int64_t now) {
   for (size_t slot = 0; slot < pads_.size(); ++slot) {
     if (pads_[slot] == nullptr) continue;
-    for (const GamepadOutput& output : keys_.Poll(static_cast<int>(slot), StateOf(pads_[slot]), now)) {
+    for (const GamepadOutput& output :
+         keys_.Poll(static_cast<int>(slot), StateOf(pads_[slot]), now)) {
       Give(output, now);
     }
   }
@@ -124,7 +123,7 @@ void GamepadInput::Give(const GamepadOutput& output, int64_t now) {
 
 int GamepadInput::OpenPads() const {
   return static_cast<int>(std::count_if(pads_.begin(), pads_.end(),
-                                         [](SDL_GameController* pad) { return pad != nullptr; }));
+                                        [](SDL_GameController* pad) { return pad != nullptr; }));
 }
 
 }  // namespace orbilux
