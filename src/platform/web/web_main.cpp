@@ -1,6 +1,6 @@
 // The demo in a web page: the emulated PC on the browser's clock, keys from
-// the page's key events and gamepads, the picture on its canvas. The frame loop blocks as
-// on a PC; its waits give the browser its turn (ASYNCIFY).
+// the page's key events and gamepads, the picture on its canvas. The frame
+// loop blocks as on a PC; its waits give the browser its turn (ASYNCIFY).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
