@@ -405,6 +405,7 @@ const cases = {
     check(link.startsWith(url) && link.includes('#keys='), `the shared link is ${link}`);
     const script = await recording(page);
     const keys = scriptKeys(script);
+    console.log(`keys typed by the pad: ${keys.join(' ')}`);
     check(JSON.stringify(keys) === JSON.stringify(['space', 'left', 'f', 'up', 'a', '+']),
           `the recording holds ${keys}`);
     const lastFrame = Math.max(...script.split('\n').filter((l) => /^\s*\d/.test(l))
@@ -462,6 +463,116 @@ const cases = {
 
     await tap('KeyQ');
     await page.waitForSelector('#restart:not([hidden])', { timeout: 5000 });
+  },
+
+  // A gamepad in the standard layout flies as the keyboard does: Start
+  // answers the title screen, the D-pad types arrows (repeating while held)
+  // and the flight it typed is the native one of the same keys; Start pauses
+  // the demo, says so beside the picture and not on it, and Start again goes
+  // on; Guide quits and Start starts again. The pad is read once a frame,
+  // and not at all while the page is hidden.
+  async gamepad({ page, url }) {
+    await page.evaluateOnNewDocument(() => {
+      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false,
+                                                          value: 0 }));
+      window.testPad = { id: 'test pad', index: 0, connected: true, mapping: 'standard',
+                         timestamp: 0, buttons, axes: [0, 0, 0, 0] };
+      window.padReads = 0;
+      Object.defineProperty(Navigator.prototype, 'getGamepads', {
+        configurable: true,
+        value: () => {
+          ++window.padReads;
+          return [window.testPad, null, null, null];
+        },
+      });
+    });
+    const kStart = 9, kRight = 15, kGuide = 16;
+    const hold = (button, held) => page.evaluate((b, h) => {
+      window.testPad.buttons[b].pressed = h;
+      window.testPad.buttons[b].value = h ? 1 : 0;
+    }, button, held);
+    const press = async (button) => {
+      await hold(button, true);
+      await sleep(150);
+      await hold(button, false);
+      await sleep(150);
+    };
+    const reads = () => page.evaluate(() => window.padReads);
+    const pausedNote = () => page.$eval('#paused', (note) => {
+      const box = (element) => {
+        const r = element.getBoundingClientRect();
+        return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+      };
+      return { shown: !note.hidden && note.offsetHeight > 0, text: note.textContent,
+               box: box(note), screen: box(document.getElementById('screen')) };
+    });
+
+    await page.goto(url);
+    await waitForTitle(page);
+    await press(kStart);
+    await waitForFrame(page, 10);
+    check(JSON.stringify(scriptKeys(await recording(page))) === '["space"]',
+          `Start at the title typed ${scriptKeys(await recording(page))}`);
+
+    // Read once a frame.
+    const [reads0, frames0] = [await reads(), await figure(page, kFrames)];
+    await sleep(1000);
+    const perFrame = (await reads() - reads0) / (await figure(page, kFrames) - frames0);
+    console.log(`pad reads per frame: ${perFrame.toFixed(2)}`);
+    check(perFrame >= 0.9 && perFrame <= 1.2, `the pad was read ${perFrame.toFixed(2)} times a frame`);
+
+    await hold(kRight, true);
+    await sleep(1200);
+    await hold(kRight, false);
+    await sleep(300);
+    const script = await recording(page);
+    const keys = scriptKeys(script);
+    console.log(`keys typed by the pad: ${keys.join(' ')}`);
+    check(keys.length >= 6 && keys[0] === 'space' && keys.slice(1).every((k) => k === 'right'),
+          `holding the D-pad right for 1.2 s typed ${keys}`);
+
+    // Start pauses: the picture is the PC's and stands still, the note is
+    // beside it, the pad types nothing meanwhile.
+    await press(kStart);
+    const note = await pausedNote();
+    check(note.shown && note.text === 'Paused', `paused, the page says "${note.text}"`);
+    check(!overlap(note.box, note.screen), 'the pause is said on the picture');
+    const pausedFrames = await figure(page, kFrames);
+    const still = await canvasPixels(page);
+    await press(kRight);
+    await sleep(400);
+    check(await figure(page, kFrames) - pausedFrames <= 1, 'the demo ran on while paused');
+    check(differingPixels(still, await canvasPixels(page)) === 0, 'the picture changed while paused');
+    check(await recording(page) === script, 'the pad typed while paused');
+    await press(kStart);
+    check(!(await pausedNote()).shown, 'the page says paused after Start again');
+    const goneOn = await figure(page, kFrames);
+    await sleep(300);
+    check(await figure(page, kFrames) - goneOn >= 10, 'the demo did not go on after Start again');
+
+    // Hidden, the page reads no pad.
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await sleep(200);
+    const readsHidden = await reads();
+    await sleep(600);
+    check(await reads() === readsHidden, `the pad was read ${await reads() - readsHidden} times hidden`);
+    await setHidden(false);
+    await sleep(200);
+
+    await press(kGuide);
+    await page.waitForSelector('#restart:not([hidden])', { timeout: 5000 });
+    await press(kStart);
+    await page.waitForSelector('#restart', { hidden: true, timeout: 5000 });
+
+    const lastFrame = Math.max(...script.split('\n').filter((l) => /^\s*\d/.test(l))
+        .map((l) => Number(l.trim().split(/\s+/)[0])));
+    const frames = lastFrame + 40;
+    checkSamePicture(await testModePicture(page, url, frames, nativeLink(script)),
+                     nativeScreenshot(script, frames, 'pad'), 'the flight the pad typed');
   },
 
   // The retrace is paced at 70 Hz from the clock: 70 presents a second.

@@ -2,9 +2,10 @@
 # Keeping a flight in the window, under Xvfb, driven by xdotool: F12 twice and
 # Shift+F12 twice leave two 640x480 screenshots and a GIF of several frames in
 # the capture folder; the keys of a live flight, recorded, replay headless as
-# the same flight as the live run's trace; Pause halts the demo and swallows
-# the key that ends it; a remembered window opens at the size it was left
-# at; a looping replay starts again from the title screen.
+# the same flight as the live run's trace; Pause halts the demo, says so in
+# the title and swallows the key that ends it; a remembered window opens at
+# the size it was left at; a looping replay starts again from the title
+# screen.
 # Skips (77) where Xvfb is not installed.
 set -uo pipefail
 orbilux=$1
@@ -68,8 +69,8 @@ strip() { sed 's/"statusText":"[^"]*",//' "$1"; }
 cmp -s <(strip "$work/live.jsonl") <(strip "$work/replay.jsonl") ||
   fail "the replay's flight differs from the live one: $(diff <(strip "$work/live.jsonl") <(strip "$work/replay.jsonl") | head -3)"
 
-# Pause: nothing moves until the next key, which is swallowed; the time
-# paused is told apart and is no missed retrace.
+# Pause: nothing moves until the next key, which is swallowed; the title
+# says so meanwhile; the time paused is told apart and is no missed retrace.
 start_window --stats --trace "$work/paused.jsonl"
 xdotool key x
 sleep 0.3
@@ -77,12 +78,16 @@ xdotool key Right
 sleep 0.3
 xdotool key Pause
 sleep 0.2
+timeout 5 xdotool search --sync --name '^Orbilux v\.1b - paused$' > /dev/null ||
+  fail "the title does not say the demo is paused"
 shot pause1
 sleep 0.8
 shot pause2
 cmp -s "$work/pause1.ppm" "$work/pause2.ppm" || fail "the picture moved while paused"
 xdotool key f
 sleep 0.3
+timeout 5 xdotool search --sync --name '^Orbilux v\.1b$' > /dev/null ||
+  fail "the title says paused after the pause"
 xdotool key q
 ended "q after a pause"
 grep -q '"speed":0,' "$work/paused.jsonl" || fail "no frame at rest"

@@ -1,6 +1,6 @@
 // The page around the program: settings from the address, the canvas, the
-// key panel, fullscreen, sharing, starting again, and the service worker that
-// keeps the site for offline use.
+// key panel, the gamepads, the pause, fullscreen, sharing, starting again,
+// and the service worker that keeps the site for offline use.
 //
 // A shared flight is the key script of the flight, compressed with raw
 // DEFLATE (RFC 1951) and written in base64url without padding (RFC 4648,
@@ -14,6 +14,7 @@
   var messageLine = document.getElementById('message');
   var restartBox = document.getElementById('restart');
   var panel = document.getElementById('panel');
+  var pausedNote = document.getElementById('paused');
   var restartClicked = false;
   // The site has files beside the page (index.wasm, the icons, the
   // manifest) and a note for when it is opened from disk; the single file
@@ -106,6 +107,37 @@
       if (offered) restartBox.querySelector('button').focus();
       else canvas.focus();
     },
+    // The browser's gamepads with the standard layout, which the program
+    // reads once a frame while the page shows: for each pad up to `count`,
+    // by its index, its buttons held as bits by their index (at `buttons`,
+    // 32 bits a pad) and its first four axes (at `axes`, four floats a pad).
+    // Gives the pads found as bits by their index.
+    readGamepads: function (buttons, axes, count) {
+      var pads = [];
+      try {
+        pads = (navigator.getGamepads && navigator.getGamepads()) || [];
+      } catch (error) {
+        // A page the browser gives no gamepads to has none.
+      }
+      var found = 0;
+      for (var i = 0; i < count && i < pads.length; ++i) {
+        var pad = pads[i];
+        if (!pad || !pad.connected || pad.mapping !== 'standard') continue;
+        found |= 1 << i;
+        var held = 0;
+        for (var b = 0; b < pad.buttons.length && b < 32; ++b) {
+          if (pad.buttons[b].pressed) held |= 1 << b;
+        }
+        HEAPU32[(buttons >> 2) + i] = held >>> 0;
+        for (var a = 0; a < 4; ++a) {
+          HEAPF32[(axes >> 2) + i * 4 + a] = a < pad.axes.length ? pad.axes[a] : 0;
+        }
+      }
+      return found;
+    },
+    // A pad's Start paused the demo: the page says so beside the picture,
+    // which stays as the PC shows it.
+    showPaused: function (paused) { pausedNote.hidden = !paused; },
     takeRestartClick: function () {
       var clicked = restartClicked;
       restartClicked = false;

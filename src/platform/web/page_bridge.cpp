@@ -18,6 +18,9 @@ EM_JS(void, JsCopyKeys, (char* out, int size), { stringToUTF8(Module.orbilux.key
 EM_JS(void, JsPutPicture, (const uint8_t* rgba, int x, int y, int width, int height),
       { Module.orbilux.putPicture(rgba, x, y, width, height); });
 EM_JS(int, JsPageHidden, (), { return document.hidden ? 1 : 0; });
+EM_JS(int, JsReadGamepads, (uint32_t * buttons, float* axes, int count),
+      { return Module.orbilux.readGamepads(buttons, axes, count); });
+EM_JS(void, JsShowPaused, (int paused), { Module.orbilux.showPaused(paused != 0); });
 EM_JS(void, JsShowMessage, (const char* text), { Module.orbilux.showMessage(UTF8ToString(text)); });
 EM_JS(void, JsOfferRestart, (int offered), { Module.orbilux.offerRestart(offered != 0); });
 EM_JS(int, JsRestartClicked, (), { return Module.orbilux.takeRestartClick() ? 1 : 0; });
@@ -43,6 +46,18 @@ void PutPicture(const uint8_t* rgba, int x, int y, int width, int height) {
   JsPutPicture(rgba, x, y, width, height);
 }
 bool PageHidden() { return JsPageHidden() != 0; }
+uint32_t ReadGamepads(PageGamepads& pads) {
+  std::array<uint32_t, GamepadKeys::kMaxPads> buttons{};
+  std::array<float, 4 * GamepadKeys::kMaxPads> axes{};
+  const auto found =
+      static_cast<uint32_t>(JsReadGamepads(buttons.data(), axes.data(), GamepadKeys::kMaxPads));
+  for (size_t i = 0; i < pads.size(); ++i) {
+    pads[i].buttons = buttons[i];
+    for (size_t a = 0; a < 4; ++a) pads[i].axes[a] = axes[i * 4 + a];
+  }
+  return found;
+}
+void ShowPaused(bool paused) { JsShowPaused(paused ? 1 : 0); }
 void ShowPageMessage(const std::string& text) { JsShowMessage(text.c_str()); }
 void OfferRestart(bool offered) { JsOfferRestart(offered ? 1 : 0); }
 bool RestartClicked() { return JsRestartClicked() != 0; }

@@ -1,9 +1,13 @@
 // What the page's script gives the program and what the program tells the
-// page: the settings from the address, the picture, the run's end.
+// page: the settings from the address, the gamepads, the picture, the
+// pause, the run's end.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+
+#include "platform/host/gamepad_keys.h"
 
 namespace orbilux {
 
@@ -19,6 +23,13 @@ PageSettings ReadPageSettings();
 // Copies the rectangle of the 640x350 RGBA picture to the canvas.
 void PutPicture(const uint8_t* rgba, int x, int y, int width, int height);
 bool PageHidden();
+// The browser's gamepads (navigator.getGamepads()) by their index, those
+// with their buttons in the standard layout's places: a bit of the result
+// (by index) for each pad there, its state in `pads`.
+using PageGamepads = std::array<GamepadState, GamepadKeys::kMaxPads>;
+uint32_t ReadGamepads(PageGamepads& pads);
+// Says beside the picture that the demo is paused, or no more.
+void ShowPaused(bool paused);
 // A line under the picture (empty: none).
 void ShowPageMessage(const std::string& text);
 // While the farewell is on the screen the page offers to start again.

@@ -1,6 +1,6 @@
 // The demo in a web page: the emulated PC on the browser's clock, keys from
-// the page's key events, the picture on its canvas. The frame loop blocks as
-// on a PC; its waits give the browser its turn (ASYNCIFY).
+// the page's key events and gamepads, the picture on its canvas. The frame
+// loop blocks as on a PC; its waits give the browser its turn (ASYNCIFY).
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host/gamepad_keys.h"
+#include "platform/host/gamepad_start.h"
+#include "platform/host/pause_clock.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/web/canvas_picture.h"
 #include "platform/web/dom_keys.h"
@@ -63,22 +66,29 @@ class CanvasPresenter {
   CanvasPicture picture_;
 };
 
-// The page's clock, less the time the page was hidden; keys from the page's
-// key events.
+// The page's clock, less the time the page was hidden or a pad's Start
+// paused the demo; keys from the page's key events and its gamepads.
 class PageHost final : public Host {
  public:
-  explicit PageHost(CanvasPresenter& presenter)
-      : presenter_(presenter), lastWake_(BrowserNanos()) {}
+  PageHost(CanvasPresenter& presenter, double refreshHz)
+      : presenter_(presenter),
+        lastWake_(BrowserNanos()),
+        framePeriod_(static_cast<int64_t>(1e9 / refreshHz)) {}
 
   void SetKeySink(KeySink& sink) override { sink_ = &sink; }
-  int64_t Now() override { return BrowserNanos() - hiddenNanos_; }
+  int64_t Now() override { return pause_.PcTime(BrowserNanos()); }
 
   // Returns early when a key came, as the page's events arrive while it
-  // sleeps.
+  // sleeps; while a pad's Start pauses the demo, the wait goes on.
   void SleepUntil(int64_t deadline) override {
     gFigures.busyNanos += static_cast<double>(BrowserNanos() - lastWake_);
     for (keyCame_ = false; !keyCame_;) {
       PauseWhileHidden();
+      PollGamepads();
+      if (pause_.PausedFor(PauseClock::kPauseKey)) {
+        emscripten_sleep(kPollMillis);
+        continue;
+      }
       const int64_t now = Now();
       if (deadline <= now) break;
       const int64_t left = deadline - now;
@@ -90,7 +100,10 @@ class PageHost final : public Host {
 
   void Present(const Picture& picture) override { presenter_.Present(picture); }
   bool StopRequested() const override { return false; }
+  void RunStarting(int /*run*/) override { atTitle_ = true; }
   void FrameEnded(const FrameNews& news) override {
+    atTitle_ = false;
+    frameEnded_ = true;
     gFigures.frames = static_cast<double>(news.frame);
     gFigures.missedRetraces = static_cast<double>(news.missedRetraces);
   }
@@ -103,6 +116,11 @@ class PageHost final : public Host {
         PcKeyFromDom({event.code, event.key, event.shiftKey != 0, event.ctrlKey != 0,
                       event.altKey != 0, event.metaKey != 0});
     if (!key) return false;
+    // As on the PC, the key that ends the pause is swallowed.
+    if (pause_.PausedFor(PauseClock::kPauseKey)) {
+      if (event.repeat == 0) Resume();
+      return true;
+    }
     if (listenForRestart_) {
       // A key held since the quit repeats; only a new press starts again.
       restartKey_ = restartKey_ || event.repeat == 0;
@@ -121,21 +139,73 @@ class PageHost final : public Host {
   }
   bool TakeRestartKey() { return std::exchange(restartKey_, false); }
 
+  // Reads the page's gamepads once a frame of the PC's; while no frame runs
+  // (the title screen, a pause, the farewell), once in two frames' time;
+  // never while the page is hidden. At the farewell a pad's Start starts
+  // again.
+  void PollGamepads() {
+    const int64_t now = BrowserNanos();
+    if (!frameEnded_ && now - lastPadPoll_ < 2 * framePeriod_) return;
+    frameEnded_ = false;
+    lastPadPoll_ = now;
+    const uint32_t found = ReadGamepads(padStates_);
+    for (int pad = 0; pad < GamepadKeys::kMaxPads; ++pad) {
+      if ((found & (uint32_t{1} << pad)) == 0) {
+        padKeys_.Disconnect(pad);
+        continue;
+      }
+      for (const GamepadOutput& output :
+           padKeys_.Poll(pad, padStates_[static_cast<size_t>(pad)], now)) {
+        FromPad(output, now);
+      }
+    }
+    ShowPausedIfChanged();
+  }
+
  private:
+  void FromPad(const GamepadOutput& output, int64_t now) {
+    if (listenForRestart_) {
+      restartKey_ = restartKey_ || output.kind == GamepadOutput::Kind::Start;
+      return;
+    }
+    const KeyText key = PadKeyToType(output, atTitle_, pause_, now);
+    if (key.Empty() || sink_ == nullptr) return;
+    sink_->Key(key);
+    keyCame_ = true;
+  }
+
+  void Resume() {
+    pause_.End(PauseClock::kPauseKey, BrowserNanos());
+    ShowPausedIfChanged();
+  }
+
+  void ShowPausedIfChanged() {
+    const bool paused = pause_.PausedFor(PauseClock::kPauseKey);
+    if (paused != pausedShown_) ShowPaused(paused);
+    pausedShown_ = paused;
+  }
+
   // Time stands still for the PC while the page is hidden, so it does not
   // count the retraces of that time as missed when it shows again.
   void PauseWhileHidden() {
     if (!PageHidden()) return;
-    const int64_t start = BrowserNanos();
+    pause_.Begin(PauseClock::kUnfocused, BrowserNanos());
     while (PageHidden()) emscripten_sleep(kPollMillis * 5);
-    hiddenNanos_ += BrowserNanos() - start;
+    pause_.End(PauseClock::kUnfocused, BrowserNanos());
   }
 
   CanvasPresenter& presenter_;
   KeySink* sink_ = nullptr;
-  int64_t hiddenNanos_ = 0;
+  PauseClock pause_;
   int64_t lastWake_;
   bool keyCame_ = false;
+  GamepadKeys padKeys_;
+  PageGamepads padStates_{};
+  int64_t framePeriod_;
+  int64_t lastPadPoll_ = INT64_MIN / 2;
+  bool frameEnded_ = false;
+  bool atTitle_ = false;
+  bool pausedShown_ = false;
   bool listenForRestart_ = false;
   bool restartKey_ = false;
 };
@@ -166,7 +236,10 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* host) {
 void WaitForRestart(PageHost& host) {
   OfferRestart(true);
   host.ListenForRestart(true);
-  while (!RestartClicked() && !host.TakeRestartKey()) emscripten_sleep(kPollMillis);
+  while (!RestartClicked() && !host.TakeRestartKey()) {
+    emscripten_sleep(kPollMillis);
+    if (!PageHidden()) host.PollGamepads();
+  }
   host.ListenForRestart(false);
   OfferRestart(false);
 }
@@ -202,7 +275,7 @@ void Run() {
     MarkTestDone();
     return;
   }
-  auto host = std::make_unique<PageHost>(*presenter);
+  auto host = std::make_unique<PageHost>(*presenter, settings.refreshHz);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, host.get(), EM_TRUE, OnKeyDown);
   for (;;) RunOnce(*host, options, settings, keys);
 }

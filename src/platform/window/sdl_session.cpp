@@ -26,6 +26,10 @@ Status SdlSession::Start() {
   return {};
 }
 
+bool SdlSession::StartGamepads() {
+  return started_ && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
+
 bool SdlSession::ShowsAWindow() const {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr) return false;

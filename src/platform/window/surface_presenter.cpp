@@ -160,10 +160,10 @@ void SurfacePresenter::DrawOutputRow(std::span<const uint8_t, kPixelCount> pictu
                                      bool sourceWidth) {
   const PixelRect& place = layout_.place;
   const AxisSample& sample = rows_[static_cast<size_t>(outRow)];
-  uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) +
-                                              static_cast<ptrdiff_t>(place.y + outRow) *
-                                                  surface_->pitch) +
-                  place.x;
+  uint32_t* out =
+      reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) +
+                                  static_cast<ptrdiff_t>(place.y + outRow) * surface_->pitch) +
+      place.x;
   const uint32_t weight = sample.weight;
   if (sourceWidth) {
     const uint8_t* top = picture.data() + size_t{sample.first} * kPixelWidth;

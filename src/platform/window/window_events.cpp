@@ -23,6 +23,10 @@ void WindowEvents::Handle(const SDL_Event& event) {
     case SDL_RENDER_DEVICE_RESET: Changed(); break;
     case SDL_KEYDOWN: HandleKeyDown(event.key); break;
     case SDL_TEXTINPUT: HandleText(event.text.text); break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (gamepads_ != nullptr) gamepads_->DeviceChanged(event.cdevice);
+      break;
     default: break;
   }
 }

@@ -2,13 +2,15 @@
 // and Shift+F12 as capture commands; the close button ends the run;
 // minimising stops the drawing; a new size, a restore or a lost picture asks
 // for a redraw; Alt+Enter and F11 toggle desktop fullscreen; the Pause key
-// (and, when asked for, the loss of focus) pauses the PC's clock.
+// (and, when asked for, the loss of focus) pauses the PC's clock; a gamepad
+// plugged in or unplugged goes to the gamepads.
 #pragma once
 
 #include <SDL2/SDL.h>
 
 #include "platform/host/pause_clock.h"
 #include "platform/window/capture_keys.h"
+#include "platform/window/gamepad_input.h"
 #include "platform/window/latency_meter.h"
 #include "platform/window/presenter.h"
 #include "session/host.h"
@@ -26,6 +28,7 @@ class WindowEvents {
         pauseUnfocused_(pauseUnfocused) {}
 
   void SetSink(KeySink& sink) { sink_ = &sink; }
+  void SetGamepads(GamepadInput& gamepads) { gamepads_ = &gamepads; }
   // Handles the events that have come, without waiting.
   void TakeWaiting();
   // Waits up to `millis` for an event and handles it.
@@ -55,6 +58,7 @@ class WindowEvents {
   PauseClock& pause_;
   bool pauseUnfocused_;
   KeySink* sink_ = nullptr;
+  GamepadInput* gamepads_ = nullptr;
   bool redrawPending_ = false;
   bool minimised_ = false;
   bool closed_ = false;

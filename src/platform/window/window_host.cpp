@@ -20,6 +20,7 @@
 #include "platform/pc/emulated_pc.h"
 #include "platform/replay/capture_names.h"
 #include "platform/window/capture_keys.h"
+#include "platform/window/gamepad_input.h"
 #include "platform/window/latency_meter.h"
 #include "platform/window/presenter.h"
 #include "platform/window/retrace_rate.h"
@@ -56,9 +57,14 @@ class WindowHost final : public Host {
   WindowHost(SDL_Window* window, Presenter& presenter, bool pauseUnfocused)
       : window_(window),
         presenter_(presenter),
-        events_(window, presenter, latency_, pause_, pauseUnfocused) {}
+        events_(window, presenter, latency_, pause_, pauseUnfocused) {
+    events_.SetGamepads(gamepads_);
+  }
 
-  void SetKeySink(KeySink& sink) override { events_.SetSink(sink); }
+  void SetKeySink(KeySink& sink) override {
+    events_.SetSink(sink);
+    gamepads_.SetSink(sink);
+  }
 
   // The PC's clock leaves out the time spent paused.
   int64_t Now() override { return pause_.PcTime(MonotonicNanos()); }
@@ -68,6 +74,8 @@ class WindowHost final : public Host {
   void SleepUntil(int64_t deadline) override {
     for (;;) {
       events_.TakeWaiting();
+      gamepads_.Poll(MonotonicNanos());
+      ShowTitle();
       if (StopRequested() || RedrawWanted()) return;
       if (pause_.Paused()) {
         events_.WaitAndTake(kLongestWaitMillis);
@@ -97,14 +105,18 @@ class WindowHost final : public Host {
   bool RedrawWanted() const override { return events_.RedrawPending() && !events_.Minimised(); }
   bool Failed() const override { return !failure_.empty(); }
 
+  // The pads' Start answers the title screen until its prompt is answered.
+  void RunStarting(int /*run*/) override { gamepads_.SetAtTitle(true); }
   void FrameEnded(const FrameNews& news) override {
+    gamepads_.SetAtTitle(false);
     latency_.FrameEnded(news.queuedKeys, news.frame, MonotonicNanos());
   }
 
   // Capture notices and the recording's marker show in the title.
   void ShowNotice(std::string_view notice) override {
-    const std::string title = std::string(kTitle) + std::string(notice);
-    SDL_SetWindowTitle(window_, title.c_str());
+    notice_ = notice;
+    titleShown_ = false;
+    ShowTitle();
   }
 
   bool FailedInGraphics() const { return failedInGraphics_; }
@@ -121,6 +133,15 @@ class WindowHost final : public Host {
   }
 
  private:
+  // The title says whether the demo is paused, then the capture notice.
+  void ShowTitle() {
+    if (titleShown_ && titlePaused_ == pause_.Paused()) return;
+    titlePaused_ = pause_.Paused();
+    titleShown_ = true;
+    const std::string title = std::string(kTitle) + (titlePaused_ ? " - paused" : "") + notice_;
+    SDL_SetWindowTitle(window_, title.c_str());
+  }
+
   void Draw(const Picture& picture) {
     if (events_.Minimised() || Failed()) return;
     events_.Redrawn();
@@ -133,9 +154,13 @@ class WindowHost final : public Host {
   LatencyMeter latency_;
   PauseClock pause_;
   WindowEvents events_;
+  GamepadInput gamepads_{pause_, latency_};
   WindowStats stats_;
   bool failedInGraphics_ = false;
   std::string failure_;  // empty while drawing works
+  std::string notice_;
+  bool titleShown_ = true;  // the window opened with the plain title
+  bool titlePaused_ = false;
 };
 
 // Where the window manager's frame around the window is known, the window
@@ -261,6 +286,8 @@ class OpenedWindow {
     }
     GrowOnGpu(window_, *presenter_, options, desktop);
     SDL_StartTextInput();
+    // Without game controllers the window still flies by the keyboard.
+    (void)sdl_.StartGamepads();
     return {};
   }
 
