@@ -10,7 +10,8 @@
 #    6 platform/replay/ options.h version_text.h   key sources, key replay and recording, outputs
 #    7 session/ platform/host/      the one session every host runs through; host services
 #    8 options/ config/ command_line.*   the table of options, the settings file, the command line
-#    9 platform/window/ terminal/ headless/ web/   the hosts; none includes another
+#    9 platform/window/ terminal/ headless/ web/ (every other folder of platform/)
+#                                   the hosts; none includes another
 #   10 main.cpp                     picks the host and runs the session on it
 # Prints each include that breaks this and fails if there is one.
 set -euo pipefail
@@ -28,12 +29,13 @@ floor() {
     platform/replay/* | options.h | version_text.h) echo 6 ;;
     session/* | platform/host/*) echo 7 ;;
     options/* | config/* | command_line.*) echo 8 ;;
-    platform/window/* | platform/terminal/* | platform/headless/* | platform/web/*) echo 9 ;;
+    # Every other folder of platform/ is a host.
+    platform/*/*) echo 9 ;;
     main.cpp) echo 10 ;;
     *) echo "" ;;
   esac
 }
-host_of() { [[ $1 =~ ^platform/(window|terminal|headless|web)/ ]] && echo "${BASH_REMATCH[1]}" || true; }
+host_of() { [[ $1 =~ ^platform/([^/]+)/ ]] && echo "${BASH_REMATCH[1]}" || true; }
 
 bad=0
 while IFS= read -r file; do
