@@ -60,8 +60,8 @@ WindowMemory WindowMemoryOfText(std::string_view text, std::string_view fileName
 std::string WindowMemoryText(const WindowMemory& memory) {
   std::string text = "# The window as orbilux last left it (remember-window = true).\n";
   if (memory.width > 0 && memory.height > 0) {
-    text += "width = " + std::to_string(memory.width) + "\nheight = " +
-            std::to_string(memory.height) + "\n";
+    text += "width = " + std::to_string(memory.width) +
+            "\nheight = " + std::to_string(memory.height) + "\n";
   }
   text += memory.fullscreen ? "fullscreen = true\n" : "fullscreen = false\n";
   return text;

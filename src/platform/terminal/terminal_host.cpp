@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +17,7 @@
 
 #include "common/error.h"
 #include "common/printable_text.h"
+#include "options/option_table.h"
 #include "platform/host/host_clock.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/terminal/cell_choice.h"
@@ -28,7 +29,6 @@
 #include "platform/terminal/terminal_signals.h"
 #include "platform/terminal/terminal_stats.h"
 #include "platform/terminal/tty.h"
-#include "options/option_table.h"
 #include "session/disk_files.h"
 #include "session/host.h"
 #include "session/session.h"
@@ -365,7 +365,7 @@ Result<RunEnd> RunTerminal(const Options& options) {
   const double hz = options.refreshHz.value_or(kDefaultRefreshHz);
   const DemoEnd end = session.Run(*host, PcSettings{hz, options.uncapped});
   host->Leave();
-  const Result<RunEnd> done = session.Finish(*host, end);
+  Result<RunEnd> done = session.Finish(*host, end);
   host->Close();
   if (!done) return done;
   if (tty::Stalled()) return TerminalHost::Stalled();
