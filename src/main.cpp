@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -42,7 +43,7 @@ bool WindowAvailable([[maybe_unused]] bool verbose) {
 #endif
 }
 
-Status RunChosenHost(const Options& options) {
+Result<RunEnd> RunChosenHost(const Options& options) {
   using HostKind = Options::HostKind;
   HostKind host = options.host;
   if (host == HostKind::Auto) {
@@ -81,19 +82,42 @@ Status PrintLink(const std::string& source) {
   return Show(*link + "\n", "link");
 }
 
-Status Run(int argc, char** argv) {
+// What the program did, as a run's end: no signal stopped what ends at once.
+Result<RunEnd> AsRunEnd(const Status& done) {
+  if (!done) return tl::unexpected(done.error());
+  return RunEnd{};
+}
+
+Result<RunEnd> Run(int argc, char** argv) {
   const Result<CommandLine> parsed = ParseCommandLine(argc, argv);
   if (!parsed) return tl::unexpected<Error>(parsed.error());
   const CommandLine& line = *parsed;
   for (const std::string& warning : line.warnings) Warn(stderr, warning);
   switch (line.action) {
-    case CommandLine::Action::Help: return Show(HelpText(), "help");
-    case CommandLine::Action::Version: return Show(VersionText() + "\n", "version");
-    case CommandLine::Action::WriteConfig: return Show(line.settingsText, "settings");
-    case CommandLine::Action::PrintLink: return PrintLink(line.linkSource);
+    case CommandLine::Action::Help: return AsRunEnd(Show(HelpText(), "help"));
+    case CommandLine::Action::Version: return AsRunEnd(Show(VersionText() + "\n", "version"));
+    case CommandLine::Action::WriteConfig: return AsRunEnd(Show(line.settingsText, "settings"));
+    case CommandLine::Action::PrintLink: return AsRunEnd(PrintLink(line.linkSource));
     case CommandLine::Action::Run: break;
   }
   return RunChosenHost(line.options);
+}
+
+// Ends the process by `signal`, as it would have ended had the signal not
+// been caught to put the outputs in place first: whoever sent it sees it (a
+// shell stops its script after Ctrl-C). 128 + its number, the shell's way
+// of telling it, should the process outlive it.
+int EndBy(int signal) {
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal, &fallback, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  return 128 + signal;
 }
 
 }  // namespace
@@ -103,7 +127,7 @@ int main(int argc, char** argv) {
   orbilux::HoldClosedStandardStreams();
   // The one place that names the program in a message and turns what went
   // wrong into the exit status.
-  const orbilux::Status done = orbilux::Run(argc, argv);
+  const orbilux::Result<orbilux::RunEnd> done = orbilux::Run(argc, argv);
   int status = 0;
   if (!done) {
     if (!done.error().message.empty()) {
@@ -119,5 +143,8 @@ int main(int argc, char** argv) {
     status = 1;
   }
   if (std::fflush(stderr) != 0 && status == 0) status = 1;
+  // A run a signal stopped ends by it once all is written; one that could
+  // not write its outputs says so with its own status.
+  if (status == 0 && done->signal != 0) return orbilux::EndBy(done->signal);
   return status;
 }

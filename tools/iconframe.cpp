@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   options.squarePixels = true;
   options.screenshotFile = argv[3];
   options.traceFile = argv[4];
-  const orbilux::Status flown = orbilux::RunHeadless(options);
+  const auto flown = orbilux::RunHeadless(options);
   if (flown) return 0;
   std::fprintf(stderr, "orbilux_iconframe: %s\n", flown.error().message.c_str());
   return orbilux::ExitStatusOf(flown.error().kind);

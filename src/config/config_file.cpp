@@ -1,8 +1,6 @@
 #include "config/config_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +9,7 @@
 #include <optional>
 #include <variant>
 
+#include "common/bounded_read.h"
 #include "common/printable_text.h"
 #include "common/user_folder.h"
 #include "options/option_table.h"
@@ -72,20 +71,16 @@ std::optional<std::string> WrittenValue(const OptionRow& row, const std::string&
   return std::nullopt;
 }
 
-std::string SizeText(size_t bytes) {
-  if (bytes % (size_t{1} << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
-  if (bytes % (size_t{1} << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
-  return std::to_string(bytes) + " bytes";
+bool IsNullDevice(const struct stat& status) {
+  struct stat null {};
+  return S_ISCHR(status.st_mode) && stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
+         null.st_rdev == status.st_rdev;
 }
 
 }  // namespace
 
-const char* AbsoluteOrNone(const char* xdgDir) {
-  return xdgDir != nullptr && xdgDir[0] == '/' ? xdgDir : nullptr;
-}
-
 std::string DefaultConfigPath(const char* xdgConfigHome, const char* home) {
-  return UserFile(AbsoluteOrNone(xdgConfigHome), home, ".config", "orbilux.conf");
+  return UserFile(xdgConfigHome, home, ".config", "orbilux.conf");
 }
 
 Status ReadSettingLines(std::string_view text, std::string_view fileName,
@@ -118,36 +113,15 @@ Status ReadSettingLines(std::string_view text, std::string_view fileName,
 }
 
 Result<FileText> ReadSmallFile(const std::string& path, size_t limit) {
-  // Without O_NONBLOCK, opening a FIFO would wait for a writer.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    if (errno == ENOENT) return FileText{true, {}};
-    return Failure(std::strerror(errno));
-  }
   struct stat status {};
-  FileText file;
-  std::string why;
-  if (fstat(fd, &status) != 0) {
-    why = std::strerror(errno);
-  } else if (!S_ISREG(status.st_mode)) {
-    why = S_ISDIR(status.st_mode) ? "it is a folder" : "it is not a regular file";
-  } else {
-    char buffer[16384];
-    for (;;) {
-      const ssize_t got = read(fd, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) why = std::strerror(errno);
-      if (got <= 0) break;
-      if (file.text.size() + static_cast<size_t>(got) > limit) {
-        why = "it is larger than " + SizeText(limit);
-        break;
-      }
-      file.text.append(buffer, static_cast<size_t>(got));
-    }
-  }
-  close(fd);
-  if (!why.empty()) return Failure(why);
-  return file;
+  if (stat(path.c_str(), &status) != 0 && errno == ENOENT) return FileText{true, {}};
+  // The null device reads as an empty file: "--config /dev/null" is how one
+  // says "no settings". Every other device is refused.
+  if (IsNullDevice(status)) return FileText{};
+  // A file named "-" is that file, not standard input.
+  Result<std::string> text = ReadBounded(path == "-" ? "./-" : path, limit);
+  if (!text) return Failure(std::move(text.error().message));
+  return FileText{false, std::move(*text)};
 }
 
 Result<SettingsFile> ReadSettingsFile(const std::string& path) {

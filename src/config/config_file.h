@@ -8,7 +8,7 @@
 // from a "#" or ";" that begins the line or follows a space; a value is the
 // rest of the line, or in double or single quotes (which keep a "#" and spaces
 // at its ends). A file that is not a regular one, or larger than 1 MiB, is
-// refused.
+// refused; the null device reads as an empty file.
 #pragma once
 
 #include <cstddef>
@@ -23,12 +23,8 @@
 
 namespace orbilux {
 
-// An XDG base directory's variable as the specification takes it: a relative
-// path is ignored, as are nullptr and the empty text.
-const char* AbsoluteOrNone(const char* xdgDir);
-
 // $XDG_CONFIG_HOME/orbilux/orbilux.conf, else $HOME/.config/orbilux/orbilux.conf;
-// empty when neither is known.
+// empty when neither is known. A relative $XDG_CONFIG_HOME is ignored.
 std::string DefaultConfigPath(const char* xdgConfigHome, const char* home);
 
 struct SettingLine {
@@ -43,7 +39,9 @@ Status ReadSettingLines(std::string_view text, std::string_view fileName,
                         std::vector<SettingLine>& lines);
 
 // The text of a file the program reads whole: a regular file of at most
-// `limit` bytes, never waiting on a pipe or device. `missing`: there is none.
+// `limit` bytes, never waiting on a pipe or device (the null device reads as
+// empty). `missing`: there is none. A Failure says only why not, as
+// ReadBounded does ("it is a directory", "it is a device").
 struct FileText {
   bool missing = false;
   std::string text;

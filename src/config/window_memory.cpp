@@ -1,8 +1,6 @@
 #include "config/window_memory.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "common/printable_text.h"
 #include "common/user_folder.h"
 #include "config/config_file.h"
+#include "platform/replay/output_file.h"
 
 namespace orbilux {
 
@@ -31,20 +30,14 @@ bool ReadSide(const std::string& text, int& side) {
 }  // namespace
 
 std::string WindowMemoryPath(const char* xdgStateHome, const char* home) {
-  return UserFile(AbsoluteOrNone(xdgStateHome), home, ".local/state", "window.conf");
+  return UserFile(xdgStateHome, home, ".local/state", "window.conf");
 }
 
-Result<WindowMemory> ReadWindowMemory(const std::string& path) {
+WindowMemory WindowMemoryOfText(std::string_view text, std::string_view fileName) {
   WindowMemory memory;
-  const Result<FileText> file = ReadSmallFile(path, kLargestFile);
-  if (!file) {
-    return Failure("the remembered window is left out: cannot read " + Printable(path, 200) + ": " +
-                   file.error().message);
-  }
-  if (file->missing) return memory;
   std::vector<SettingLine> lines;
   // The lines before a bad one still count.
-  static_cast<void>(ReadSettingLines(file->text, path, lines));
+  static_cast<void>(ReadSettingLines(text, fileName, lines));
   WindowMemory read;
   bool haveWidth = false, haveHeight = false;
   for (const SettingLine& line : lines) {
@@ -64,24 +57,40 @@ Result<WindowMemory> ReadWindowMemory(const std::string& path) {
   return memory;
 }
 
+std::string WindowMemoryText(const WindowMemory& memory) {
+  std::string text = "# The window as orbilux last left it (remember-window = true).\n";
+  if (memory.width > 0 && memory.height > 0) {
+    text += "width = " + std::to_string(memory.width) +
+            "\nheight = " + std::to_string(memory.height) + "\n";
+  }
+  text += memory.fullscreen ? "fullscreen = true\n" : "fullscreen = false\n";
+  return text;
+}
+
+Result<WindowMemory> ReadWindowMemory(const std::string& path) {
+  const Result<FileText> file = ReadSmallFile(path, kLargestFile);
+  if (!file) {
+    return Failure("the remembered window is left out: cannot read " + Printable(path, 200) + ": " +
+                   file.error().message);
+  }
+  if (file->missing) return WindowMemory{};
+  return WindowMemoryOfText(file->text, path);
+}
+
+// Written as every output is: into a temporary file beside it, renamed over
+// it once complete, so that a run that dies meanwhile leaves the last one.
 Status WriteWindowMemory(const std::string& path, const WindowMemory& memory) {
-  const std::string cannot = "cannot write " + Printable(path, 200) + ": ";
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-  if (error) return Failure(cannot + error.message());
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return Failure(cannot + std::strerror(errno));
-  std::fprintf(file, "# The window as orbilux last left it (remember-window = true).\n");
-  if (memory.width > 0 && memory.height > 0) {
-    std::fprintf(file, "width = %d\nheight = %d\n", memory.width, memory.height);
+  if (error) {
+    return Failure("cannot write the remembered window " + Printable(path) + ": " +
+                   error.message());
   }
-  std::fprintf(file, "fullscreen = %s\n", memory.fullscreen ? "true" : "false");
-  const bool failed = std::fflush(file) != 0 || std::ferror(file) != 0;
-  const int flushError = errno;
-  const bool closeFailed = std::fclose(file) != 0;
-  if (failed) return Failure(cannot + std::strerror(flushError));
-  if (closeFailed) return Failure(cannot + std::strerror(errno));
-  return {};
+  OutputFile file;
+  if (Status opened = file.Open(path, "the remembered window"); !opened) return opened;
+  const std::string text = WindowMemoryText(memory);
+  static_cast<void>(file.Write(text.data(), text.size()));
+  return file.Commit();
 }
 
 }  // namespace orbilux

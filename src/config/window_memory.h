@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "common/error.h"
 
@@ -28,7 +29,16 @@ std::string WindowMemoryPath(const char* xdgStateHome, const char* home);
 // without it.
 Result<WindowMemory> ReadWindowMemory(const std::string& path);
 
-// Writes the file (and its folder).
+// What a file of `text` holds, as ReadWindowMemory reads it; `fileName`
+// names it in the reading of its lines.
+WindowMemory WindowMemoryOfText(std::string_view text, std::string_view fileName);
+
+// The file's text for `memory`, which WindowMemoryOfText reads back as it is
+// (a size only where both sides are known).
+std::string WindowMemoryText(const WindowMemory& memory);
+
+// Writes the file (and its folder), put in place only once complete. A
+// Failure says "cannot write the remembered window PATH: why".
 Status WriteWindowMemory(const std::string& path, const WindowMemory& memory);
 
 }  // namespace orbilux

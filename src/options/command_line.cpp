@@ -12,6 +12,7 @@
 #include "options/given_options.h"
 #include "options/option_rules.h"
 #include "options/option_table.h"
+#include "platform/replay/output_file.h"
 
 namespace orbilux {
 
@@ -170,6 +171,14 @@ Status Parser::ReadSettings() {
   }
   Result<SettingsFile> file = ReadSettingsFile(given_[kConfig].value);
   if (!file) return tl::unexpected(file.error());
+  // What goes to standard output would be written over the settings (with
+  // "> FILE" the shell has emptied them already): refused as one file named
+  // for two purposes is.
+  if (!file->name.empty() && IsStandardOutputFile(file->name)) {
+    const std::string why = "standard output is the settings file " + Quoted(file->name);
+    if (!given_.Given(kWriteConfig)) return UsageError(why);
+    return UsageError("--write-config: " + why + " (write to another file, then move it there)");
+  }
   given_.settingsFile = file->name;
   return ApplySettings(file->lines, SettingApplies, given_);
 }

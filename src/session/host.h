@@ -56,6 +56,9 @@ class Host {
   virtual void Present(const Picture& picture) = 0;
   // True once the user asked the program to end (window closed, signal).
   virtual bool StopRequested() const = 0;
+  // The signal that asked it (SIGINT, SIGTERM, SIGHUP; Ctrl-C counts as
+  // SIGINT however it came), or 0.
+  virtual int StopSignal() const { return 0; }
   // True when the host has lost what it showed (a resize, an expose) and
   // wants the picture presented again.
   virtual bool RedrawWanted() const { return false; }

@@ -230,18 +230,20 @@ void Session::Command(HostCommand command) {
 
 // --- The end ---------------------------------------------------------------
 
-Status Session::Finish(Host& host, DemoEnd end, bool failed) {
-  if (!pc_) return {};
+Result<RunEnd> Session::Finish(Host& host, DemoEnd end, bool failed) {
+  if (!pc_) return RunEnd{host.StopSignal()};
   const Picture shown(pc_->Screen(), false);
   Status done = files_ ? files_->EndCaptures(shown, host.Now()) : Status{};
-  if (failed) return done;
-  if (done && files_) done = files_->Complete(shown, keyRecorder_.get(), refreshHz_, host.Now());
-  if (done && end == DemoEnd::Quit) {
+  if (done && !failed && files_) {
+    done = files_->Complete(shown, keyRecorder_.get(), refreshHz_, host.Now());
+  }
+  if (done && !failed && end == DemoEnd::Quit) {
     const bool elsewhere = files_ && files_->ToStandardOutput();
     done = host.WriteFarewell(shown, elsewhere ? stderr : stdout);
   }
-  if (done && files_) done = files_->Commit();
-  return done;
+  if (done && !failed && files_) done = files_->Commit();
+  if (!done) return tl::unexpected(done.error());
+  return RunEnd{host.StopSignal()};
 }
 
 PcCounters Session::Counters() const {

@@ -31,6 +31,14 @@
 
 namespace orbilux {
 
+// How a run that did its work ended, for main: the signal that stopped it
+// (SIGINT, SIGTERM, SIGHUP), or 0. Once every output is in place the program
+// ends by that signal, so that whoever sent it (a shell after Ctrl-C, a
+// service manager) sees that it did.
+struct RunEnd {
+  int signal = 0;
+};
+
 class CursorBlink;
 class KeyRecorder;
 class SessionFiles;
@@ -72,9 +80,10 @@ class Session final : private PcHost, public KeySink {
   // the screenshot and the key script, then the farewell of a run that quit
   // (standard output carries it, unless an output goes there: then standard
   // error) through the host, and puts every output in place, all of them or
-  // none. `failed`: the run did not do its work (the host says why), so
-  // nothing is put in place and there is no farewell.
-  Status Finish(Host& host, DemoEnd end, bool failed = false);
+  // none; then says which signal, if any, stopped the run. `failed`: the run
+  // did not do its work (the host says why), so nothing is put in place and
+  // there is no farewell.
+  Result<RunEnd> Finish(Host& host, DemoEnd end, bool failed = false);
 
   // Shows the screen as it is now (the page's last picture).
   void ShowScreen();

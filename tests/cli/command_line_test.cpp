@@ -441,7 +441,8 @@ TEST_F(CommandLineTest, HostileSettingsAreReadOrRefusedSafely) {
 }
 
 // A settings file that is no regular file, or is too large, is refused at
-// once: nothing waits on a pipe or reads a device without end.
+// once: nothing waits on a pipe or reads a device without end. The null
+// device is no settings at all.
 TEST_F(CommandLineTest, ASettingsFileMustBeASmallRegularFile) {
   const std::string folder = (home_ / "folder").string();
   fs::create_directories(folder);
@@ -455,9 +456,10 @@ TEST_F(CommandLineTest, ASettingsFileMustBeASmallRegularFile) {
     std::string why;  // empty: read
   };
   const Case cases[] = {
-      {folder, "it is a folder"},
-      {pipe, "it is not a regular file"},
-      {"/dev/zero", "it is not a regular file"},
+      {folder, "it is a directory"},
+      {pipe, "it is a named pipe"},
+      {"/dev/zero", "it is a device"},
+      {"/dev/null", ""},
       {full, ""},
       {over, "it is larger than 1 MiB"},
   };
@@ -470,7 +472,7 @@ TEST_F(CommandLineTest, ASettingsFileMustBeASmallRegularFile) {
   fs::create_directories(home_ / "config/orbilux/orbilux.conf");
   EXPECT_EQ(Error(Parse({})), "cannot read the configuration " +
                                   (home_ / "config/orbilux/orbilux.conf").string() +
-                                  ": it is a folder");
+                                  ": it is a directory");
 }
 
 TEST_F(CommandLineTest, ARelativeBaseDirectoryIsIgnored) {
@@ -492,8 +494,10 @@ TEST_F(CommandLineTest, AnUnreadableRememberedWindowIsLeftOut) {
   };
   const Case cases[] = {
       {[&] { Write(state, "\xEF\xBB\xBFwidth = 800\nheight = 600\n"); }, 800, ""},
-      {[&] { fs::create_directories(state); }, 0, "it is a folder"},
-      {[&] { ASSERT_EQ(mkfifo(state.c_str(), 0600), 0); }, 0, "it is not a regular file"},
+      {[&] { fs::create_directories(state); }, 0, "it is a directory"},
+      {[&] { ASSERT_EQ(mkfifo(state.c_str(), 0600), 0); }, 0, "it is a named pipe"},
+      {[&] { fs::create_symlink("/dev/zero", state); }, 0, "it is a device"},
+      {[&] { fs::create_symlink("/dev/null", state); }, 0, ""},
       {[&] { Write(state, std::string(65537, '#')); }, 0, "it is larger than 64 KiB"},
   };
   for (const Case& c : cases) {

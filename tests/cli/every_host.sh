@@ -47,7 +47,9 @@ run() {
   local base="$work/$name.$host"
   case $host in
     headless) "$orbilux" --headless "$@" > "$base.out" 2> "$base.err" < /dev/null ;;
-    window) SDL_VIDEODRIVER=x11 "$orbilux" --window "$@" > "$base.out" 2> "$base.err" < /dev/null ;;
+    # D-Bus, which SDL starts, keeps an allocation to the end, which a
+    # sanitizer build's leak check would report.
+    window) SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 "$orbilux" --window "$@" > "$base.out" 2> "$base.err" < /dev/null ;;
     terminal)
       local quoted
       quoted=$(printf '%q ' "$@")

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace orbilux {
@@ -43,6 +44,30 @@ TEST(WindowMemory, WrittenStateReadsBackAndBadLinesAreLeftOut) {
     EXPECT_EQ(ReadWindowMemory(path), c.read) << c.text;
   }
   EXPECT_EQ(ReadWindowMemory((dir / "none.conf").string()), WindowMemory{});
+  fs::remove_all(dir);
+}
+
+// The file is put in place whole, through a link to the file it names; a
+// folder in its place is refused and left as it is.
+TEST(WindowMemory, IsWrittenWholeOrNotAtAll) {
+  const fs::path dir = fs::path(::testing::TempDir()) / "window_memory_write_test";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "kept");
+  std::ofstream(dir / "kept.conf") << "width = 1\nheight = 1\n";
+  const fs::path link = dir / "window.conf";
+  fs::create_symlink("kept.conf", link);
+  const WindowMemory memory{900, 700, false, true};
+  ASSERT_TRUE(WriteWindowMemory(link.string(), memory));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadWindowMemory((dir / "kept.conf").string()), memory);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3)
+      << "a temporary file was left";
+
+  const Status refused = WriteWindowMemory((dir / "kept").string(), memory);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message,
+            "cannot write the remembered window " + (dir / "kept").string() + ": Is a directory");
+  EXPECT_TRUE(fs::is_directory(dir / "kept"));
   fs::remove_all(dir);
 }
 

@@ -53,9 +53,9 @@ class SessionTest : public ::testing::Test {
   }
 
   // Runs a live session; returns how it ended.
-  static Status Run(FakeHost& host, const Options& options, int* runs = nullptr) {
+  static Result<RunEnd> Run(FakeHost& host, const Options& options, int* runs = nullptr) {
     Session session(options, std::make_unique<DiskFiles>(options));
-    if (Status opened = session.Open(false); !opened) return opened;
+    if (Status opened = session.Open(false); !opened) return tl::unexpected(opened.error());
     const DemoEnd end = session.Run(host, PcSettings{70.0, false});
     if (runs != nullptr) *runs = session.Runs();
     return session.Finish(host, end);

@@ -24,6 +24,9 @@ TEST(CaptureNames, FolderFollowsThePicturesDirectoryElseHome) {
       {"", "/home/ann", "/home/ann/Pictures/orbilux"},
       {nullptr, nullptr, ""},
       {"", "", ""},
+      // A relative folder would be another one in every working directory.
+      {"Pictures", "/home/ann", "/home/ann/Pictures/orbilux"},
+      {"./pics", nullptr, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CaptureFolder(c.pictures, c.home), c.folder)

@@ -2,8 +2,9 @@
 # The program in a real terminal: a tmux pane on a private tmux server. Checks
 # the title screen, the picture, keys, the frame-rate readout as text in
 # every cell kind, and that every way out (q, SIGTERM, Ctrl-C, Ctrl-Z and
-# resume, a resize in flight) leaves "See ya later!", exit status 0 and a
-# terminal with echo and line editing back on.
+# resume, a resize in flight) leaves "See ya later!" and a terminal with echo
+# and line editing back on; the exit status is 0, or after a signal (Ctrl-C
+# is SIGINT) 128 + its number.
 # Usage: terminal_end_to_end.sh PATH/TO/orbilux
 set -u
 binary=$1
@@ -24,9 +25,10 @@ start_flight() {
   wait_picture || fail "no braille picture after a key"
 }
 
-# After the program ended: the farewell, exit 0, and the terminal as found.
+# After the program ended: the farewell, exit status $1 (default 0), and the
+# terminal as found.
 check_ended() {
-  expect_exit 0 || return
+  expect_exit "${1:-0}" || return
   screen | grep -q 'See ya later!' || fail "no \"See ya later!\" in the pane"
   expect_line_modes
 }
@@ -46,12 +48,18 @@ start_flight
 t send-keys -t e2e F Left
 sleep 0.3
 kill -TERM "$(program_pid)"
-check_ended
+check_ended 143
 
+# A program that Ctrl-C ended ends the shell's command line with it, as an
+# interrupt should: the status is asked for on the next line.
 case="Ctrl-C in flight"
 start_flight
 t send-keys -t e2e C-c
-check_ended
+wait_for 'See ya later!' || fail "no farewell after Ctrl-C"
+wait_for '^\$ ?$' || fail "no shell prompt after Ctrl-C"
+screen | grep -q 'EXIT=' && fail "the shell went on with its line after Ctrl-C"
+t send-keys -t e2e 'echo "EXIT=$?"' Enter
+check_ended 130
 
 case="resize in flight"
 start_flight

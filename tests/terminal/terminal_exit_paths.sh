@@ -6,7 +6,9 @@
 #    that signal (exit status 128 + its number);
 #  - SIGTERM while the terminal has stopped reading (the tmux server
 #    stopped): the program is gone within a second, and when the terminal
-#    reads again soon enough, the restore and the farewell reach it.
+#    reads again soon enough, the restore and the farewell reach it and the
+#    program ends by SIGTERM (143); when it does not, exit status 1 says
+#    what was lost.
 # Usage: terminal_exit_paths.sh PATH/TO/orbilux
 set -u
 binary=$1
@@ -93,6 +95,6 @@ expect_exit 1 "the shell did not go on"
 case="SIGTERM while the terminal does not read for a moment"
 stalled_case 0.1
 wait_for "EXIT=[0-9]+" && { screen | grep -q "See ya later!" || fail "no farewell"; }
-expect_restored 0
+expect_restored 143
 
 end_cases

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The window under Xvfb, driven by xdotool: the title screen's text, the
 # craft in its colours, the keypad with NumLock on, flight, a window fitted to
-# the screen, and the ways out (q, the close button, SIGTERM, SIGHUP), each
-# with exit 0 and the farewell line on stdout; and what the window tells the
-# desktop: its class and its icon. Skips (77) where Xvfb is not installed.
+# the screen, and the ways out: q and the close button with exit 0, SIGTERM,
+# SIGINT and SIGHUP as ended by that signal (128 + its number), each with the
+# farewell line on stdout, and a recording a signal ended complete; and what
+# the window tells the desktop: its class and its icon. Skips (77) where Xvfb
+# is not installed.
 # Usage: window_end_to_end.sh ORBILUX SCREEN_CHECK ICON-64.PNG
 set -uo pipefail
 orbilux=$1
@@ -25,8 +27,10 @@ start() {
   start_window --stats "$@"
 }
 expect() { "$check" "$@" || fail "check failed: $*"; }
+# ended_well WHAT [STATUS]: exit status STATUS (default 0), the farewell and
+# the figures.
 ended_well() {
-  expect_exit_ok "$1"
+  expect_exit_status "${2:-0}" "$1"
   grep -qx "See ya later!" "$work/out" || fail "no farewell line on stdout after $1"
   grep -q "^orbilux: frames [0-9]*, missed retraces" "$work/err" || fail "no stats line after $1"
 }
@@ -108,12 +112,49 @@ expect text "$work/fitted.ppm" 4:3-integer 14 7 "Arrow keys......Controls the ro
 xdotool key space q
 ended_well "q in a fitted window"
 
-# SIGTERM and SIGHUP in flight: both end the run as q does.
+# SIGTERM and SIGHUP in flight: each ends the run as q does, then the
+# program as that signal would.
 for signal in TERM HUP; do
   start 4:3
   xdotool key space
   sleep 0.4
   kill "-$signal" "$app_pid"
-  ended_well "SIG$signal"
+  ended_well "SIG$signal" $((128 + $(kill -l "$signal")))
 done
+
+# A script's background job is started with SIGINT ignored, and it stays
+# ignored; started with it caught, SIGINT ends the run as the others do.
+start 4:3
+kill -INT "$app_pid"
+sleep 0.4
+kill -0 "$app_pid" 2> /dev/null || fail "an ignored SIGINT ended the run"
+xdotool key space q
+ended_well "q after an ignored SIGINT"
+plain=$orbilux
+orbilux=$work/interruptible
+printf '#!/bin/sh\nexec env --default-signal=INT "%s" "$@"\n' "$plain" > "$orbilux"
+chmod +x "$orbilux"
+start 4:3
+xdotool key space
+sleep 0.4
+kill -INT "$app_pid"
+ended_well "SIGINT" 130
+orbilux=$plain
+
+# SIGTERM during a recording: the GIF is complete (its trailer, and whole to
+# a decoder) before the program ends by the signal.
+window_title='^Orbilux v\.1b \[recording\]$'
+start 4:3 --record "$work/ended.gif"
+xdotool key space f Right
+sleep 1
+kill -TERM "$app_pid"
+ended_well "SIGTERM while recording" 143
+[[ $(tail -c 1 "$work/ended.gif" | od -An -tx1 | tr -d ' ') == 3b ]] ||
+  fail "the recording a signal ended has no GIF trailer"
+if command -v gifsicle > /dev/null; then
+  gifsicle --info "$work/ended.gif" > /dev/null 2>&1 || fail "gifsicle cannot read the recording"
+fi
+frames=$(identify "$work/ended.gif" 2> /dev/null | wc -l)
+[[ $frames -gt 1 ]] || fail "the recording a signal ended holds $frames frames"
+[[ -z $(find "$work" -name '.ended.gif.*') ]] || fail "the recording left its temporary file"
 echo "window end-to-end: all checks passed"

@@ -119,7 +119,7 @@ printf '0 x\n1 f\n2 right\n20 q\n' > "$work/short.keys"
 start_window --keys "$work/short.keys" --loop --stats
 sleep 8
 kill -TERM "$app_pid"
-ended "SIGTERM in a loop"
+expect_exit_status 143 "SIGTERM in a loop" 100
 runs=$(grep -o 'runs [0-9]*' "$work/err" | awk '{print $2}')
 [[ -n $runs && $runs -ge 3 ]] || fail "the replay ran ${runs:-?} times in 8 s"
 echo "window sharing end-to-end: all checks passed"

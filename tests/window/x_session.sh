@@ -48,16 +48,18 @@ start_window() {
   sleep "${settle:-0.5}"
 }
 
-# The program ended within $2 tenths of a second (default 50) after $1,
-# with exit status 0.
-expect_exit_ok() {
-  for _ in $(seq "${2:-50}"); do kill -0 "$app_pid" 2> /dev/null || break; sleep 0.1; done
-  kill -0 "$app_pid" 2> /dev/null && fail "still running after $1"
+# The program ended within $3 tenths of a second (default 50) after $2,
+# with exit status $1.
+expect_exit_status() {
+  for _ in $(seq "${3:-50}"); do kill -0 "$app_pid" 2> /dev/null || break; sleep 0.1; done
+  kill -0 "$app_pid" 2> /dev/null && fail "still running after $2"
   wait "$app_pid"
   local status=$?
   app_pid=""
-  [[ $status == 0 ]] || fail "exit status $status after $1"
+  [[ $status == "$1" ]] || fail "exit status $status, not $1, after $2"
 }
+# The same with exit status 0.
+expect_exit_ok() { expect_exit_status 0 "$@"; }
 
 # A screenshot of the window into $work/$1.ppm.
 shot() { import -window "$wid" -depth 8 "$work/$1.ppm" || fail "no screenshot"; }

@@ -8,9 +8,9 @@
 
 namespace orbilux {
 
-Status RunHeadless(const Options& options) {
+Result<RunEnd> RunHeadless(const Options& options) {
   Session session(options, std::make_unique<DiskFiles>(options));
-  if (Status opened = session.Open(true); !opened) return opened;
+  if (Status opened = session.Open(true); !opened) return tl::unexpected(opened.error());
   VirtualClockHost host;
   const PcSettings settings{options.refreshHz.value_or(kDefaultRefreshHz), options.uncapped};
   const DemoEnd end = session.Run(host, settings);

@@ -5,6 +5,7 @@
 
 #include "common/error.h"
 #include "options.h"
+#include "session/session.h"
 
 namespace orbilux {
 
@@ -15,6 +16,6 @@ namespace orbilux {
 // script is followed through the type-ahead buffer before the run starts (the
 // prompt takes the first key and is no command, one key is read per frame, a
 // full buffer drops keys); if no quit key is ever read, the run is refused.
-Status RunHeadless(const Options& options);
+Result<RunEnd> RunHeadless(const Options& options);
 
 }  // namespace orbilux

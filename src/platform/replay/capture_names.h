@@ -13,7 +13,7 @@ namespace orbilux {
 
 // $XDG_PICTURES_DIR/orbilux, else $HOME/Pictures/orbilux; empty when neither
 // is known. Arguments are the variables' values, nullptr where unset; an
-// empty value counts as unset.
+// empty value counts as unset, and so does a relative $XDG_PICTURES_DIR.
 std::string CaptureFolder(const char* xdgPicturesDir, const char* home);
 
 // "orbilux-2026-12-22-14-03-07.png" for `attempt` 1; "-2" and on before the

@@ -270,6 +270,14 @@ Status RefuseSharedFiles(std::string_view keysPath, std::span<const NamedPath> o
   return {};
 }
 
+bool IsStandardOutputFile(const std::string& path) {
+  const std::optional<struct stat> out = StandardOutputStat();
+  struct stat st {};
+  if (!out || stat(path.c_str(), &st) != 0) return false;
+  const std::optional<Identity> identity = RegularFileIdentity(st);
+  return identity && identity == RegularFileIdentity(*out);
+}
+
 Status WriteAndFlush(std::FILE* stream, std::string_view text) {
   errno = 0;
   const bool wrote = std::fwrite(text.data(), 1, text.size(), stream) == text.size();

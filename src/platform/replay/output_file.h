@@ -77,6 +77,9 @@ struct NamedPath {
 Status RefuseSharedFiles(std::string_view keysPath, std::span<const NamedPath> outputs);
 // The same for the key script and the outputs a run's options name.
 Status RefuseSharedFiles(const Options& options);
+// True when `path` names the regular file standard output writes to
+// (compared by device and inode): a file read then would be written over.
+bool IsStandardOutputFile(const std::string& path);
 
 // Writes `text` to `stream` and flushes it. A Failure says only why not
 // (the system's reason): the caller says what was written.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -227,9 +228,15 @@ class TerminalHost final : public Host, private TerminalEventSink {
   }
 
   bool StopRequested() const override { return Stopping(); }
+  int StopSignal() const override { return stopSignal_; }
 
  private:
   bool Stopping() const { return stop_ || input_.Gone() || output_.Gone(); }
+  // The first signal that asked the run to stop is the one it ends by.
+  void Stop(int signal) {
+    stop_ = true;
+    if (stopSignal_ == 0) stopSignal_ = signal;
+  }
 
   // Waits for input, a signal, room for pending output, the lone-Esc timeout
   // or `deadline` (-1: no deadline), whichever comes first.
@@ -266,7 +273,7 @@ class TerminalHost final : public Host, private TerminalEventSink {
     // With the kitty keyboard protocol Ctrl-C and Ctrl-Z come as keys, not
     // as signals.
     if (event.key == KeyText::Char('\x03')) {
-      stop_ = true;
+      Stop(SIGINT);
     } else if (event.key == KeyText::Char('\x1a')) {
       suspendWanted_ = true;
     } else if (sink_ != nullptr) {
@@ -277,7 +284,7 @@ class TerminalHost final : public Host, private TerminalEventSink {
 
   void ServiceSignals() {
     const SignalRequests asked = signals_.Take();
-    if (asked.stop) stop_ = true;
+    if (asked.stop != 0) Stop(asked.stop);
     if (asked.resize) resized_ = true;
     if (asked.suspend) suspendWanted_ = true;
     if (asked.resume) EnteredAgain(tty::Enter());
@@ -329,6 +336,7 @@ class TerminalHost final : public Host, private TerminalEventSink {
   bool pixelsRefused_ = false;
   bool resized_ = true;
   bool stop_ = false;
+  int stopSignal_ = 0;
   bool suspendWanted_ = false;
 };
 
@@ -336,7 +344,7 @@ class TerminalHost final : public Host, private TerminalEventSink {
 
 bool TerminalAvailable() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 
-Status RunTerminal(const Options& options) {
+Result<RunEnd> RunTerminal(const Options& options) {
   Settings settings;
   // Without --cells, the cells are what the terminal can show.
   if (options.cellsGiven && !ParseCells(options.cells, settings)) {
@@ -353,13 +361,13 @@ Status RunTerminal(const Options& options) {
 
   // Key scripts and output files are checked before the terminal is touched.
   Session session(options, std::make_unique<DiskFiles>(options));
-  if (Status opened = session.Open(false); !opened) return opened;
+  if (Status opened = session.Open(false); !opened) return tl::unexpected(opened.error());
   auto host = std::make_unique<TerminalHost>(settings);
-  if (Status started = host->Start(); !started) return started;
+  if (Status started = host->Start(); !started) return tl::unexpected(started.error());
   const double hz = options.refreshHz.value_or(kDefaultRefreshHz);
   const DemoEnd end = session.Run(*host, PcSettings{hz, options.uncapped});
   host->Leave();
-  Status done = session.Finish(*host, end);
+  Result<RunEnd> done = session.Finish(*host, end);
   host->Close();
   if (!done) return done;
   if (tty::Stalled()) return TerminalHost::Stalled();

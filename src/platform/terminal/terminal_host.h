@@ -4,6 +4,7 @@
 
 #include "common/error.h"
 #include "options.h"
+#include "session/session.h"
 
 namespace orbilux {
 
@@ -11,8 +12,9 @@ namespace orbilux {
 bool TerminalAvailable();
 
 // Runs the demo in this terminal: ends well when the demo quit (also after
-// Ctrl-C, SIGTERM or SIGHUP, which quit it); a usage error when it could not
-// start (the terminal left as found).
-Status RunTerminal(const Options& options);
+// Ctrl-C, SIGTERM or SIGHUP, which quit it: the RunEnd then names the signal,
+// for the program to end by it); a usage error when it could not start (the
+// terminal left as found).
+Result<RunEnd> RunTerminal(const Options& options);
 
 }  // namespace orbilux

@@ -13,7 +13,9 @@ SignalRequests TerminalSignals::Take() {
     switch (signal) {
       case SIGINT:
       case SIGTERM:
-      case SIGHUP: requests.stop = true; break;
+      case SIGHUP:
+        if (requests.stop == 0) requests.stop = signal;
+        break;
       case SIGWINCH: requests.resize = true; break;
       case SIGTSTP: requests.suspend = true; break;
       case SIGCONT:

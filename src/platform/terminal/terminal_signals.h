@@ -6,7 +6,7 @@ namespace orbilux {
 
 // What the signals that came since the last look ask for.
 struct SignalRequests {
-  bool stop = false;     // SIGINT, SIGTERM, SIGHUP
+  int stop = 0;          // SIGINT, SIGTERM or SIGHUP: the first that came; 0: none
   bool resize = false;   // SIGWINCH
   bool suspend = false;  // SIGTSTP
   bool resume = false;   // SIGCONT after a stop the program did not make itself

@@ -17,8 +17,11 @@
 namespace orbilux::tty {
 namespace {
 
-// Signals that end the run the ordinary way, through the self-pipe.
+// Signals that end the run the ordinary way, through the self-pipe. Of them,
+// those that stop it (the first three) stay ignored where the program was
+// started with them ignored (nohup's SIGHUP).
 constexpr std::array<int, 6> kPipedSignals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
+constexpr size_t kStopSignals = 3;
 // Signals after which the terminal is restored and the signal goes on: every
 // other one whose default action ends the process. One that was ignored when
 // the program started stays ignored.
@@ -104,7 +107,9 @@ Status Open() {
   sigemptyset(&piped.sa_mask);
   piped.sa_flags = SA_RESTART;
   for (size_t i = 0; i < kPipedSignals.size(); ++i) {
-    sigaction(kPipedSignals[i], &piped, &state.oldPiped[i]);
+    sigaction(kPipedSignals[i], nullptr, &state.oldPiped[i]);
+    if (i < kStopSignals && state.oldPiped[i].sa_handler == SIG_IGN) continue;
+    sigaction(kPipedSignals[i], &piped, nullptr);
   }
   struct sigaction fatal {};
   fatal.sa_handler = OnFatalSignal;

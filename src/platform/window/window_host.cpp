@@ -102,6 +102,7 @@ class WindowHost final : public Host {
   bool StopRequested() const override {
     return events_.Closed() || !failure_.empty() || StopSignalled();
   }
+  int StopSignal() const override { return StopSignalCaught(); }
   bool RedrawWanted() const override { return events_.RedrawPending() && !events_.Minimised(); }
   bool Failed() const override { return !failure_.empty(); }
 
@@ -323,15 +324,15 @@ Status DrawingFailure(const WindowHost& host) {
 
 }  // namespace
 
-Status RunWindow(const Options& options) {
+Result<RunEnd> RunWindow(const Options& options) {
   // Without a display named, SDL would probe its way to a driver that draws
   // nowhere, unless one is asked for by name.
   if (!DisplayNamed() && std::getenv("SDL_VIDEODRIVER") == nullptr) return UsageError(kNoDisplay);
   // Key scripts and output files are checked before a window opens.
   Session session(options, std::make_unique<DiskFiles>(options));
-  if (Status opened = session.Open(false); !opened) return opened;
+  if (Status opened = session.Open(false); !opened) return tl::unexpected(opened.error());
   OpenedWindow opened(options.verbose);
-  if (Status up = opened.Open(options); !up) return up;
+  if (Status up = opened.Open(options); !up) return tl::unexpected(up.error());
   const double hz = RetraceRateFor(opened.Window(), options);
   const StopSignals signals;
   WindowHost host(opened.Window(), opened.Drawing(), options.pauseUnfocused);
@@ -352,7 +353,7 @@ Status RunWindow(const Options& options) {
   opened.Close();
   if (host.Failed()) {
     (void)session.Finish(host, end, true);
-    return DrawingFailure(host);
+    return tl::unexpected(DrawingFailure(host).error());
   }
   return session.Finish(host, end, false);
 }

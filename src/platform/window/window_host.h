@@ -3,6 +3,7 @@
 
 #include "common/error.h"
 #include "options.h"
+#include "session/session.h"
 
 namespace orbilux {
 
@@ -12,10 +13,11 @@ bool WindowDisplayAvailable(bool verbose);
 
 // Runs the demo in a window titled "Orbilux v.1b": ends well when it ended by
 // the quit command, the close button, SIGINT, SIGTERM or SIGHUP (the final
-// text screen then goes to stdout); a usage error when no window could be
+// text screen then goes to stdout; the signal is told in the RunEnd, for the
+// program to end by it); a usage error when no window could be
 // made or drawn in, a failure when the display could not show the graphics
 // screen. What libraries print on their own reaches stderr only with
 // --verbose.
-Status RunWindow(const Options& options);
+Result<RunEnd> RunWindow(const Options& options);
 
 }  // namespace orbilux

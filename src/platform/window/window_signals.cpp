@@ -7,18 +7,27 @@ namespace {
 
 volatile std::sig_atomic_t gStopSignal = 0;
 
-extern "C" void OnStopSignal(int) { gStopSignal = 1; }
+extern "C" void OnStopSignal(int signal) {
+  if (gStopSignal == 0) gStopSignal = signal;
+}
+
+// Catches `signal` unless it is ignored; `old` gets what it did before.
+void Catch(int signal, struct sigaction& old) {
+  sigaction(signal, nullptr, &old);
+  if (old.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
 
 }  // namespace
 
 StopSignals::StopSignals() {
   gStopSignal = 0;
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, &oldInterrupt_);
-  sigaction(SIGTERM, &action, &oldTerminate_);
-  sigaction(SIGHUP, &action, &oldHangUp_);
+  Catch(SIGINT, oldInterrupt_);
+  Catch(SIGTERM, oldTerminate_);
+  Catch(SIGHUP, oldHangUp_);
 }
 
 StopSignals::~StopSignals() {
@@ -27,6 +36,6 @@ StopSignals::~StopSignals() {
   sigaction(SIGHUP, &oldHangUp_, nullptr);
 }
 
-bool StopSignalled() { return gStopSignal != 0; }
+int StopSignalCaught() { return gStopSignal; }
 
 }  // namespace orbilux

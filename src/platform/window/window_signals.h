@@ -1,5 +1,5 @@
 // SIGINT, SIGTERM and SIGHUP end the window's run like the quit command, as
-// they end the terminal's.
+// they end the terminal's; the program then ends by the signal that came.
 #pragma once
 
 #include <csignal>
@@ -7,7 +7,8 @@
 namespace orbilux {
 
 // While one lives, SIGINT, SIGTERM and SIGHUP only note that they came; the old
-// handlers come back when it goes.
+// handlers come back when it goes. A signal the program was started with
+// ignored (nohup's SIGHUP) stays ignored.
 class StopSignals {
  public:
   StopSignals();
@@ -21,7 +22,9 @@ class StopSignals {
   struct sigaction oldHangUp_ {};
 };
 
-// True once SIGINT, SIGTERM or SIGHUP came while StopSignals lived.
-bool StopSignalled();
+// The first of SIGINT, SIGTERM and SIGHUP that came while StopSignals lived;
+// 0 while none has.
+int StopSignalCaught();
+inline bool StopSignalled() { return StopSignalCaught() != 0; }
 
 }  // namespace orbilux
