@@ -28,7 +28,7 @@ std::string CaptureControl::Claim(const char* extension) {
 
 void CaptureControl::Screenshot(const ScreenMemory& screen) {
   const std::string path = Claim("png");
-  if (!path.empty()) worker_.Screenshot(path, Picture(screen, false));
+  if (!path.empty()) worker_.Screenshot(path, Picture(screen, false), true);
 }
 
 void CaptureControl::ToggleRecording(const ScreenMemory& screen, int64_t now) {
@@ -42,7 +42,7 @@ void CaptureControl::ToggleRecording(const ScreenMemory& screen, int64_t now) {
   }
   const std::string path = Claim("gif");
   if (path.empty()) return;
-  worker_.StartRecording(path, Picture(screen, false), now);
+  worker_.StartRecording(path, Picture(screen, false), now, true);
   keyRecording_ = true;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/replay/capture_names.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -48,19 +49,26 @@ Result<std::string> ClaimCaptureFile(const std::string& folder, std::time_t when
   if (error) return Failure("cannot make the folder " + Printable(folder) + ": " + error.message());
   std::tm local{};
   localtime_r(&when, &local);
+  if (::access(folder.c_str(), W_OK) != 0) {
+    return Failure("cannot write in " + Printable(folder) + ": " + std::strerror(errno));
+  }
   for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
     std::string path = folder + "/" + CaptureFileName(local, attempt, extension);
-    // O_EXCL: the name is ours only if nobody had it.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      ::close(fd);
-      return path;
-    }
-    if (errno != EEXIST) {
-      return Failure("cannot write in " + Printable(folder) + ": " + std::strerror(errno));
-    }
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 && errno == ENOENT) return path;
   }
   return Failure("cannot find a free name in " + Printable(folder));
+}
+
+std::string CaptureNameAttempt(std::string_view first, int attempt) {
+  if (attempt <= 1) return std::string(first);
+  const size_t slash = first.rfind('/');
+  size_t dot = first.rfind('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
+    dot = first.size();
+  }
+  return std::string(first.substr(0, dot)) + "-" + std::to_string(attempt) +
+         std::string(first.substr(dot));
 }
 
 }  // namespace orbilux

@@ -20,10 +20,15 @@ std::string CaptureFolder(const char* xdgPicturesDir, const char* home);
 // extension for later attempts, when the earlier names are taken.
 std::string CaptureFileName(const std::tm& localTime, int attempt, std::string_view extension);
 
-// Creates `folder` (and its parents) if needed and a new, empty file in it
-// named for `when`, taking the next free attempt if the name is taken.
-// Returns its path, or a Failure that names the folder and says why.
+// Creates `folder` (and its parents) if needed and gives the first name in
+// it for `when` that no file has now. Nothing is made under that name: a
+// capture is put there complete, and only if the name is still free then
+// (see CaptureNameAttempt). A Failure names the folder and says why.
 Result<std::string> ClaimCaptureFile(const std::string& folder, std::time_t when,
                                      std::string_view extension);
+
+// The name of attempt `attempt` (1, 2, ...) that follows the name `first`
+// gave for attempt 1: "x.png", "x-2.png", "x-3.png" ...
+std::string CaptureNameAttempt(std::string_view first, int attempt);
 
 }  // namespace orbilux

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/replay/capture_names.h"
 #include "platform/replay/gif_recorder.h"
 #include "platform/replay/output_file.h"
 #include "platform/replay/png_writer.h"
@@ -11,13 +12,22 @@ namespace orbilux {
 
 namespace {
 
-// Fails with "cannot write the screenshot PATH: why".
-Status SaveScreenshot(const char* path, const Page& page, PictureAspect aspect) {
+// Gives where the screenshot went, or fails with "cannot write the
+// screenshot PATH: why".
+Result<std::string> SaveScreenshot(const std::string& path, const Page& page, PictureAspect aspect,
+                                   bool asNew) {
   OutputFile out;
-  if (Status opened = out.Open(path, "the screenshot"); !opened) return opened;
-  if (Status written = WritePalettePng(out, page, aspect); !written) return written;
-  if (Status finished = out.Finish(); !finished) return finished;
-  return out.Commit();
+  if (Status opened = out.Open(path, "the screenshot"); !opened) {
+    return tl::unexpected(opened.error());
+  }
+  if (Status written = WritePalettePng(out, page, aspect); !written) {
+    return tl::unexpected(written.error());
+  }
+  if (asNew) {
+    return out.CommitAsNew([&path](int attempt) { return CaptureNameAttempt(path, attempt); });
+  }
+  if (Status committed = out.Commit(); !committed) return tl::unexpected(committed.error());
+  return path;
 }
 
 }  // namespace
@@ -52,10 +62,12 @@ void CaptureWorker::Publish() {
   changed_.notify_all();
 }
 
-void CaptureWorker::StartRecording(const std::string& path, const Picture& picture, int64_t nanos) {
+void CaptureWorker::StartRecording(const std::string& path, const Picture& picture, int64_t nanos,
+                                   bool asNew) {
   if (recording_ || path.size() >= kLongestPath) return;
   Job& job = *ClaimSlot(kSlots, true);
   job.kind = JobKind::Start;
+  job.asNew = asNew;
   SetPath(job, path);
   job.hasPage = true;
   job.pageNanos = nanos;
@@ -96,13 +108,14 @@ void CaptureWorker::StopRecording(const Picture& picture, int64_t nanos) {
   recording_ = false;
 }
 
-void CaptureWorker::Screenshot(const std::string& path, const Picture& picture) {
+void CaptureWorker::Screenshot(const std::string& path, const Picture& picture, bool asNew) {
   if (path.size() >= kLongestPath) {
     Notify(true, "cannot write the screenshot: the path is too long");
     return;
   }
   Job& job = *ClaimSlot(kSlots, true);
   job.kind = JobKind::Screenshot;
+  job.asNew = asNew;
   SetPath(job, path);
   job.hasPage = true;
   picture.WithoutCursor().CopyPixels(*job.page);
@@ -159,10 +172,17 @@ void CaptureWorker::Run() {
 }
 
 void CaptureWorker::EndRecording(int64_t nanos) {
-  Status saved = recorder_->Finish(nanos);
-  if (saved) saved = recorder_->Commit();
+  Result<std::string> saved = recordingPath_;
+  if (Status finished = recorder_->Finish(nanos); !finished) {
+    saved = tl::unexpected(finished.error());
+  } else if (recordingAsNew_) {
+    saved = recorder_->CommitAsNew(
+        [this](int attempt) { return CaptureNameAttempt(recordingPath_, attempt); });
+  } else if (Status committed = recorder_->Commit(); !committed) {
+    saved = tl::unexpected(committed.error());
+  }
   recorder_.reset();
-  Notify(!saved, saved ? "recording saved to " + recordingPath_ : saved.error().message);
+  Notify(!saved, saved ? "recording saved to " + *saved : saved.error().message);
 }
 
 void CaptureWorker::SetPath(Job& job, const std::string& path) {
@@ -176,6 +196,7 @@ void CaptureWorker::Handle(Job& job) {
     case JobKind::Start: {
       recorder_ = std::make_unique<GifRecorder>(aspect_, GifTimeline::kLiveMinDelay);
       recordingPath_.assign(path, job.pathLength);
+      recordingAsNew_ = job.asNew;
       if (const Status opened = recorder_->Open(recordingPath_); !opened) {
         recorder_.reset();
         Notify(true, opened.error().message);
@@ -202,8 +223,9 @@ void CaptureWorker::Handle(Job& job) {
       return;
     }
     case JobKind::Screenshot: {
-      const Status saved = SaveScreenshot(path, *job.page, aspect_);
-      Notify(!saved, saved ? std::string("screenshot saved to ") + path : saved.error().message);
+      const Result<std::string> saved =
+          SaveScreenshot(std::string(path, job.pathLength), *job.page, aspect_, job.asNew);
+      Notify(!saved, saved ? "screenshot saved to " + *saved : saved.error().message);
       return;
     }
   }

@@ -53,7 +53,10 @@ class CaptureWorker {
 
   // Starts recording into `path` with `picture`, shown at `nanos`. Does
   // nothing while a recording runs or when the path is too long.
-  void StartRecording(const std::string& path, const Picture& picture, int64_t nanos);
+  // `asNew`: a new capture, put in place complete under `path` or the next
+  // free name after it, never replacing a file (see CaptureNameAttempt).
+  void StartRecording(const std::string& path, const Picture& picture, int64_t nanos,
+                      bool asNew = false);
   // The picture shown at `nanos` (host clock). While recording, copies it
   // or, with the ring full, lets the frame before last longer. Allocates
   // nothing.
@@ -62,7 +65,7 @@ class CaptureWorker {
   void StopRecording(const Picture& picture, int64_t nanos);
   bool Recording() const { return recording_; }
   // Saves what `picture` shows as a PNG at `path`.
-  void Screenshot(const std::string& path, const Picture& picture);
+  void Screenshot(const std::string& path, const Picture& picture, bool asNew = false);
 
   // Blocks until everything asked for so far is written.
   void Drain();
@@ -79,6 +82,7 @@ class CaptureWorker {
   struct Job {
     JobKind kind = JobKind::Frame;
     bool hasPage = false;
+    bool asNew = false;     // Start, Screenshot: never replace a file
     int64_t pageNanos = 0;  // when the page was shown
     int64_t endNanos = 0;   // Stop: when the recording ends
     size_t pathLength = 0;
@@ -102,6 +106,7 @@ class CaptureWorker {
   std::unique_ptr<std::array<Job, kSlots>> slots_;
   std::unique_ptr<GifRecorder> recorder_;  // worker thread only
   std::string recordingPath_;              // worker thread only
+  bool recordingAsNew_ = false;            // worker thread only
   int64_t lastFrameNanos_ = 0;             // worker thread only
 
   mutable std::mutex mutex_;

@@ -84,6 +84,12 @@ Status GifRecorder::Commit() {
   return output_.Commit();
 }
 
+Result<std::string> GifRecorder::CommitAsNew(
+    const std::function<std::string(int attempt)>& nameFor) {
+  if (!failure_.empty()) return Failure(failure_);
+  return output_.CommitAsNew(nameFor);
+}
+
 Status GifRecorder::Open(const std::string& path) {
   path_ = path;
   if (Status opened = output_.Open(path, "the recording"); !opened) {

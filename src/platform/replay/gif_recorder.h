@@ -75,6 +75,9 @@ class GifRecorder {
   Status Finish(int64_t nanos);
   // Puts the finished file in place of the one named.
   Status Commit();
+  // Puts it in place under the first free name of `nameFor` (see
+  // OutputFile::CommitAsNew); gives the name taken.
+  Result<std::string> CommitAsNew(const std::function<std::string(int attempt)>& nameFor);
 
  private:
   void TakeIncoming(int64_t nanos);

@@ -213,6 +213,41 @@ Status OutputFile::Commit() {
   return {};
 }
 
+Result<std::string> OutputFile::CommitAsNew(
+    const std::function<std::string(int attempt)>& nameFor) {
+  if (fd_ >= 0) {
+    if (Status finished = Finish(); !finished) return tl::unexpected(finished.error());
+  }
+  if (Status outcome = Outcome(); !outcome) return tl::unexpected(outcome.error());
+  if (temporary_.empty()) return target_;
+  constexpr int kMostAttempts = 1000;
+  for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
+    const std::string name = nameFor(attempt);
+    // A link fails where the name is taken: no other file is replaced.
+    if (::link(temporary_.c_str(), name.c_str()) == 0) {
+      ::unlink(temporary_.c_str());
+      temporary_.clear();
+      target_ = name;
+      return name;
+    }
+    if (errno == EEXIST) continue;
+    // A file system without links: a name nobody has is taken by renaming.
+    struct stat status {};
+    if (::lstat(name.c_str(), &status) == 0) continue;
+    if (std::rename(temporary_.c_str(), name.c_str()) == 0) {
+      temporary_.clear();
+      target_ = name;
+      return name;
+    }
+    Fail(errno);
+    Discard();
+    return tl::unexpected(Outcome().error());
+  }
+  Fail(EEXIST);
+  Discard();
+  return tl::unexpected(Outcome().error());
+}
+
 void OutputFile::Discard() {
   if (fd_ >= 0 && !standardOutput_) close(fd_);
   fd_ = -1;

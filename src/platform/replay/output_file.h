@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -47,6 +48,10 @@ class OutputFile {
   // Renames a finished temporary file over the target. A Failure says why it
   // could not.
   Status Commit();
+  // Puts the finished temporary file in place under the first of the names
+  // `nameFor(1)`, `nameFor(2)` ... that no file has, never replacing one,
+  // and gives the name taken: a new capture appears complete or not at all.
+  Result<std::string> CommitAsNew(const std::function<std::string(int attempt)>& nameFor);
   // Removes the temporary file, if any: the target stays as it was.
   void Discard();
 
