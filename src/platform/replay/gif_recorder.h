@@ -6,8 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
+#include "common/error.h"
 #include "platform/pc/screen.h"
 #include "platform/replay/lzw_encoder.h"
 #include "platform/replay/output_file.h"
@@ -47,6 +49,15 @@ class GifTimeline {
 // The clock's hundredth of a second, rounded.
 int64_t HundredthOf(int64_t nanos);
 
+// Where a recording goes instead of a file: its bytes in order, as they are
+// made.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // A Failure says why the bytes are not kept; the recording then fails.
+  virtual Status Write(std::span<const uint8_t> bytes) = 0;
+};
+
 class GifRecorder {
  public:
   explicit GifRecorder(PictureAspect aspect = PictureAspect::FourByThree,
@@ -58,6 +69,8 @@ class GifRecorder {
   // Opens the output (see OutputFile) and writes the header. Returns an
   // empty text or why it cannot.
   [[nodiscard]] std::string Open(const std::string& path);
+  // The same, with the bytes going to `sink`, which outlives the recorder.
+  [[nodiscard]] std::string Open(ByteSink& sink);
   // What the screen shows at clock time `nanos`. Allocates nothing.
   void Present(const ScreenMemory& screen, int64_t nanos);
   // A page already rendered as RenderShown gives it; the recorder takes it
@@ -77,6 +90,7 @@ class GifRecorder {
   }
 
  private:
+  std::string WriteHeader();
   void TakeIncoming(int64_t nanos);
   void Emit(int64_t delay);
   void PutFrame(int left, int top, int width, int height, int delay);
@@ -85,6 +99,7 @@ class GifRecorder {
   PictureAspect aspect_;
   std::string path_;
   OutputFile output_;
+  ByteSink* sink_ = nullptr;  // instead of output_
   GifFileType* gif_ = nullptr;
   std::string failure_;  // the first reason the file is incomplete
   GifTimeline timeline_;

@@ -51,7 +51,9 @@
     }
     return {
       put: function (memory, rgba, x, y, width, height) {
-        if (picture === null) {
+        // The program's memory grows into a new buffer: the picture is then
+        // seen through that one.
+        if (picture === null || picture.data.buffer !== memory) {
           picture = new ImageData(new Uint8ClampedArray(memory, rgba, kWidth * kHeight * 4),
                                   kWidth, kHeight);
         }
@@ -100,6 +102,17 @@
       presenter.put(HEAPU8.buffer, rgba, x, y, width, height);
     },
     showMessage: showMessage,
+    showNotice: showNotice,
+    savePicture: function (png) { offerFile(new Blob([png], { type: 'image/png' }), 'png'); },
+    recordingStarted: function () { showRecording(true); },
+    recordingPart: function (bytes) { recordingParts.push(bytes); },
+    recordingEnded: function (why) {
+      var parts = recordingParts;
+      recordingParts = [];
+      showRecording(false);
+      if (why) showMessage('The recording cannot be saved: ' + why);
+      else offerFile(new Blob(parts, { type: 'image/gif' }), 'gif');
+    },
     offerRestart: function (offered) {
       restartBox.hidden = !offered;
       restartClicked = false;
@@ -115,6 +128,41 @@
   Module.canvas = canvas;
   Module.print = function (text) { console.log(text); };
   Module.printErr = function (text) { console.warn(text); };
+  // The program stopped (out of memory, or a fault of its own): the page
+  // says so instead of standing still.
+  Module.onAbort = function (what) {
+    var reason = /OOM/.test(String(what)) ? 'it ran out of memory' : String(what);
+    showMessage('The demo has stopped: ' + reason + '. Reload the page to fly again.');
+    restartBox.hidden = true;
+  };
+
+  // Captures: the program hands over a picture, or a recording in parts, and
+  // the page offers it as a download named for the local date and time, as
+  // the native program names its captures (orbilux-2026-12-22-14-03-07.png).
+  var recordButton = document.getElementById('record');
+  var recordingParts = [];
+  function captureName(extension) {
+    var now = new Date();
+    var two = function (n) { return String(n).padStart(2, '0'); };
+    return 'orbilux-' + now.getFullYear() + '-' + two(now.getMonth() + 1) + '-' +
+           two(now.getDate()) + '-' + two(now.getHours()) + '-' + two(now.getMinutes()) + '-' +
+           two(now.getSeconds()) + '.' + extension;
+  }
+  function offerFile(blob, extension) {
+    var name = captureName(extension);
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+    showNotice('Saved ' + name + '.');
+  }
+  function showRecording(recording) {
+    recordButton.textContent = recording ? 'Stop' : 'Record';
+    recordButton.setAttribute('aria-pressed', recording ? 'true' : 'false');
+  }
 
   // Base64url to bytes; null if it is not base64url.
   function fromBase64Url(text) {
@@ -304,6 +352,15 @@
   showPanel(root.classList.contains('touch-keys'));
   keysButton.addEventListener('click', function () {
     showPanel(!root.classList.contains('touch-keys'));
+  });
+
+  document.getElementById('picture').addEventListener('click', function () {
+    if (typeof Module._orbilux_save_picture === 'function') Module._orbilux_save_picture();
+    canvas.focus();
+  });
+  recordButton.addEventListener('click', function () {
+    if (typeof Module._orbilux_toggle_recording === 'function') Module._orbilux_toggle_recording();
+    canvas.focus();
   });
 
   // Sharing: the flight so far as a link, on the clipboard.

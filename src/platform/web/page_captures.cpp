@@ -1,0 +1,138 @@
+#include "platform/web/page_captures.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "common/bounded_read.h"
+#include "platform/replay/lzw_encoder.h"
+#include "platform/replay/picture_aspect.h"
+#include "platform/replay/png_writer.h"
+
+namespace orbilux {
+namespace {
+
+// The page shows the picture at 4:3.
+constexpr PictureAspect kAspect = PictureAspect::FourByThree;
+// The most one picture adds to a recording: its image data at the longest
+// codes, with room for its descriptor and extension blocks.
+constexpr size_t kLargestFrameBytes = LzwEncoder::kCapacity + 64;
+
+}  // namespace
+
+void PageCaptures::PartSink::Reset() {
+  if (!part_) part_ = std::make_unique<std::array<uint8_t, kPartBytes>>();
+  used_ = 0;
+  size_ = 0;
+}
+
+Status PageCaptures::PartSink::Write(std::span<const uint8_t> bytes) {
+  if (size_ + bytes.size() > longest_) {
+    return Failure("it would be longer than " + SizeText(longest_));
+  }
+  size_ += bytes.size();
+  while (!bytes.empty()) {
+    if (used_ == part_->size()) Flush();
+    const size_t part = std::min(bytes.size(), part_->size() - used_);
+    std::memcpy(part_->data() + used_, bytes.data(), part);
+    used_ += part;
+    bytes = bytes.subspan(part);
+  }
+  return {};
+}
+
+void PageCaptures::PartSink::Flush() {
+  if (used_ == 0) return;
+  output_.RecordingPart(std::span<const uint8_t>(part_->data(), used_));
+  used_ = 0;
+}
+
+PageCaptures::PageCaptures(CaptureOutput& output, std::function<int64_t()> now,
+                           size_t longestRecording)
+    : output_(output),
+      now_(std::move(now)),
+      longestRecording_(longestRecording),
+      sink_(output, longestRecording) {}
+
+PageCaptures::~PageCaptures() = default;
+
+void PageCaptures::Present(const ScreenMemory& screen, int64_t nanos) {
+  shown_ = &screen;
+  if (!recorder_) return;
+  // The picture held and this one must fit, so the recording ends before.
+  if (sink_.Size() + 2 * kLargestFrameBytes > longestRecording_) {
+    EndRecording(nanos, "The recording stopped at " + SizeText(longestRecording_) +
+                            ", the longest the page makes.");
+    return;
+  }
+  recorder_->Present(screen, nanos);
+  if (recorder_->Failed()) EndRecording(nanos, "");
+}
+
+void PageCaptures::KeepShown(const ScreenMemory& screen) {
+  if (!kept_) kept_ = std::make_unique<ScreenMemory>();
+  if (&screen != kept_.get()) *kept_ = screen;
+  shown_ = kept_.get();
+}
+
+void PageCaptures::PresentCopy(const ScreenMemory& screen, int64_t nanos) {
+  KeepShown(screen);
+  Present(*kept_, nanos);
+}
+
+void PageCaptures::SavePicture() {
+  if (shown_ == nullptr) {
+    output_.Notice("Nothing to save yet.");
+    return;
+  }
+  std::vector<uint8_t> page(kPixelCount);
+  RenderShown(*shown_, std::span<uint8_t, kPixelCount>(page.data(), kPixelCount));
+  std::vector<uint8_t> png;
+  const std::string why = EncodePalettePng(
+      std::span<const uint8_t, kPixelCount>(page.data(), kPixelCount), kAspect, png);
+  if (!why.empty()) {
+    output_.Notice("The picture cannot be made: " + why);
+    return;
+  }
+  output_.SavePicture(png);
+}
+
+void PageCaptures::ToggleRecording() {
+  const int64_t now = now_();
+  if (recorder_) {
+    StopRecording(now);
+    return;
+  }
+  Start(shown_, now);
+}
+
+void PageCaptures::StartRecordingAtNextPicture() {
+  if (!recorder_) Start(nullptr, 0);
+}
+
+void PageCaptures::Start(const ScreenMemory* first, int64_t nanos) {
+  recorder_ = std::make_unique<GifRecorder>(
+      kAspect, virtualClock_ ? GifTimeline::kMinDelay : GifTimeline::kLiveMinDelay);
+  sink_.Reset();
+  if (const std::string why = recorder_->Open(sink_); !why.empty()) {
+    recorder_.reset();
+    output_.RecordingEnded(why);
+    return;
+  }
+  output_.RecordingStarted();
+  if (first != nullptr) recorder_->Present(*first, nanos);
+}
+
+void PageCaptures::StopRecording(int64_t nanos) { EndRecording(nanos, ""); }
+
+void PageCaptures::EndRecording(int64_t nanos, const std::string& notice) {
+  if (!recorder_) return;
+  const std::string why = recorder_->Finish(nanos);
+  recorder_.reset();
+  sink_.Flush();
+  output_.RecordingEnded(why);
+  if (why.empty() && !notice.empty()) output_.Notice(notice);
+}
+
+}  // namespace orbilux

@@ -1,0 +1,47 @@
+#include "platform/web/page_files.h"
+
+namespace orbilux {
+
+Status PageFiles::Open(bool virtualClock) {
+  captures_.UseClock(virtualClock);
+  if (recordRun_) captures_.StartRecordingAtNextPicture();
+  return {};
+}
+
+bool PageFiles::Frame(const DemoState&) {
+  if (!toldLeftOut_ && session_ != nullptr && session_->KeysLeftOut()) {
+    toldLeftOut_ = true;
+    captures_.Notice("This flight's keys are no longer kept: a link holds at most " +
+                     std::to_string(kKeptKeys) +
+                     " of them, so \"Share this flight\" gives the flight up to here.");
+  }
+  return true;
+}
+
+void PageFiles::Present(const ScreenMemory& screen, int64_t nanos) {
+  if (ended_) {
+    captures_.PresentCopy(screen, nanos);
+  } else {
+    captures_.Present(screen, nanos);
+  }
+}
+
+void PageFiles::Command(HostCommand command, const ScreenMemory&, int64_t) {
+  switch (command) {
+    case HostCommand::Screenshot: captures_.SavePicture(); break;
+    case HostCommand::ToggleRecording: captures_.ToggleRecording(); break;
+  }
+}
+
+Status PageFiles::EndCaptures(const ScreenMemory& screen, int64_t) {
+  ended_ = true;
+  captures_.KeepShown(screen);
+  return {};
+}
+
+Status PageFiles::Complete(const ScreenMemory&, const KeyRecorder*, double, int64_t nanos) {
+  if (recordRun_) captures_.StopRecording(nanos);
+  return {};
+}
+
+}  // namespace orbilux
