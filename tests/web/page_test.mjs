@@ -191,6 +191,17 @@ async function downloaded(files, extension, what) {
   return readFileSync(file.path);
 }
 
+// "Save picture" after the test mode's run of `link` to `frames`, which
+// the page shows, gives the native screenshot.
+async function checkSavedPicture(page, browser, link, frames, what) {
+  const downloads = join(work, `downloads-${frames}-${Date.now()}`);
+  mkdirSync(downloads);
+  const files = await collectDownloads(browser, downloads);
+  await page.click('#picture');
+  checkSameBytes(await downloaded(files, 'png', what), nativeCaptures(link, frames, 'saved').png,
+                 `${what}: the saved picture`);
+}
+
 // The size of a GIF file's picture and each frame's delay (hundredths).
 function gifFrames(bytes) {
   check(bytes.toString('latin1', 0, 6) === 'GIF89a', 'the recording is not a GIF89a file');
@@ -470,7 +481,11 @@ const cases = {
     await page.keyboard.press('Space');
     await waitForFrame(page, 10);
     check(await button() === 'Record false', `before recording the button is "${await button()}"`);
+    // The first capture loads the captures' program: the recording starts
+    // once it is there.
     await page.click('#record');
+    await page.waitForFunction(() => document.getElementById('record').textContent === 'Stop',
+                               { timeout: 10000 });
     const started = performance.now();
     check(await button() === 'Stop true', `while recording the button is "${await button()}"`);
     for (const key of ['ArrowLeft', 'ArrowUp', 'f']) {
@@ -882,7 +897,7 @@ const cases = {
   // service worker with no network and no server, flies, and replays a link
   // as the native program does. The cache holds the site's files and
   // nothing else, under the program's version.
-  async offline({ page, url, server }) {
+  async offline({ page, url, server, browser }) {
     await page.goto(url);
     await waitForTitle(page);
     const other = url.replace('127.0.0.1', 'localhost');  // another origin, the same server
@@ -895,8 +910,9 @@ const cases = {
     check(names.length === 1 && names[0].startsWith(`orbilux-${nativeVersion()}-`),
           `the caches are ${names}`);
     const kept = stored[names[0]].sort();
-    const site = ['index.html', 'index.js', 'index.wasm', 'icon.svg', 'manifest.webmanifest',
-                  'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png'];
+    const site = ['index.html', 'index.js', 'index.wasm', 'capture.js', 'capture.wasm', 'icon.svg',
+                  'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png',
+                  'apple-touch-icon.png'];
     const expected = site.map((name) => url + name).sort();
     check(JSON.stringify(kept) === JSON.stringify(expected), `the cache holds ${kept}`);
 
@@ -919,6 +935,7 @@ const cases = {
           'offline, the arrow keys did not turn the craft');
     checkSamePicture(await testModePicture(page, url, 300, nativeLink(kFlight)),
                      nativeScreenshot(kFlight, 300, 'offline'), 'offline, the link\'s flight');
+    await checkSavedPicture(page, browser, nativeLink(kFlight), 300, 'offline');
   },
 
   // A new release's service worker takes over with a cache of its own and
@@ -958,7 +975,7 @@ const cases = {
   // Opened from disk, index.html says what to do instead of staying black,
   // and does not ask for index.wasm; orbilux.html, the single file, flies
   // from disk and replays a link as the native program does.
-  async from_disk({ page, siteDir }) {
+  async from_disk({ page, siteDir, browser }) {
     const requested = [];
     page.on('request', (request) => requested.push(request.url()));
     await page.goto(pathToFileURL(join(siteDir, 'index.html')).href);
@@ -992,6 +1009,7 @@ const cases = {
     check(link.startsWith(`${single}#keys=`), `the single file shared ${link}`);
     checkSamePicture(await testModePicture(page, single, 300, nativeLink(kFlight)),
                      nativeScreenshot(kFlight, 300, 'single'), 'the single file\'s link flight');
+    await checkSavedPicture(page, browser, nativeLink(kFlight), 300, 'the single file');
     const elsewhere = requested.filter((address) => !/^(file|data):/.test(address));
     check(elsewhere.length === 0, `the single file asked for ${elsewhere}`);
   },

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "common/bounded_read.h"
@@ -48,49 +47,17 @@ void PageCaptures::PartSink::Flush() {
   used_ = 0;
 }
 
-PageCaptures::PageCaptures(CaptureOutput& output, std::function<int64_t()> now,
-                           size_t longestRecording)
+PageCaptures::PageCaptures(CaptureOutput& output, size_t longestRecording)
     : output_(output),
-      now_(std::move(now)),
       longestRecording_(longestRecording),
+      incoming_(std::make_unique<Page>()),
       sink_(output, longestRecording) {}
 
 PageCaptures::~PageCaptures() = default;
 
-void PageCaptures::Present(const ScreenMemory& screen, int64_t nanos) {
-  shown_ = &screen;
-  if (!recorder_) return;
-  // The picture held and this one must fit, so the recording ends before.
-  if (sink_.Size() + 2 * kLargestFrameBytes > longestRecording_) {
-    EndRecording(nanos, "The recording stopped at " + SizeText(longestRecording_) +
-                            ", the longest the page makes.");
-    return;
-  }
-  recorder_->Present(screen, nanos);
-  if (recorder_->Failed()) EndRecording(nanos, "");
-}
-
-void PageCaptures::KeepShown(const ScreenMemory& screen) {
-  if (!kept_) kept_ = std::make_unique<ScreenMemory>();
-  if (&screen != kept_.get()) *kept_ = screen;
-  shown_ = kept_.get();
-}
-
-void PageCaptures::PresentCopy(const ScreenMemory& screen, int64_t nanos) {
-  KeepShown(screen);
-  Present(*kept_, nanos);
-}
-
 void PageCaptures::SavePicture() {
-  if (shown_ == nullptr) {
-    output_.Notice("Nothing to save yet.");
-    return;
-  }
-  std::vector<uint8_t> page(kPixelCount);
-  RenderShown(*shown_, std::span<uint8_t, kPixelCount>(page.data(), kPixelCount));
   std::vector<uint8_t> png;
-  const std::string why = EncodePalettePng(
-      std::span<const uint8_t, kPixelCount>(page.data(), kPixelCount), kAspect, png);
+  const std::string why = EncodePalettePng(*incoming_, kAspect, png);
   if (!why.empty()) {
     output_.Notice("The picture cannot be made: " + why);
     return;
@@ -98,22 +65,10 @@ void PageCaptures::SavePicture() {
   output_.SavePicture(png);
 }
 
-void PageCaptures::ToggleRecording() {
-  const int64_t now = now_();
-  if (recorder_) {
-    StopRecording(now);
-    return;
-  }
-  Start(shown_, now);
-}
-
-void PageCaptures::StartRecordingAtNextPicture() {
-  if (!recorder_) Start(nullptr, 0);
-}
-
-void PageCaptures::Start(const ScreenMemory* first, int64_t nanos) {
+void PageCaptures::StartRecording(int64_t nanos, bool virtualClock) {
+  if (recorder_) return;
   recorder_ = std::make_unique<GifRecorder>(
-      kAspect, virtualClock_ ? GifTimeline::kMinDelay : GifTimeline::kLiveMinDelay);
+      kAspect, virtualClock ? GifTimeline::kMinDelay : GifTimeline::kLiveMinDelay);
   sink_.Reset();
   if (const std::string why = recorder_->Open(sink_); !why.empty()) {
     recorder_.reset();
@@ -121,7 +76,20 @@ void PageCaptures::Start(const ScreenMemory* first, int64_t nanos) {
     return;
   }
   output_.RecordingStarted();
-  if (first != nullptr) recorder_->Present(*first, nanos);
+  recorder_->PresentPage(incoming_, nanos);
+}
+
+bool PageCaptures::Present(int64_t nanos) {
+  if (!recorder_) return false;
+  // The page held and this one must fit, so the recording ends before.
+  if (sink_.Size() + 2 * kLargestFrameBytes > longestRecording_) {
+    EndRecording(nanos, "The recording stopped at " + SizeText(longestRecording_) +
+                            ", the longest the page makes.");
+    return false;
+  }
+  recorder_->PresentPage(incoming_, nanos);
+  if (recorder_->Failed()) EndRecording(nanos, "");
+  return recorder_ != nullptr;
 }
 
 void PageCaptures::StopRecording(int64_t nanos) { EndRecording(nanos, ""); }

@@ -1,14 +1,14 @@
-// The page's captures: the picture shown, saved as the native screenshot is
-// (a palette PNG at 4:3, as the page shows it), and a recording of what is
-// shown, made as the native recordings are (GifRecorder), its bytes handed
-// on as they are made. What is shown last stays to be saved when a run's PC
-// is gone.
+// The page's captures, made of pages of colour indices as RenderShown gives
+// them: a picture, saved as the native screenshot is (a palette PNG at 4:3,
+// as the page shows it), and a recording, made as the native recordings are
+// (GifRecorder), its bytes handed on as they are made. They run in the
+// captures' own program (capture_module.cpp), which the page loads when a
+// capture is first asked for.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -41,38 +41,28 @@ class PageCaptures {
   // of an hour of turning flight.
   static constexpr size_t kLongestRecording = size_t{64} << 20;
 
-  // `now`: the clock the run's pictures are timed by.
-  PageCaptures(CaptureOutput& output, std::function<int64_t()> now,
-               size_t longestRecording = kLongestRecording);
+  explicit PageCaptures(CaptureOutput& output, size_t longestRecording = kLongestRecording);
   ~PageCaptures();
   PageCaptures(const PageCaptures&) = delete;
   PageCaptures& operator=(const PageCaptures&) = delete;
 
-  // The clock of the runs from now on: on a virtual one a recording keeps
-  // every retrace down to the shortest delay, as headless recordings do;
-  // on a live one it takes the live recordings' rate.
-  void UseClock(bool virtualClock) { virtualClock_ = virtualClock; }
-  // What is shown from clock time `nanos`; `screen` stays valid until the
-  // next Present or KeepShown. Allocates nothing.
-  void Present(const ScreenMemory& screen, int64_t nanos);
-  // The run's PC is going: its screen is kept as the picture shown.
-  void KeepShown(const ScreenMemory& screen);
-  // Present of a copy of `screen`, kept as the picture shown.
-  void PresentCopy(const ScreenMemory& screen, int64_t nanos);
+  // The page the next call reads; it may be another one after each Present.
+  Page& Incoming() { return *incoming_; }
 
-  // The picture shown, to the output.
+  // The incoming page as a picture, to the output.
   void SavePicture();
-  // Starts a recording at the picture shown now, or stops the one running.
-  void ToggleRecording();
-  // Starts a recording that begins with the next picture presented (a
-  // whole run's, as --record makes it).
-  void StartRecordingAtNextPicture();
-  // Ends the recording at clock time `nanos`, the picture shown last held
+  // Starts a recording with the incoming page, shown from clock time
+  // `nanos`. On a virtual clock it keeps every retrace down to the shortest
+  // delay, as headless recordings do; on a live one it takes the live
+  // recordings' rate.
+  void StartRecording(int64_t nanos, bool virtualClock);
+  // The incoming page is shown from `nanos`. False once the recording has
+  // ended (it reached the longest, or could not be made). Allocates nothing.
+  bool Present(int64_t nanos);
+  // Ends the recording at clock time `nanos`, the page shown last held
   // until then.
   void StopRecording(int64_t nanos);
   bool Recording() const { return recorder_ != nullptr; }
-  // A line for the user about what the page keeps.
-  void Notice(const std::string& text) { output_.Notice(text); }
 
  private:
   // The recording's bytes, to the output in parts; a Failure past the
@@ -95,15 +85,11 @@ class PageCaptures {
     size_t size_ = 0;
   };
 
-  void Start(const ScreenMemory* first, int64_t nanos);
   void EndRecording(int64_t nanos, const std::string& notice);
 
   CaptureOutput& output_;
-  std::function<int64_t()> now_;
   size_t longestRecording_;
-  bool virtualClock_ = false;
-  const ScreenMemory* shown_ = nullptr;
-  std::unique_ptr<ScreenMemory> kept_;
+  std::unique_ptr<Page> incoming_;
   std::unique_ptr<GifRecorder> recorder_;
   PartSink sink_;
 };

@@ -11,9 +11,9 @@ Status PageFiles::Open(bool virtualClock) {
 bool PageFiles::Frame(const DemoState&) {
   if (!toldLeftOut_ && session_ != nullptr && session_->KeysLeftOut()) {
     toldLeftOut_ = true;
-    captures_.Notice("This flight's keys are no longer kept: a link holds at most " +
-                     std::to_string(kKeptKeys) +
-                     " of them, so \"Share this flight\" gives the flight up to here.");
+    CaptureLink::Notice("This flight's keys are no longer kept: a link holds at most " +
+                        std::to_string(kKeptKeys) +
+                        " of them, so \"Share this flight\" gives the flight up to here.");
   }
   return true;
 }
@@ -27,10 +27,7 @@ void PageFiles::Present(const ScreenMemory& screen, int64_t nanos) {
 }
 
 void PageFiles::Command(HostCommand command, const ScreenMemory&, int64_t) {
-  switch (command) {
-    case HostCommand::Screenshot: captures_.SavePicture(); break;
-    case HostCommand::ToggleRecording: captures_.ToggleRecording(); break;
-  }
+  CaptureLink::AskFor(command);
 }
 
 Status PageFiles::EndCaptures(const ScreenMemory& screen, int64_t) {

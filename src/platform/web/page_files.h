@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/replay/flight_link.h"
-#include "platform/web/page_captures.h"
+#include "platform/web/capture_link.h"
 #include "session/session.h"
 #include "session/session_files.h"
 
@@ -27,7 +27,7 @@ inline constexpr size_t kKeptKeys = (kLongestLinkedScript - kScriptCommentRoom) 
 class PageFiles final : public SessionFiles {
  public:
   // `recordRun`: the run is recorded from its first picture to its end.
-  PageFiles(PageCaptures& captures, bool recordRun) : captures_(captures), recordRun_(recordRun) {}
+  PageFiles(CaptureLink& captures, bool recordRun) : captures_(captures), recordRun_(recordRun) {}
 
   // Says so on the page once `session` leaves out a key it reads.
   void WatchKeys(const Session& session) { session_ = &session; }
@@ -53,7 +53,7 @@ class PageFiles final : public SessionFiles {
   uint64_t MergedFrames() const override { return 0; }
 
  private:
-  PageCaptures& captures_;
+  CaptureLink& captures_;
   bool recordRun_;
   const Session* session_ = nullptr;
   bool toldLeftOut_ = false;

@@ -13,10 +13,9 @@
 
 #include "platform/pc/emulated_pc.h"
 #include "platform/web/canvas_picture.h"
-#include "platform/web/capture_bridge.h"
+#include "platform/web/capture_link.h"
 #include "platform/web/dom_keys.h"
 #include "platform/web/page_bridge.h"
-#include "platform/web/page_captures.h"
 #include "platform/web/page_files.h"
 #include "session/session.h"
 #include "session/virtual_clock_host.h"
@@ -184,7 +183,7 @@ void WaitForRestart(PageHost& host) {
 // (if any are left in `keys`: a link's flight is flown once). Its pictures
 // go to `captures`; its keys are kept for sharing, as many as a link holds.
 void RunOnce(Host& host, const Options& options, const PageSettings& settings, std::string& keys,
-             PageCaptures& captures) {
+             CaptureLink& captures) {
   auto files = std::make_unique<PageFiles>(captures, settings.recordRun);
   PageFiles& pageFiles = *files;
   Session session(options, std::move(files));
@@ -214,16 +213,15 @@ void Run() {
   std::string keys = settings.keys;
   auto presenter = std::make_unique<CanvasPresenter>();  // 1.3 MB: not on the stack
   // The captures outlive the runs: the picture shown last stays to be saved.
-  PageDownloads downloads;
   if (settings.testFrames >= 0) {
     PageTestHost host(*presenter);
-    PageCaptures captures(downloads, [&host] { return host.Now(); });
+    CaptureLink captures([&host] { return host.Now(); });
     ServeCaptureButtons(&captures);
     RunOnce(host, options, settings, keys, captures);  // stays once the run is over
     return;
   }
   auto host = std::make_unique<PageHost>(*presenter);
-  PageCaptures captures(downloads, [&host] { return host->Now(); });
+  CaptureLink captures([&host] { return host->Now(); });
   ServeCaptureButtons(&captures);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, host.get(), EM_TRUE, OnKeyDown);
   for (;;) RunOnce(*host, options, settings, keys, captures);
