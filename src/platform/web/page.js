@@ -110,7 +110,9 @@
       captures.HEAPU8.set(HEAPU8.subarray(indices, indices + kWidth * kHeight),
                           captures._orbilux_capture_page());
     },
-    askForCapture: function (picture) { capture(picture ? '_orbilux_save_picture' : '_orbilux_toggle_recording'); },
+    askForCapture: function (picture) {
+      capture(picture ? '_orbilux_save_picture' : '_orbilux_toggle_recording');
+    },
     offerRestart: function (offered) {
       restartBox.hidden = !offered;
       restartClicked = false;
