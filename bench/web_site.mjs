@@ -3,8 +3,9 @@
 //   node bench/web_site.mjs [SITE_DIR] [--no-lighthouse]
 //
 // Prints the gzipped size (level 9) of each file of the site, the site's
-// total without its PNG icons (fetched only by browsers that install it),
-// and the single file orbilux.html's; then, served as the README says
+// total without its PNG icons (fetched only by browsers that install it)
+// and without the captures' program (fetched when a capture is first asked
+// for), the captures', and the single file orbilux.html's; then, served as the README says
 // (python3 -m http.server), Lighthouse's four scores (performance,
 // accessibility, best practices, SEO) and the cumulative layout shift for a
 // phone and for a desktop. Takes about 20 seconds. Needs the npm packages of tests/web (npm ci there) and
@@ -26,15 +27,20 @@ const gzipped = (name) => gzipSync(readFileSync(join(siteDir, name)), { level: 9
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 
 function sizes() {
-  let site = 0;
+  let site = 0, captures = 0;
   for (const name of readdirSync(siteDir).sort()) {
     if (name === kSingleFile) continue;
     const size = gzipped(name);
     const icon = name.endsWith('.png');
-    if (!icon) site += size;
-    console.log(`  ${name.padEnd(24)} ${String(size).padStart(7)} B${icon ? '  (icon)' : ''}`);
+    const capture = name.startsWith('capture.');
+    if (capture) captures += size;
+    else if (!icon) site += size;
+    const note = icon ? '  (icon)' : capture ? '  (captures)' : '';
+    console.log(`  ${name.padEnd(24)} ${String(size).padStart(7)} B${note}`);
   }
   console.log(`site without icons, gzipped: ${site} B (${kib(site)})`);
+  console.log(`the captures, loaded when one is first asked for, gzipped: ${captures} B ` +
+              `(${kib(captures)})`);
   const single = gzipped(kSingleFile);
   console.log(`${kSingleFile}, gzipped: ${single} B (${kib(single)})`);
 }

@@ -106,7 +106,7 @@ void Session::BeginRun() {
   const bool first = runs_++ == 0;
   // The keys of the first run only; a loop replays the same ones again.
   if (first && ((files_ && files_->KeepsKeys()) || keepKeys_)) {
-    keyRecorder_ = std::make_unique<KeyRecorder>(*pc_);
+    keyRecorder_ = std::make_unique<KeyRecorder>(*pc_, mostKeys_);
   }
   if (first && files_) files_->RunStarted(Picture(pc_->Screen(), false), host_->Now());
   // On a virtual clock the script's first keys are typed ahead of the
@@ -259,5 +259,7 @@ std::string Session::KeyScriptSoFar() const {
   if (!keyRecorder_ || keyRecorder_->Events().empty()) return {};
   return keyRecorder_->ScriptText(ORBILUX_VERSION, refreshHz_);
 }
+
+bool Session::KeysLeftOut() const { return keyRecorder_ && keyRecorder_->LeftOut(); }
 
 }  // namespace orbilux

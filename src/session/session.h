@@ -14,6 +14,7 @@
 //   session.Finish(host, end)       outputs completed, farewell, all put in place
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -60,8 +61,11 @@ class Session final : private PcHost, public KeySink {
   // --keys; `name` names it in messages. Before Open.
   void UseKeyText(std::string text, std::string name);
   // Keeps the keys the demo read in memory (KeyScriptSoFar) without
-  // --record-keys. Before Open.
-  void KeepKeys() { keepKeys_ = true; }
+  // --record-keys, the first `most` of them. Before Open.
+  void KeepKeys(size_t most = SIZE_MAX) {
+    keepKeys_ = true;
+    mostKeys_ = most;
+  }
 
   // Reads the key source and opens every output, so that a bad name fails
   // before anything is shown. On a virtual clock nothing but --frames or the
@@ -97,6 +101,8 @@ class Session final : private PcHost, public KeySink {
   // The keys the demo read so far in this run, as a key script; empty when
   // none were kept or none read yet.
   std::string KeyScriptSoFar() const;
+  // True once a key the demo read was left out of the kept ones (KeepKeys).
+  bool KeysLeftOut() const;
   // The PC running now (null before the first run).
   const EmulatedPc* Pc() const { return pc_.get(); }
 
@@ -134,6 +140,7 @@ class Session final : private PcHost, public KeySink {
   bool keyTextGiven_ = false;
   bool replaying_ = false;
   bool keepKeys_ = false;
+  size_t mostKeys_ = SIZE_MAX;
   std::optional<KeyReplay> replay_;  // the script's keys in this run
   bool promptTyped_ = false;
   std::unique_ptr<EmulatedPc> pc_;

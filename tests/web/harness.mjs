@@ -76,3 +76,38 @@ export async function openPage(browser, problems) {
   });
   return page;
 }
+
+// The files the browser downloads from now on, kept in `directory` under
+// names of their own: next() resolves to the next one finished, as
+// { name (the page's), path, state ('completed' or 'canceled') }.
+export async function collectDownloads(browser, directory) {
+  const session = await browser.target().createCDPSession();
+  await session.send('Browser.setDownloadBehavior',
+                     { behavior: 'allowAndName', downloadPath: directory, eventsEnabled: true });
+  const names = new Map();
+  const finished = [];
+  const waiting = [];
+  session.on('Browser.downloadWillBegin', (event) => names.set(event.guid, event.suggestedFilename));
+  session.on('Browser.downloadProgress', (event) => {
+    if (event.state !== 'completed' && event.state !== 'canceled') return;
+    const item = { name: names.get(event.guid), path: join(directory, event.guid),
+                   state: event.state };
+    const waiter = waiting.shift();
+    if (waiter) waiter(item);
+    else finished.push(item);
+  });
+  return {
+    next(timeoutMs = 30000) {
+      if (finished.length > 0) return Promise.resolve(finished.shift());
+      return new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error(`no download within ${timeoutMs} ms`)),
+                                 timeoutMs);
+        waiting.push((item) => {
+          clearTimeout(timer);
+          resolve(item);
+        });
+      });
+    },
+    pending: () => finished.length,
+  };
+}

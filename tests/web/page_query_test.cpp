@@ -62,5 +62,22 @@ TEST(PageQuery, TheDisplaysRateUnmeasuredLeavesTheDefault) {
   EXPECT_EQ(query.problems, "The display's refresh rate cannot be measured here; using 70.");
 }
 
+// ?record asks the test mode to record its run; outside it, nothing.
+TEST(PageQuery, RecordAsksTheTestModeToRecordItsRun) {
+  struct Case {
+    const char* search;
+    bool testRecord;
+  };
+  const Case cases[] = {
+      {"?test&record", true},   {"?record&test&frames=5", true},
+      {"?test&record=", true},  {"?record", false},
+      {"?test", false},         {"?test&recording", false},
+      {"?test&%72ecord", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadPageQuery(c.search, 60).testRecord, c.testRecord) << c.search;
+  }
+}
+
 }  // namespace
 }  // namespace orbilux

@@ -5,14 +5,15 @@
 // Exits 0 when the case holds, 1 when it does not, 77 when there is no
 // Chromium to run it in.
 import { spawnSync } from 'node:child_process';
-import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { deflateRawSync, inflateRawSync } from 'node:zlib';
 import { PNG } from 'pngjs';
 import { KnownDevices } from 'puppeteer-core';
 
-import { findChromium, kSkip, launch, openPage, serve } from './harness.mjs';
+import { collectDownloads, findChromium, kSkip, launch, openPage, serve } from './harness.mjs';
 
 const [siteDir, orbilux, caseName] = process.argv.slice(2);
 const work = mkdtempSync(join(tmpdir(), 'orbilux-web-test-'));
@@ -146,6 +147,121 @@ async function recording(page) {
 function scriptKeys(script) {
   return script.split('\n').filter((line) => /^\s*\d/.test(line))
       .map((line) => line.trim().split(/\s+/)[1]);
+}
+
+// The files of a native headless run of `link` to `frames`: the screenshot
+// (4:3, as the page saves it) and the recording.
+function nativeCaptures(link, frames, name) {
+  const png = join(work, `${name}.png`), gif = join(work, `${name}.gif`);
+  const args = ['--headless', '--keys', link, '--frames', String(frames), '--screenshot', png,
+                '--record', gif];
+  const run = spawnSync(orbilux, args, { encoding: 'utf8' });
+  check(run.status === 0, `orbilux ${args.join(' ')} failed: ${run.stderr}`);
+  return { png: readFileSync(png), gif: readFileSync(gif) };
+}
+
+// The keys a native headless run of the key script `script` read, as
+// --record-keys writes them.
+function nativeKeys(script, frames) {
+  const source = join(work, 'native-flown.keys'), file = join(work, 'native-read.keys');
+  writeFileSync(source, script);
+  const run = spawnSync(orbilux, ['--headless', '--keys', source, '--frames', String(frames),
+                                  '--record-keys', file], { encoding: 'utf8' });
+  check(run.status === 0, `orbilux --record-keys failed: ${run.stderr}`);
+  return readFileSync(file, 'utf8');
+}
+
+function checkSameBytes(actual, expected, what) {
+  if (actual.equals(expected)) return;
+  let at = 0;
+  while (at < actual.length && at < expected.length && actual[at] === expected[at]) ++at;
+  throw new Failure(`${what}: ${actual.length} bytes, the native file ${expected.length}; ` +
+                    `they differ from byte ${at} on`);
+}
+
+const kCaptureName = /^orbilux-\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d\.(png|gif)$/;
+
+// A download of the page: its name as the native captures are named, with
+// the extension `extension`; gives its bytes.
+async function downloaded(files, extension, what) {
+  const file = await files.next();
+  check(file.state === 'completed', `${what}: the download was ${file.state}`);
+  const match = kCaptureName.exec(file.name);
+  check(match && match[1] === extension, `${what}: the download is named "${file.name}"`);
+  return readFileSync(file.path);
+}
+
+// "Save picture" after the test mode's run of `link` to `frames`, which
+// the page shows, gives the native screenshot.
+async function checkSavedPicture(page, browser, link, frames, what) {
+  const downloads = join(work, `downloads-${frames}-${Date.now()}`);
+  mkdirSync(downloads);
+  const files = await collectDownloads(browser, downloads);
+  await page.click('#picture');
+  checkSameBytes(await downloaded(files, 'png', what), nativeCaptures(link, frames, 'saved').png,
+                 `${what}: the saved picture`);
+}
+
+// The size of a GIF file's picture and each frame's delay (hundredths).
+function gifFrames(bytes) {
+  check(bytes.toString('latin1', 0, 6) === 'GIF89a', 'the recording is not a GIF89a file');
+  const width = bytes.readUInt16LE(6), height = bytes.readUInt16LE(8);
+  const tableSize = (flags) => (flags & 0x80 ? 3 << ((flags & 7) + 1) : 0);
+  let at = 13 + tableSize(bytes[10]);
+  const skipSubBlocks = () => {
+    while (bytes[at] !== 0) at += bytes[at] + 1;
+    at += 1;
+  };
+  const delays = [];
+  let delay = 0;
+  for (;;) {
+    check(at < bytes.length, 'the recording ends without its trailer');
+    const kind = bytes[at++];
+    if (kind === 0x3B) break;
+    if (kind === 0x21) {
+      if (bytes[at] === 0xF9) delay = bytes.readUInt16LE(at + 3);
+      at += 1;
+      skipSubBlocks();
+    } else if (kind === 0x2C) {
+      at += 9 + tableSize(bytes[at + 8]) + 1;
+      skipSubBlocks();
+      delays.push(delay);
+    } else {
+      throw new Failure(`the recording has a block of kind ${kind} at byte ${at - 1}`);
+    }
+  }
+  return { width, height, delays };
+}
+
+// A key script of one key a frame, as long as fits `limit` bytes.
+function longScript(limit) {
+  const words = ['left', 'up', 'right', 'down', 'f', 'b', 'c', 'a'];
+  const lines = ['0 space\n'];
+  let size = lines[0].length;
+  for (let frame = 1; ; ++frame) {
+    const line = `${frame} ${words[frame % words.length]}\n`;
+    if (size + line.length > limit) break;
+    lines.push(line);
+    size += line.length;
+  }
+  return { script: lines.join(''), lastFrame: lines.length - 1 };
+}
+
+// The lines of a key script that are keys.
+const keyLines = (script) => script.split('\n').filter((line) => /^\s*\d/.test(line));
+
+// The page's lines under the picture, each as it was shown.
+async function watchMessages(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.messagesShown = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const line = document.getElementById('message');
+      if (line === null) return;  // not the page (about:blank)
+      new MutationObserver(() => {
+        if (line.textContent) window.messagesShown.push(line.textContent);
+      }).observe(line, { childList: true, characterData: true, subtree: true });
+    });
+  });
 }
 
 const kFlight = '0 space\n1 left\n3 up\n5 f\n5 f\n9 a\n120 right\n121 right\n200 +\n';
@@ -327,6 +443,123 @@ const cases = {
           `?test&frames=1e20 said "${message}"`);
     checkSamePicture(await canvasPixels(page), nativeScreenshot(null, 0, 'start'),
                      'the test mode after ?frames=1e20');
+  },
+
+  // In the test mode the page's picture and recording of a linked flight are
+  // the native --screenshot and --record files, byte for byte: a turning
+  // flight, a long one with every command, the farewell's text screen.
+  async captures({ page, url, browser }) {
+    const downloads = join(work, 'downloads');
+    mkdirSync(downloads);
+    const files = await collectDownloads(browser, downloads);
+    const flights = [
+      { name: 'turning', script: kFlight, frames: 300 },
+      { name: 'long', script: longFlight(), frames: 3000 },
+      { name: 'farewell', script: '0 space\n4 up\n9 q\n', frames: 100 },
+    ];
+    for (const { name, script, frames } of flights) {
+      const link = nativeLink(script);
+      const expected = nativeCaptures(link, frames, name);
+      await page.goto(`${url}?test&frames=${frames}&record${link}`);
+      await page.waitForFunction(() => document.body.dataset.done === '1', { timeout: 60000 });
+      checkSameBytes(await downloaded(files, 'gif', name), expected.gif, `${name}: the recording`);
+      await page.click('#picture');
+      checkSameBytes(await downloaded(files, 'png', name), expected.png, `${name}: the picture`);
+    }
+    check(files.pending() === 0, 'the page saved more files than asked for');
+  },
+
+  // Record and Stop make a recording of the live flight at the real pace:
+  // the time from Record to Stop, in frames of at least 4 hundredths.
+  async recording({ page, url, browser }) {
+    const downloads = join(work, 'downloads');
+    mkdirSync(downloads);
+    const files = await collectDownloads(browser, downloads);
+    const button = () => page.$eval('#record', (b) => `${b.textContent} ${b.ariaPressed}`);
+    await page.goto(url);
+    await waitForTitle(page);
+    await page.keyboard.press('Space');
+    await waitForFrame(page, 10);
+    check(await button() === 'Record false', `before recording the button is "${await button()}"`);
+    // The first capture loads the captures' program: the recording starts
+    // once it is there.
+    await page.click('#record');
+    await page.waitForFunction(() => document.getElementById('record').textContent === 'Stop',
+                               { timeout: 10000 });
+    const started = performance.now();
+    check(await button() === 'Stop true', `while recording the button is "${await button()}"`);
+    for (const key of ['ArrowLeft', 'ArrowUp', 'f']) {
+      await page.keyboard.press(key);
+      await sleep(100);
+    }
+    await sleep(2500);
+    await page.click('#record');
+    const seconds = (performance.now() - started) / 1000;
+    const gif = gifFrames(await downloaded(files, 'gif', 'the live recording'));
+    check(await button() === 'Record false', `after recording the button is "${await button()}"`);
+    check(gif.width === 640 && gif.height === 480, `the recording is ${gif.width}x${gif.height}`);
+    const total = gif.delays.reduce((sum, d) => sum + d, 0) / 100;
+    check(Math.abs(total - seconds) <= 0.25,
+          `the recording lasts ${total} s, Record to Stop took ${seconds.toFixed(2)} s`);
+    check(Math.min(...gif.delays) >= 4, `a frame of ${Math.min(...gif.delays)} hundredths`);
+    check(gif.delays.length >= seconds * 15,
+          `${gif.delays.length} frames in ${seconds.toFixed(2)} s of turning flight`);
+  },
+
+  // A link of nearly 1 MiB of keys flies as natively; the page keeps as
+  // many of its keys as a link holds, says so when it stops keeping them,
+  // and shares those. A longer link is refused with a message, and a program
+  // that stops says so.
+  async long_link({ page, url }) {
+    await watchMessages(page);
+    const { script, lastFrame } = longScript(1000000);
+    const link = nativeLink(script);
+    const frames = lastFrame + 10;
+    await page.goto(`${url}?test&frames=${frames}${link}`);
+    await page.waitForFunction(() => document.body.dataset.done === '1', { timeout: 90000 });
+    // Natively from the script itself: the link is longer than a command
+    // line's argument may be.
+    checkSamePicture(await canvasPixels(page), nativeScreenshot(script, frames, 'long-link'),
+                     `frame ${frames} of the long link's flight`);
+    console.log(`memory after ${lastFrame} linked keys: ` +
+                `${await page.evaluate(() => HEAP8.length) / 2 ** 20} MiB`);
+    const shown = await page.evaluate(() => window.messagesShown);
+    const notice = shown.map((text) => /no longer kept: a link holds at most (\d+)/.exec(text))
+        .find((match) => match);
+    check(notice, `no notice that the keys are no longer kept; the page said: ${shown}`);
+    const kept = Number(notice[1]);
+    await page.click('#share');
+    await page.waitForFunction(() => Module.orbilux.lastLink, { timeout: 10000 });
+    const shared = await page.evaluate(() => Module.orbilux.lastLink);
+    const data = shared.slice(shared.indexOf('#keys=') + 6).replace(/-/g, '+').replace(/_/g, '/');
+    const sharedScript = inflateRawSync(Buffer.from(data, 'base64')).toString('utf8');
+    const native = keyLines(nativeKeys(script, frames));
+    check(native.length > kept, `the flight read ${native.length} keys, no more than ${kept}`);
+    check(JSON.stringify(keyLines(sharedScript)) === JSON.stringify(native.slice(0, kept)),
+          `the shared link does not hold the first ${kept} keys the flight read`);
+    check(Buffer.byteLength(sharedScript) <= 1 << 20,
+          `the shared link unpacks to ${Buffer.byteLength(sharedScript)} bytes, more than 1 MiB`);
+
+    const over = longScript((1 << 20) + 100).script;
+    const overLink = '#keys=' + deflateRawSync(Buffer.from(over)).toString('base64')
+        .replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+    await page.goto('about:blank');
+    await page.goto(`${url}?test${overLink}`);
+    await page.waitForFunction(() => document.body.dataset.done === '1', { timeout: 30000 });
+    const refusal = await page.$eval('#message', (m) => m.textContent);
+    check(refusal.includes('unpacks to more than 1 MiB'), `a longer link said "${refusal}"`);
+    checkSamePicture(await canvasPixels(page), nativeScreenshot(null, 0, 'after-refusal'),
+                     'the title screen after a refused link');
+
+    await page.evaluate(() => {
+      try {
+        abort('OOM');
+      } catch (stopped) {
+        // The program stops by throwing.
+      }
+    });
+    const stopped = await page.$eval('#message', (m) => m.textContent);
+    check(/stopped: it ran out of memory.*Reload/.test(stopped), `a stopped program said "${stopped}"`);
   },
 
   // Typed keys steer the craft; the keys the demo takes scroll nothing.
@@ -775,7 +1008,7 @@ const cases = {
   // service worker with no network and no server, flies, and replays a link
   // as the native program does. The cache holds the site's files and
   // nothing else, under the program's version.
-  async offline({ page, url, server }) {
+  async offline({ page, url, server, browser }) {
     await page.goto(url);
     await waitForTitle(page);
     const other = url.replace('127.0.0.1', 'localhost');  // another origin, the same server
@@ -788,8 +1021,9 @@ const cases = {
     check(names.length === 1 && names[0].startsWith(`orbilux-${nativeVersion()}-`),
           `the caches are ${names}`);
     const kept = stored[names[0]].sort();
-    const site = ['index.html', 'index.js', 'index.wasm', 'icon.svg', 'manifest.webmanifest',
-                  'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'apple-touch-icon.png'];
+    const site = ['index.html', 'index.js', 'index.wasm', 'capture.js', 'capture.wasm', 'icon.svg',
+                  'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png',
+                  'apple-touch-icon.png'];
     const expected = site.map((name) => url + name).sort();
     check(JSON.stringify(kept) === JSON.stringify(expected), `the cache holds ${kept}`);
 
@@ -812,6 +1046,7 @@ const cases = {
           'offline, the arrow keys did not turn the craft');
     checkSamePicture(await testModePicture(page, url, 300, nativeLink(kFlight)),
                      nativeScreenshot(kFlight, 300, 'offline'), 'offline, the link\'s flight');
+    await checkSavedPicture(page, browser, nativeLink(kFlight), 300, 'offline');
   },
 
   // A new release's service worker takes over with a cache of its own and
@@ -851,7 +1086,7 @@ const cases = {
   // Opened from disk, index.html says what to do instead of staying black,
   // and does not ask for index.wasm; orbilux.html, the single file, flies
   // from disk and replays a link as the native program does.
-  async from_disk({ page, siteDir }) {
+  async from_disk({ page, siteDir, browser }) {
     const requested = [];
     page.on('request', (request) => requested.push(request.url()));
     await page.goto(pathToFileURL(join(siteDir, 'index.html')).href);
@@ -885,6 +1120,7 @@ const cases = {
     check(link.startsWith(`${single}#keys=`), `the single file shared ${link}`);
     checkSamePicture(await testModePicture(page, single, 300, nativeLink(kFlight)),
                      nativeScreenshot(kFlight, 300, 'single'), 'the single file\'s link flight');
+    await checkSavedPicture(page, browser, nativeLink(kFlight), 300, 'the single file');
     const elsewhere = requested.filter((address) => !/^(file|data):/.test(address));
     check(elsewhere.length === 0, `the single file asked for ${elsewhere}`);
   },

@@ -31,6 +31,13 @@ int64_t HundredthOf(int64_t nanos) { return (nanos + 5'000'000) / 10'000'000; }
 
 int GifRecorderOutput(GifFileType* gif, const uint8_t* bytes, int length) {
   auto* recorder = static_cast<GifRecorder*>(gif->UserData);
+  if (recorder->sink_ != nullptr) {
+    const Status kept =
+        recorder->sink_->Write(std::span<const uint8_t>(bytes, static_cast<size_t>(length)));
+    if (kept) return length;
+    if (recorder->failure_.empty()) recorder->failure_ = kept.error().message;
+    return 0;
+  }
   if (!recorder->output_.Write(bytes, static_cast<size_t>(length))) {
     if (recorder->failure_.empty())
       recorder->failure_ = recorder->output_.Outcome().error().message;
@@ -68,8 +75,15 @@ GifRecorder::~GifRecorder() {
 
 tl::unexpected<Error> GifRecorder::WriteFailure(const char* what) {
   if (failure_.empty()) {
-    failure_ = "cannot write the recording " +
-               (output_.ToStandardOutput() ? "to standard output" : Printable(path_)) + ": " + what;
+    failure_ = "cannot write the recording";
+    if (sink_ == nullptr && output_.ToStandardOutput()) {
+      failure_ += " to standard output";
+    } else if (sink_ == nullptr) {
+      failure_ += ' ';
+      failure_ += Printable(path_);
+    }
+    failure_ += ": ";
+    failure_ += what;
   }
   return Failure(failure_);
 }
@@ -96,7 +110,15 @@ Status GifRecorder::Open(const std::string& path) {
     failure_ = opened.error().message;
     return opened;
   }
+  return WriteHeader();
+}
 
+Status GifRecorder::Open(ByteSink& sink) {
+  sink_ = &sink;
+  return WriteHeader();
+}
+
+Status GifRecorder::WriteHeader() {
   int error = 0;
   gif_ = EGifOpen(this, GifOutput, &error);
   if (gif_ == nullptr) return WriteFailure(GifReason(error));

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "common/error.h"
@@ -50,6 +51,15 @@ class GifTimeline {
 // The clock's hundredth of a second, rounded.
 int64_t HundredthOf(int64_t nanos);
 
+// Where a recording goes instead of a file: its bytes in order, as they are
+// made.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // A Failure says why the bytes are not kept; the recording then fails.
+  virtual Status Write(std::span<const uint8_t> bytes) = 0;
+};
+
 class GifRecorder {
  public:
   explicit GifRecorder(PictureAspect aspect = PictureAspect::FourByThree,
@@ -60,6 +70,8 @@ class GifRecorder {
 
   // Opens the output (see OutputFile) and writes the header.
   Status Open(const std::string& path);
+  // The same, with the bytes going to `sink`, which outlives the recorder.
+  Status Open(ByteSink& sink);
   // What `picture` shows at clock time `nanos`, without its cursor.
   // Allocates nothing.
   void Present(const Picture& picture, int64_t nanos);
@@ -80,6 +92,7 @@ class GifRecorder {
   Result<std::string> CommitAsNew(const std::function<std::string(int attempt)>& nameFor);
 
  private:
+  Status WriteHeader();
   void TakeIncoming(int64_t nanos);
   void Emit(int64_t delay);
   void PutFrame(int left, int top, int width, int height, int delay);
@@ -91,6 +104,7 @@ class GifRecorder {
   PictureAspect aspect_;
   std::string path_;
   OutputFile output_;
+  ByteSink* sink_ = nullptr;  // instead of output_
   GifFileType* gif_ = nullptr;
   std::string failure_;  // the first reason the file is incomplete
   GifTimeline timeline_;

@@ -1,5 +1,6 @@
 #include "platform/replay/key_recorder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -49,14 +50,20 @@ std::string KeyScriptWord(KeyText key) {
   return word.data();
 }
 
-KeyRecorder::KeyRecorder(EmulatedPc& pc) : pc_(pc) {
-  events_.reserve(kReservedEvents);
+KeyRecorder::KeyRecorder(EmulatedPc& pc, size_t most) : pc_(pc), most_(most) {
+  events_.reserve(std::min(kReservedEvents, most));
   pc_.Keys().SetListener(this);
 }
 
 KeyRecorder::~KeyRecorder() { pc_.Keys().SetListener(nullptr); }
 
-void KeyRecorder::KeyEntered(KeyText key) { events_.push_back(KeyEvent{pc_.KeyFrame(), key}); }
+void KeyRecorder::KeyEntered(KeyText key) {
+  if (events_.size() >= most_) {
+    leftOut_ = true;
+    return;
+  }
+  events_.push_back(KeyEvent{pc_.KeyFrame(), key});
+}
 
 std::string KeyRecorder::ScriptText(std::string_view version, double refreshHz) const {
   std::array<char, 64> rate{};

@@ -3,6 +3,7 @@
 // start prompt). Replaying the script headless gives the same flight.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,7 +24,8 @@ std::string KeyScriptWord(KeyText key);
 class KeyRecorder final : public KeyListener {
  public:
   // Starts listening to the PC's type-ahead buffer; stops when destroyed.
-  explicit KeyRecorder(EmulatedPc& pc);
+  // Keeps the first `most` keys; later ones are left out.
+  explicit KeyRecorder(EmulatedPc& pc, size_t most = SIZE_MAX);
   ~KeyRecorder() override;
   KeyRecorder(const KeyRecorder&) = delete;
   KeyRecorder& operator=(const KeyRecorder&) = delete;
@@ -31,6 +33,8 @@ class KeyRecorder final : public KeyListener {
   void KeyEntered(KeyText key) override;
 
   const std::vector<KeyEvent>& Events() const { return events_; }
+  // True once a key came that was left out.
+  bool LeftOut() const { return leftOut_; }
 
   // The whole script: a comment naming the program version and the retrace
   // rate, then one "FRAME KEY" line per key in the order the buffer took them.
@@ -44,6 +48,8 @@ class KeyRecorder final : public KeyListener {
 
  private:
   EmulatedPc& pc_;
+  size_t most_;
+  bool leftOut_ = false;
   std::vector<KeyEvent> events_;
 };
 

@@ -52,7 +52,9 @@
     }
     return {
       put: function (memory, rgba, x, y, width, height) {
-        if (picture === null) {
+        // The program's memory grows into a new buffer: the picture is then
+        // seen through that one.
+        if (picture === null || picture.data.buffer !== memory) {
           picture = new ImageData(new Uint8ClampedArray(memory, rgba, kWidth * kHeight * 4),
                                   kWidth, kHeight);
         }
@@ -101,6 +103,17 @@
       presenter.put(HEAPU8.buffer, rgba, x, y, width, height);
     },
     showMessage: showMessage,
+    showNotice: showNotice,
+    captures: null,  // the captures' program, once loaded
+    // The picture shown, as colour indices, into the captures' program.
+    handOverPage: function (indices) {
+      var captures = page.captures;
+      captures.HEAPU8.set(HEAPU8.subarray(indices, indices + kWidth * kHeight),
+                          captures._orbilux_capture_page());
+    },
+    askForCapture: function (picture) {
+      capture(picture ? '_orbilux_save_picture' : '_orbilux_toggle_recording');
+    },
     offerRestart: function (offered) {
       restartBox.hidden = !offered;
       restartClicked = false;
@@ -147,6 +160,88 @@
   Module.canvas = canvas;
   Module.print = function (text) { console.log(text); };
   Module.printErr = function (text) { console.warn(text); };
+  // The program stopped (out of memory, or a fault of its own): the page
+  // says so instead of standing still.
+  Module.onAbort = function (what) {
+    var reason = /OOM/.test(String(what)) ? 'it ran out of memory' : String(what);
+    showMessage('The demo has stopped: ' + reason + '. Reload the page to fly again.');
+    restartBox.hidden = true;
+  };
+
+  // Captures: the captures' program (capture.js and capture.wasm, or in the
+  // single file already there) is loaded when one is first asked for; it
+  // hands over a picture, or a recording in parts, and the page offers it as
+  // a download named for the local date and time, as the native program
+  // names its captures (orbilux-2026-12-22-14-03-07.png).
+  var recordButton = document.getElementById('record');
+  var recordingParts = [];
+  var capturesLoading = null;
+  var captureHooks = {
+    savePicture: function (png) { offerFile(new Blob([png], { type: 'image/png' }), 'png'); },
+    recordingStarted: function () { showRecording(true); },
+    recordingPart: function (bytes) { recordingParts.push(bytes); },
+    recordingEnded: function (why) {
+      var parts = recordingParts;
+      recordingParts = [];
+      showRecording(false);
+      if (why) showMessage('The recording cannot be saved: ' + why);
+      else offerFile(new Blob(parts, { type: 'image/gif' }), 'gif');
+    },
+    showNotice: showNotice,
+  };
+  function loadCaptures() {
+    if (capturesLoading === null) {
+      capturesLoading = new Promise(function (resolve, reject) {
+        if (typeof OrbiluxCaptures === 'function') {
+          resolve();
+          return;
+        }
+        var script = document.createElement('script');
+        script.src = 'capture.js';
+        script.onload = resolve;
+        script.onerror = function () { reject(new Error('capture.js cannot be loaded')); };
+        document.head.appendChild(script);
+      }).then(function () {
+        return OrbiluxCaptures({ page: captureHooks });
+      }).then(function (captures) {
+        page.captures = captures;
+      }, function (error) {
+        capturesLoading = null;
+        throw error;
+      });
+    }
+    return capturesLoading;
+  }
+  // Calls the program's export `name` once the captures' program is there.
+  function capture(name) {
+    loadCaptures().then(function () {
+      if (typeof Module[name] === 'function') Module[name]();
+    }, function (error) {
+      showMessage('Captures cannot be made: ' + error.message);
+    });
+  }
+  function captureName(extension) {
+    var now = new Date();
+    var two = function (n) { return String(n).padStart(2, '0'); };
+    return 'orbilux-' + now.getFullYear() + '-' + two(now.getMonth() + 1) + '-' +
+           two(now.getDate()) + '-' + two(now.getHours()) + '-' + two(now.getMinutes()) + '-' +
+           two(now.getSeconds()) + '.' + extension;
+  }
+  function offerFile(blob, extension) {
+    var name = captureName(extension);
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
+    showNotice('Saved ' + name + '.');
+  }
+  function showRecording(recording) {
+    recordButton.textContent = recording ? 'Stop' : 'Record';
+    recordButton.setAttribute('aria-pressed', recording ? 'true' : 'false');
+  }
 
   // Base64url to bytes; null if it is not base64url.
   function fromBase64Url(text) {
@@ -230,9 +325,20 @@
     if (!test && page.displayHz > 0) page.displayFrameMs = 1000 / page.displayHz;
   }
 
+  // The test mode's recording of the run (?test&record) starts with its
+  // first picture: the captures' program is loaded before.
+  function loadCapturesForTest() {
+    if (!params.has('test') || !params.has('record')) return Promise.resolve();
+    return loadCaptures().catch(function (error) {
+      showMessage('Captures cannot be made: ' + error.message);
+    });
+  }
+
   Module.preRun = [function () {
     addRunDependency('page');
-    Promise.all([readLink(), measureDisplay()]).then(function () { removeRunDependency('page'); });
+    Promise.all([readLink(), measureDisplay(), loadCapturesForTest()]).then(function () {
+      removeRunDependency('page');
+    });
   }];
 
   // The page opened from disk cannot load index.wasm beside it: it says so
@@ -336,6 +442,15 @@
   showPanel(root.classList.contains('touch-keys'));
   keysButton.addEventListener('click', function () {
     showPanel(!root.classList.contains('touch-keys'));
+  });
+
+  document.getElementById('picture').addEventListener('click', function () {
+    capture('_orbilux_save_picture');
+    canvas.focus();
+  });
+  recordButton.addEventListener('click', function () {
+    capture('_orbilux_toggle_recording');
+    canvas.focus();
   });
 
   // Sharing: the flight so far as a link, on the clipboard.

@@ -35,6 +35,7 @@ PageSettings ReadPageSettings() {
   const PageQuery query = ReadPageQuery(search.data(), JsDisplayHz());
   settings.refreshHz = query.refreshHz;
   settings.testFrames = query.testFrames;
+  settings.recordRun = query.testRecord;
   if (!query.problems.empty()) ShowPageMessage(query.problems);
   std::vector<char> keys(static_cast<size_t>(JsKeysSize()));
   JsCopyKeys(keys.data(), static_cast<int>(keys.size()));

@@ -14,6 +14,7 @@ namespace orbilux {
 struct PageSettings {
   double refreshHz = 70.0;
   int64_t testFrames = -1;  // ?test&frames=N: a virtual clock, end after frame N (page_query.h)
+  bool recordRun = false;   // ?test&record: the run recorded, as --record records it
   std::string keys;         // the key script of a #keys= link, decoded
 };
 

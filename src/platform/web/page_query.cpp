@@ -90,6 +90,7 @@ PageQuery ReadPageQuery(std::string_view search, double displayHz) {
   // The frame limit counts in the test mode only, and is checked wherever given.
   const bool test = Parameter(search, "test").has_value();
   if (test) query.testFrames = 0;
+  query.testRecord = test && Parameter(search, "record").has_value();
   if (Checked(Parameter(search, "frames"), OptionNamed("frames"), options, query.problems,
               test ? "0" : "") &&
       test) {

@@ -28,7 +28,8 @@ ExternalProject_Add(orbilux_native
 # The files the service worker keeps; it is written after them, named for the
 # program's version and their contents, so that a new release, or any change
 # to them, is a new service worker with a cache of its own.
-set(site_files index.html index.js index.wasm icon.svg manifest.webmanifest ${site_icons})
+set(site_files index.html index.js index.wasm capture.js capture.wasm icon.svg
+  manifest.webmanifest ${site_icons})
 add_custom_target(orbilux_site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${native_icons} "${ORBILUX_SITE_DIR}"
   COMMAND ${CMAKE_COMMAND} -E copy_if_different "${site_source}/manifest.webmanifest"
@@ -36,7 +37,7 @@ add_custom_target(orbilux_site ALL
   COMMAND ${CMAKE_COMMAND} -DSITE=${ORBILUX_SITE_DIR} -DVERSION=${PROJECT_VERSION}
     "-DFILES=${site_files}" -DTEMPLATE=${site_source}/service_worker.js
     -DOUTPUT=${ORBILUX_SITE_DIR}/service_worker.js -P "${site_source}/service_worker.cmake"
-  DEPENDS orbilux_web orbilux_native "${site_source}/manifest.webmanifest"
+  DEPENDS orbilux_web orbilux_captures orbilux_native "${site_source}/manifest.webmanifest"
     "${site_source}/service_worker.js" "${site_source}/service_worker.cmake"
   COMMENT "The site's icons, manifest and service worker" VERBATIM)
 
@@ -76,13 +77,16 @@ foreach(property SOURCES LINK_LIBRARIES COMPILE_DEFINITIONS COMPILE_OPTIONS INCL
   if(value)
     if(property STREQUAL "LINK_OPTIONS")
       list(FILTER value EXCLUDE REGEX "^--shell-file=")
-      list(APPEND value "--shell-file=${single_shell}" -sSINGLE_FILE=1)
+      # The captures' program goes inside too, ahead of the page's.
+      list(APPEND value "--shell-file=${single_shell}" -sSINGLE_FILE=1
+        "--extern-pre-js=${ORBILUX_CAPTURES_SINGLE_JS}")
     elseif(property STREQUAL "LINK_DEPENDS")
-      list(APPEND value "${single_shell}")
+      list(APPEND value "${single_shell}" "${ORBILUX_CAPTURES_SINGLE_JS}")
     endif()
     set_property(TARGET orbilux_single PROPERTY ${property} "${value}")
   endif()
 endforeach()
+add_dependencies(orbilux_single orbilux_captures_single)
 set_target_properties(orbilux_single PROPERTIES
   OUTPUT_NAME orbilux
   SUFFIX ".html"

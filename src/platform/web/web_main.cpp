@@ -16,10 +16,11 @@
 #include "platform/host/pause_clock.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/web/canvas_picture.h"
+#include "platform/web/capture_link.h"
 #include "platform/web/dom_keys.h"
 #include "platform/web/page_bridge.h"
+#include "platform/web/page_files.h"
 #include "session/session.h"
-#include "session/session_files.h"
 #include "session/virtual_clock_host.h"
 
 namespace orbilux {
@@ -244,22 +245,37 @@ void WaitForRestart(PageHost& host) {
   OfferRestart(false);
 }
 
+// The test mode's run is over; its flight stays to be shared and its
+// picture to be saved.
+[[noreturn]] void StayForSharing() {
+  MarkTestDone();
+  for (;;) emscripten_sleep(kPollMillis * 50);
+}
+
 // One run of the demo on `host`, from the title screen, with the link's keys
-// (if any are left in `keys`: a link's flight is flown once).
-void RunOnce(Host& host, const Options& options, const PageSettings& settings, std::string& keys) {
-  Session session(options, nullptr);
-  session.KeepKeys();
+// (if any are left in `keys`: a link's flight is flown once). Its pictures
+// go to `captures`; its keys are kept for sharing, as many as a link holds.
+void RunOnce(Host& host, const Options& options, const PageSettings& settings, std::string& keys,
+             CaptureLink& captures) {
+  auto files = std::make_unique<PageFiles>(captures, settings.recordRun);
+  PageFiles& pageFiles = *files;
+  Session session(options, std::move(files));
+  pageFiles.WatchKeys(session);
+  session.KeepKeys(kKeptKeys);
   if (!keys.empty()) session.UseKeyText(std::exchange(keys, std::string()), "link");
   if (Status opened = session.Open(host.VirtualClock()); !opened) {
     ShowPageMessage("This link's flight cannot be flown: " + opened.error().message);
-    RunOnce(host, options, settings, keys);
+    RunOnce(host, options, settings, keys, captures);
     return;
   }
   gSession = &session;
   const DemoEnd end = session.Run(host, PcSettings{settings.refreshHz, false});
-  session.ShowScreen();
+  // The run's outputs end with its last frame, as natively; then the screen
+  // as the run left it is the page's last picture.
   (void)session.Finish(host, end);
-  if (!host.VirtualClock()) WaitForRestart(static_cast<PageHost&>(host));
+  session.ShowScreen();
+  if (host.VirtualClock()) StayForSharing();
+  WaitForRestart(static_cast<PageHost&>(host));
   gSession = nullptr;
 }
 
@@ -269,15 +285,19 @@ void Run() {
   if (settings.testFrames >= 0) options.frames = settings.testFrames;
   std::string keys = settings.keys;
   auto presenter = std::make_unique<CanvasPresenter>();  // 1.3 MB: not on the stack
+  // The captures outlive the runs: the picture shown last stays to be saved.
   if (settings.testFrames >= 0) {
     PageTestHost host(*presenter);
-    RunOnce(host, options, settings, keys);
-    MarkTestDone();
+    CaptureLink captures([&host] { return host.Now(); });
+    ServeCaptureButtons(&captures);
+    RunOnce(host, options, settings, keys, captures);  // stays once the run is over
     return;
   }
   auto host = std::make_unique<PageHost>(*presenter, settings.refreshHz);
+  CaptureLink captures([&host] { return host->Now(); });
+  ServeCaptureButtons(&captures);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, host.get(), EM_TRUE, OnKeyDown);
-  for (;;) RunOnce(*host, options, settings, keys);
+  for (;;) RunOnce(*host, options, settings, keys, captures);
 }
 
 }  // namespace
