@@ -80,12 +80,12 @@ endforeach()
 # native program for them; not part of the package.
 set(ORBILUX_SITE_ICON_DIR "${ORBILUX_DATA_DIR}/site")
 set(site_icon_files)
-foreach(spec "icon-192:192:opaque" "icon-512:512:opaque" "icon-maskable-512:512:maskable"
+foreach(icon_row "icon-192:192:opaque" "icon-512:512:opaque" "icon-maskable-512:512:maskable"
              "apple-touch-icon:180:maskable")
-  string(REPLACE ":" ";" spec "${spec}")
-  list(GET spec 0 name)
-  list(GET spec 1 size)
-  list(GET spec 2 style)
+  string(REPLACE ":" ";" icon_row "${icon_row}")
+  list(GET icon_row 0 name)
+  list(GET icon_row 1 size)
+  list(GET icon_row 2 style)
   set(icon "${ORBILUX_SITE_ICON_DIR}/${name}.png")
   add_custom_command(OUTPUT "${icon}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${ORBILUX_SITE_ICON_DIR}"

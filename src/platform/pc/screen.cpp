@@ -8,9 +8,9 @@
 namespace orbilux {
 namespace {
 
-// UTF-8 of one character as it shows on the screen; blanks are spaces.
-size_t EncodeCharacter(uint8_t character, char (&bytes)[3]) {
-  const uint32_t point = IsBlankCharacter(character) ? 0x20u : kCp437ToUnicode[character];
+// `point` as UTF-8 (the screen's characters are below U+10000: at most three
+// bytes).
+size_t EncodePoint(uint32_t point, char (&bytes)[3]) {
   if (point < 0x80) {
     bytes[0] = static_cast<char>(point);
     return 1;
@@ -34,9 +34,9 @@ int UsedColumns(const ScreenMemory& screen, int row) {
   return 0;
 }
 
-}  // namespace
-
-size_t TextScreenAsUtf8(const ScreenMemory& screen, char* out, size_t capacity) {
+// The text screen's lines, each character as `pointOf` gives it.
+template <class PointOf>
+size_t WriteLines(const ScreenMemory& screen, char* out, size_t capacity, PointOf pointOf) {
   int lastRow = kTextRows;
   while (lastRow >= 1 && UsedColumns(screen, lastRow) == 0) --lastRow;
   size_t used = 0;
@@ -51,12 +51,28 @@ size_t TextScreenAsUtf8(const ScreenMemory& screen, char* out, size_t capacity) 
     const int columns = UsedColumns(screen, row);
     for (int column = 1; column <= columns; ++column) {
       char bytes[3];
-      const size_t length = EncodeCharacter(screen.Cell(row, column).character, bytes);
+      const size_t length = EncodePoint(pointOf(screen.Cell(row, column).character), bytes);
       if (!put(bytes, length)) return used;
     }
     if (!put("\n", 1)) return used;
   }
   return used;
+}
+
+}  // namespace
+
+size_t TextScreenAsUtf8(const ScreenMemory& screen, char* out, size_t capacity) {
+  // Blanks show as spaces.
+  return WriteLines(screen, out, capacity, [](uint8_t character) -> uint32_t {
+    return IsBlankCharacter(character) ? 0x20u : kCp437ToUnicode[character];
+  });
+}
+
+size_t TextScreenAsUtf8(const ScreenMemory& screen, const std::array<char32_t, 256>& glyphs,
+                        char* out, size_t capacity) {
+  return WriteLines(screen, out, capacity, [&glyphs](uint8_t character) {
+    return static_cast<uint32_t>(glyphs[character]);
+  });
 }
 
 void WriteTextScreen(std::FILE* out, const ScreenMemory& screen) {

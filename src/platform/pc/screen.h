@@ -88,6 +88,10 @@ struct ScreenMemory {
 // A character that does not fit whole ends the text.
 // Writes into `out` (at most `capacity` bytes) and returns the length used.
 size_t TextScreenAsUtf8(const ScreenMemory& screen, char* out, size_t capacity);
+// The same, each character written as `glyphs` gives it (a terminal that
+// shows fewer characters than code page 437 has).
+size_t TextScreenAsUtf8(const ScreenMemory& screen, const std::array<char32_t, 256>& glyphs,
+                        char* out, size_t capacity);
 // Room for the whole text screen so given: at most 3 bytes a cell, and a
 // newline a row.
 inline constexpr size_t kTextScreenUtf8Capacity = kTextColumns * kTextRows * 3 + kTextRows;
