@@ -41,9 +41,11 @@ add_custom_target(orbilux_site ALL
     "${site_source}/service_worker.js" "${site_source}/service_worker.cmake"
   COMMENT "The site's icons, manifest and service worker" VERBATIM)
 
-# The single file: the page's program again, linked with the wasm inside the
-# HTML and a shell whose block of the site's own files (the manifest, the
-# icons, the note for a page opened from disk) gives way to the icon inline.
+# The single file: the page's program again, linked with a shell whose block
+# of the site's own files (the manifest, the icons, the note for a page
+# opened from disk) gives way to the icon inline, then packed into one file
+# with its wasm (site_files.mjs). Its captures are the file beside it,
+# capture.single.js: inside, they would double its size.
 file(READ "${site_source}/shell.html" shell_text)
 file(READ "${site_source}/icon.svg" icon_text)
 string(STRIP "${icon_text}" icon_text)
@@ -77,17 +79,19 @@ foreach(property SOURCES LINK_LIBRARIES COMPILE_DEFINITIONS COMPILE_OPTIONS INCL
   if(value)
     if(property STREQUAL "LINK_OPTIONS")
       list(FILTER value EXCLUDE REGEX "^--shell-file=")
-      # The captures' program goes inside too, ahead of the page's.
-      list(APPEND value "--shell-file=${single_shell}" -sSINGLE_FILE=1
-        "--extern-pre-js=${ORBILUX_CAPTURES_SINGLE_JS}")
+      list(APPEND value "--shell-file=${single_shell}")
     elseif(property STREQUAL "LINK_DEPENDS")
-      list(APPEND value "${single_shell}" "${ORBILUX_CAPTURES_SINGLE_JS}")
+      list(APPEND value "${single_shell}")
     endif()
     set_property(TARGET orbilux_single PROPERTY ${property} "${value}")
   endif()
 endforeach()
 add_dependencies(orbilux_single orbilux_captures_single)
+set(single_dir "${CMAKE_CURRENT_BINARY_DIR}/single")
 set_target_properties(orbilux_single PROPERTIES
   OUTPUT_NAME orbilux
   SUFFIX ".html"
-  RUNTIME_OUTPUT_DIRECTORY "${ORBILUX_SITE_DIR}")
+  RUNTIME_OUTPUT_DIRECTORY "${single_dir}")
+add_custom_command(TARGET orbilux_single POST_BUILD
+  COMMAND ${ORBILUX_SITE_FILES} single "${single_dir}/orbilux.html"
+    "${ORBILUX_SITE_DIR}/orbilux.html" VERBATIM)
