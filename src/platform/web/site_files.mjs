@@ -9,7 +9,8 @@
 // Terser (Debian's node-terser) minifies the scripts: it shortens the names
 // of their own variables and functions, top-level ones too, except those
 // that other scripts read (the page reads the captures' OrbiluxCaptures; the
-// tests and benchmarks read Module and the runtime's UTF8ToString and HEAP8),
+// tests and benchmarks read Module and the runtime's UTF8ToString, HEAP8 and
+// abort),
 // and leaves the names of properties alone, which the page's parts share.
 //
 // The single file carries the program and its wasm packed with raw DEFLATE
@@ -24,13 +25,13 @@ import { deflateRawSync } from 'node:zlib';
 const require = createRequire(import.meta.url);
 const { minify } = require('terser');
 
-const kKeptNames = ['Module', 'OrbiluxCaptures', 'UTF8ToString', 'HEAP8'];
+const kKeptNames = ['Module', 'OrbiluxCaptures', 'UTF8ToString', 'HEAP8', 'abort'];
 
 async function minifiedScript(code) {
   const result = await minify(code, {
     toplevel: true,
     mangle: { reserved: kKeptNames },
-    compress: { passes: 2 },
+    compress: { passes: 2, top_retain: kKeptNames },
     format: { comments: false },
   });
   if (result.code === undefined) throw new Error('terser gave no code');
