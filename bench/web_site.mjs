@@ -11,7 +11,7 @@
 // accessibility, best practices, SEO) and the cumulative layout shift for a
 // phone and for a desktop. Takes about 20 seconds. Needs the npm packages of tests/web (npm ci there) and
 // Chromium: CHROME_PATH, or chromium on PATH.
-import { readdirSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -45,9 +45,11 @@ function sizes() {
               `(${kib(captures)})`);
   const single = gzipped(kSingleFile);
   console.log(`${kSingleFile}, gzipped: ${single} B (${kib(single)})`);
-  const singleCaptures = gzipped(kSingleCaptures);
-  console.log(`its captures beside it, ${kSingleCaptures}, gzipped: ${singleCaptures} B ` +
-              `(${kib(singleCaptures)})`);
+  if (existsSync(join(siteDir, kSingleCaptures))) {
+    const singleCaptures = gzipped(kSingleCaptures);
+    console.log(`its captures beside it, ${kSingleCaptures}, gzipped: ${singleCaptures} B ` +
+                `(${kib(singleCaptures)})`);
+  }
 }
 
 const line = ({ scores, shift }) =>
