@@ -1,10 +1,10 @@
 // The page's decimal rates, by the browser's numbers. Number() reads a
-// decimal as strtod does, to the nearest double. toPrecision(6) rounds as
-// toExponential(5) rounds to six digits as "%.6g" does, except on an exact
-// tie, which goes up there and to even in C: below 100000 no double is a tie
-// at six digits, and the page's rates are from 1 to 1000. The rest is %g's
-// form: fixed from 1e-4 to below 1e6, no trailing zeros after the point, an
-// exponent of at least two digits.
+// decimal as strtod does, to the nearest double. toExponential(5) rounds to
+// six digits as "%.6g" does, except on an exact tie, which goes up there and
+// to even in C: below 100000 no double is a tie at six digits, and the
+// page's rates are from 1 to 1000. The rest is %g's form: fixed from 1e-4 to
+// below 1e6, no trailing zeros after the point, an exponent of at least two
+// digits.
 #include <emscripten.h>
 
 #include <vector>
