@@ -5,12 +5,13 @@
 // Prints the gzipped size (level 9) of each file of the site, the site's
 // total without its PNG icons (fetched only by browsers that install it)
 // and without the captures' program (fetched when a capture is first asked
-// for), the captures', and the single file orbilux.html's; then, served as the README says
+// for), the captures', the single file orbilux.html's and that of its
+// captures beside it (capture.single.js); then, served as the README says
 // (python3 -m http.server), Lighthouse's four scores (performance,
 // accessibility, best practices, SEO) and the cumulative layout shift for a
 // phone and for a desktop. Takes about 20 seconds. Needs the npm packages of tests/web (npm ci there) and
 // Chromium: CHROME_PATH, or chromium on PATH.
-import { readdirSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -22,6 +23,7 @@ const here = dirname(fileURLToPath(import.meta.url));
 const positional = process.argv.slice(2).filter((a) => !a.startsWith('--'));
 const siteDir = positional[0] || join(here, '..', 'build', 'web', 'site');
 const kSingleFile = 'orbilux.html';
+const kSingleCaptures = 'capture.single.js';
 
 const gzipped = (name) => gzipSync(readFileSync(join(siteDir, name)), { level: 9 }).length;
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
@@ -29,7 +31,7 @@ const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 function sizes() {
   let site = 0, captures = 0;
   for (const name of readdirSync(siteDir).sort()) {
-    if (name === kSingleFile) continue;
+    if (name === kSingleFile || name === kSingleCaptures) continue;
     const size = gzipped(name);
     const icon = name.endsWith('.png');
     const capture = name.startsWith('capture.');
@@ -43,6 +45,11 @@ function sizes() {
               `(${kib(captures)})`);
   const single = gzipped(kSingleFile);
   console.log(`${kSingleFile}, gzipped: ${single} B (${kib(single)})`);
+  if (existsSync(join(siteDir, kSingleCaptures))) {
+    const singleCaptures = gzipped(kSingleCaptures);
+    console.log(`its captures beside it, ${kSingleCaptures}, gzipped: ${singleCaptures} B ` +
+                `(${kib(singleCaptures)})`);
+  }
 }
 
 const line = ({ scores, shift }) =>

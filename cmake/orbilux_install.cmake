@@ -143,12 +143,14 @@ install(FILES LICENSE CHANGELOG.md packaging/copyright "${debian_changelog}"
   DESTINATION "${CMAKE_INSTALL_DOCDIR}")
 install(FILES packaging/lintian-overrides DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
   RENAME orbilux)
-# The web page in one file, which opens from disk in a browser, where the web
-# preset has built it before: the package holds it then, and builds without
-# it otherwise.
+# The web page in one file, which opens from disk in a browser, and its
+# captures beside it, where the web preset has built them before: the package
+# holds them then, and builds without them otherwise.
 set(ORBILUX_WEB_PAGE "${PROJECT_SOURCE_DIR}/build/web/site/orbilux.html" CACHE FILEPATH
   "The single-file web page (orbilux.html) installed to share/orbilux where it exists")
-install(FILES "${ORBILUX_WEB_PAGE}" DESTINATION "${CMAKE_INSTALL_DATADIR}/orbilux" OPTIONAL)
+get_filename_component(web_page_dir "${ORBILUX_WEB_PAGE}" DIRECTORY)
+install(FILES "${ORBILUX_WEB_PAGE}" "${web_page_dir}/capture.single.js"
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/orbilux" OPTIONAL)
 # Key scripts of sample flights.
 file(GLOB ORBILUX_FLIGHTS CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/share/flights/*.keys")
 if(ORBILUX_FLIGHTS)

@@ -1,11 +1,11 @@
 #include "options/option_values.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <system_error>
 
+#include "common/decimal_text.h"
 #include "common/printable_text.h"
 
 namespace orbilux {
@@ -38,7 +38,7 @@ std::optional<double> DecimalRate(std::string_view text, double low, double high
     }
   }
   if (digits == 0 || points > 1) return std::nullopt;
-  const double value = std::strtod(std::string(text).c_str(), nullptr);
+  const double value = DecimalValue(text);
   if (!(value >= low && value <= high)) return std::nullopt;
   return value;
 }

@@ -1085,8 +1085,9 @@ const cases = {
 
   // Opened from disk, index.html says what to do instead of staying black,
   // and does not ask for index.wasm; orbilux.html, the single file, flies
-  // from disk and replays a link as the native program does.
-  async from_disk({ page, siteDir, browser }) {
+  // from disk and replays a link as the native program does, saves pictures
+  // with the captures beside it, and without them says where they are.
+  async from_disk({ page, siteDir, browser, problems }) {
     const requested = [];
     page.on('request', (request) => requested.push(request.url()));
     await page.goto(pathToFileURL(join(siteDir, 'index.html')).href);
@@ -1123,6 +1124,23 @@ const cases = {
     await checkSavedPicture(page, browser, nativeLink(kFlight), 300, 'the single file');
     const elsewhere = requested.filter((address) => !/^(file|data):/.test(address));
     check(elsewhere.length === 0, `the single file asked for ${elsewhere}`);
+
+    // Alone, without its captures beside it, it flies and says where they are
+    // (its one failed request, for them, is no problem).
+    const seen = problems.length;
+    const alone = join(work, 'alone');
+    mkdirSync(alone);
+    cpSync(join(siteDir, 'orbilux.html'), join(alone, 'orbilux.html'));
+    await page.goto(pathToFileURL(join(alone, 'orbilux.html')).href);
+    await waitForTitle(page);
+    await page.click('#picture');
+    await page.waitForFunction(() => document.querySelector('#message').textContent !== '',
+                               { timeout: 5000 });
+    const missing = await page.$eval('#message', (m) => m.textContent);
+    check(missing.includes('capture.single.js'), `the single file alone said "${missing}"`);
+    await checkTitleWithCursor(page, 'the title screen of the single file alone');
+    problems.push(...problems.splice(seen).filter(
+      (problem) => !/capture\.single\.js$|ERR_FILE_NOT_FOUND/.test(problem)));
   },
 
 };

@@ -1,9 +1,8 @@
 #include "platform/replay/key_recorder.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 
+#include "common/decimal_text.h"
 #include "platform/replay/output_file.h"
 
 namespace orbilux {
@@ -17,7 +16,6 @@ constexpr size_t kReservedEvents = 8192;
 
 std::string KeyScriptWord(KeyText key) {
   if (key.length == 0) return {};
-  std::array<char, 16> word{};
   if (key.length == 2) {
     const auto code = static_cast<uint8_t>(key.chars[1]);
     switch (code) {
@@ -27,14 +25,12 @@ std::string KeyScriptWord(KeyText key) {
       case scan::kRight: return "right";
       default: break;
     }
-    if (code >= scan::kF1 && code < scan::kF1 + 10) {
-      std::snprintf(word.data(), word.size(), "f%d", code - scan::kF1 + 1);
-    } else if (code >= scan::kAltF1 && code < scan::kAltF1 + 10) {
-      std::snprintf(word.data(), word.size(), "alt-f%d", code - scan::kAltF1 + 1);
-    } else {
-      std::snprintf(word.data(), word.size(), "nul:%d", code);
+    if (code >= scan::kF1 && code < scan::kF1 + 10)
+      return "f" + std::to_string(code - scan::kF1 + 1);
+    if (code >= scan::kAltF1 && code < scan::kAltF1 + 10) {
+      return "alt-f" + std::to_string(code - scan::kAltF1 + 1);
     }
-    return word.data();
+    return "nul:" + std::to_string(code);
   }
   const auto c = static_cast<uint8_t>(key.chars[0]);
   switch (c) {
@@ -46,8 +42,7 @@ std::string KeyScriptWord(KeyText key) {
     default: break;
   }
   if (c > ' ' && c < 127) return std::string(1, static_cast<char>(c));
-  std::snprintf(word.data(), word.size(), "char:%d", c);
-  return word.data();
+  return "char:" + std::to_string(c);
 }
 
 KeyRecorder::KeyRecorder(EmulatedPc& pc, size_t most) : pc_(pc), most_(most) {
@@ -66,9 +61,7 @@ void KeyRecorder::KeyEntered(KeyText key) {
 }
 
 std::string KeyRecorder::ScriptText(std::string_view version, double refreshHz) const {
-  std::array<char, 64> rate{};
-  std::snprintf(rate.data(), rate.size(), "%.6g", refreshHz);
-  std::string text = "# orbilux " + std::string(version) + ", " + rate.data() +
+  std::string text = "# orbilux " + std::string(version) + ", " + SixDigits(refreshHz) +
                      " retraces a second: the keys as the demo read them.\n"
                      "# Replayed, the flight is the same frame for frame; the frame-rate\n"
                      "# readout may differ where the recorded run missed retraces.\n";

@@ -168,8 +168,9 @@
     restartBox.hidden = true;
   };
 
-  // Captures: the captures' program (capture.js and capture.wasm, or in the
-  // single file already there) is loaded when one is first asked for; it
+  // Captures: the captures' program (capture.js and capture.wasm; for the
+  // single file, capture.single.js beside it, with its wasm inside, which a
+  // page opened from disk can load) is loaded when one is first asked for; it
   // hands over a picture, or a recording in parts, and the page offers it as
   // a download named for the local date and time, as the native program
   // names its captures (orbilux-2026-12-22-14-03-07.png).
@@ -197,9 +198,12 @@
           return;
         }
         var script = document.createElement('script');
-        script.src = 'capture.js';
+        script.src = isSite ? 'capture.js' : 'capture.single.js';
         script.onload = resolve;
-        script.onerror = function () { reject(new Error('capture.js cannot be loaded')); };
+        script.onerror = function () {
+          reject(new Error(isSite ? 'capture.js cannot be loaded'
+            : 'they are not inside this file but in capture.single.js, which is not beside it'));
+        };
         document.head.appendChild(script);
       }).then(function () {
         return OrbiluxCaptures({ page: captureHooks });
@@ -398,7 +402,9 @@
     document.dispatchEvent(new KeyboardEvent('keydown', {
       code: 'Space', key: ' ', bubbles: true, cancelable: true }));
   });
-  window.addEventListener('load', function () { canvas.focus(); });
+  // (The single file starts its program once the page has loaded.)
+  if (document.readyState === 'complete') canvas.focus();
+  else window.addEventListener('load', function () { canvas.focus(); });
   restartBox.querySelector('button').addEventListener('click', function () { restartClicked = true; });
 
   // The key panel: each button types what its key types on a keyboard, by

@@ -27,7 +27,7 @@ ExternalProject_Add(orbilux_native
 
 # The files the service worker keeps; it is written after them, named for the
 # program's version and their contents, so that a new release, or any change
-# to them, is a new service worker with a cache of its own.
+# to them, is a new service worker with a cache of its own; then minified.
 set(site_files index.html index.js index.wasm capture.js capture.wasm icon.svg
   manifest.webmanifest ${site_icons})
 add_custom_target(orbilux_site ALL
@@ -37,13 +37,17 @@ add_custom_target(orbilux_site ALL
   COMMAND ${CMAKE_COMMAND} -DSITE=${ORBILUX_SITE_DIR} -DVERSION=${PROJECT_VERSION}
     "-DFILES=${site_files}" -DTEMPLATE=${site_source}/service_worker.js
     -DOUTPUT=${ORBILUX_SITE_DIR}/service_worker.js -P "${site_source}/service_worker.cmake"
+  COMMAND ${ORBILUX_SITE_FILES} js "${ORBILUX_SITE_DIR}/service_worker.js"
   DEPENDS orbilux_web orbilux_captures orbilux_native "${site_source}/manifest.webmanifest"
     "${site_source}/service_worker.js" "${site_source}/service_worker.cmake"
+    "${site_files_script}"
   COMMENT "The site's icons, manifest and service worker" VERBATIM)
 
-# The single file: the page's program again, linked with the wasm inside the
-# HTML and a shell whose block of the site's own files (the manifest, the
-# icons, the note for a page opened from disk) gives way to the icon inline.
+# The single file: the page's program again, linked with a shell whose block
+# of the site's own files (the manifest, the icons, the note for a page
+# opened from disk) gives way to the icon inline, then packed into one file
+# with its wasm (site_files.mjs). Its captures are the file beside it,
+# capture.single.js: inside, they would double its size.
 file(READ "${site_source}/shell.html" shell_text)
 file(READ "${site_source}/icon.svg" icon_text)
 string(STRIP "${icon_text}" icon_text)
@@ -77,17 +81,19 @@ foreach(property SOURCES LINK_LIBRARIES COMPILE_DEFINITIONS COMPILE_OPTIONS INCL
   if(value)
     if(property STREQUAL "LINK_OPTIONS")
       list(FILTER value EXCLUDE REGEX "^--shell-file=")
-      # The captures' program goes inside too, ahead of the page's.
-      list(APPEND value "--shell-file=${single_shell}" -sSINGLE_FILE=1
-        "--extern-pre-js=${ORBILUX_CAPTURES_SINGLE_JS}")
+      list(APPEND value "--shell-file=${single_shell}")
     elseif(property STREQUAL "LINK_DEPENDS")
-      list(APPEND value "${single_shell}" "${ORBILUX_CAPTURES_SINGLE_JS}")
+      list(APPEND value "${single_shell}")
     endif()
     set_property(TARGET orbilux_single PROPERTY ${property} "${value}")
   endif()
 endforeach()
 add_dependencies(orbilux_single orbilux_captures_single)
+set(single_dir "${CMAKE_CURRENT_BINARY_DIR}/single")
 set_target_properties(orbilux_single PROPERTIES
   OUTPUT_NAME orbilux
   SUFFIX ".html"
-  RUNTIME_OUTPUT_DIRECTORY "${ORBILUX_SITE_DIR}")
+  RUNTIME_OUTPUT_DIRECTORY "${single_dir}")
+add_custom_command(TARGET orbilux_single POST_BUILD
+  COMMAND ${ORBILUX_SITE_FILES} single "${single_dir}/orbilux.html"
+    "${ORBILUX_SITE_DIR}/orbilux.html" VERBATIM)
