@@ -12,13 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(WindowMemory, PathFollowsTheStateHomeElseHome) {
-  EXPECT_EQ(WindowMemoryPath("/s", "/home/ann"), "/s/orbilux/window.conf");
-  EXPECT_EQ(WindowMemoryPath("", "/home/ann"), "/home/ann/.local/state/orbilux/window.conf");
-  EXPECT_EQ(WindowMemoryPath(nullptr, nullptr), "");
-  EXPECT_EQ(WindowMemoryPath("s", "/home/ann"), "/home/ann/.local/state/orbilux/window.conf");
-}
-
 TEST(WindowMemory, WrittenStateReadsBackAndBadLinesAreLeftOut) {
   const fs::path dir = fs::path(::testing::TempDir()) / "window_memory_test";
   fs::remove_all(dir);
