@@ -71,7 +71,13 @@ Result<std::string> ReadBounded(const std::string& path, size_t limit) {
   // Not blocking: a named pipe without a writer opens at once, and is then
   // refused like any file that is not regular.
   const int fd = os::OpenForReading(path);
-  if (fd < 0) return UsageError(std::strerror(errno));
+  if (fd < 0) {
+    // Windows opens no folder as a file.
+    const int error = errno;
+    const std::optional<os::FileFacts> st = os::PathFacts(path);
+    if (st && st->kind != os::FileKind::Regular) return UsageError(NotRegularReason(st->kind));
+    return UsageError(std::strerror(error));
+  }
   const std::optional<os::FileFacts> st = os::DescriptorFacts(fd);
   Result<std::string> text;
   if (!st) {

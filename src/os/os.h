@@ -133,6 +133,9 @@ std::string UserFile(UserFolderKind kind, std::string_view name);
 
 // --- The desktop
 
+// Sets the environment variable `name` to `value` unless it is set.
+void SetEnvironmentDefault(const char* name, const char* value);
+
 // Whether a display to open a window on is named (DISPLAY, WAYLAND_DISPLAY);
 // Windows always has its desktop.
 bool DisplayNamed();

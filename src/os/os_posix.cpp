@@ -224,6 +224,8 @@ std::string UserFile(UserFolderKind kind, std::string_view name) {
   return folder.empty() ? folder : JoinPath(folder, name);
 }
 
+void SetEnvironmentDefault(const char* name, const char* value) { setenv(name, value, 0); }
+
 bool DisplayNamed() {
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
     const char* value = std::getenv(name);

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "os/os.h"
@@ -461,6 +462,10 @@ std::string UserFolder(UserFolderKind kind) {
 std::string UserFile(UserFolderKind kind, std::string_view name) {
   const std::string folder = UserFolder(kind);
   return folder.empty() ? folder : JoinPath(folder, name);
+}
+
+void SetEnvironmentDefault(const char* name, const char* value) {
+  if (std::getenv(name) == nullptr) _putenv_s(name, value);
 }
 
 bool DisplayNamed() { return true; }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What the Windows program does as a Windows program, under Wine: --terminal
-# refused in one line; its output on the console it was started from; a trace on standard output byte for byte the trace in
-# a file (no CR added); the null device as an output; one file under two
+# refused in one line; its output on the console it was started from; a
+# trace on standard output byte for byte the trace in a file (no CR added); the null device as an output; one file under two
 # names refused; an output that exists replaced; the settings file read from
 # %APPDATA%\orbilux. Run alone (it writes the prefix's settings file).
 #   windows_program.sh WINE_RUN PROGRAM.exe SOURCE_DIR WORK_DIR
@@ -56,7 +56,7 @@ on_console() {
 if command -v script >/dev/null; then
   check "--version reaches the parent's console" grep -q "^orbilux [0-9]" <(on_console --version)
   check "a message reaches the parent's console" \
-    grep -q "^orbilux: --terminal needs" <(on_console --terminal)
+    grep -q "^orbilux: --terminal is not in the Windows build" <(on_console --terminal)
 fi
 
 cp "$keys" flight.keys
@@ -97,6 +97,9 @@ if [[ -n $settings && $appdata == *'\'* ]]; then
   printf 'no setting here\n' >"$settings/orbilux.conf"
   run out err --headless --keys flight.keys --frames 1
   check "a bad settings file is named" grep -q 'Roaming.*orbilux.*orbilux.conf:1:' err
+  # A path shows each backslash once, as Windows writes it.
+  check "the settings file's path reads as Windows writes it" \
+    grep -qF "$appdata\orbilux\orbilux.conf:1: " err
 else
   check "the prefix has an %APPDATA% ($appdata)" false
 fi

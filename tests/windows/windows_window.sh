@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows program's window under Wine, on a private X server: a flight
-# ends by its quit key with the farewell; the window carries the program's
-# icon; F12 saves a screenshot in the user's Pictures folder; the window's
+# ends by its quit key with the farewell; the window opens with its title and
+# carries the program's icon; keys sent to it steer and q quits with status 0; F12 saves a screenshot in the user's Pictures folder; the window's
 # size is remembered under %LOCALAPPDATA%\orbilux. Exits 77 without Xvfb and
 # xdotool. Run alone (it writes in the prefix's user folders).
 #   windows_window.sh WINE_RUN PROGRAM.exe SOURCE_DIR WORK_DIR
@@ -37,8 +37,10 @@ timeout 60 "$wine_run" "$program" --keys "$source/share/flights/loop.keys" >"$wo
 check "a flight in the window ends by its quit key" test "$status" = 0
 check "with the farewell" grep -q "See ya later!" "$work/out"
 
-# A run that waits at the title for keys sent to its window.
-timeout 60 "$wine_run" "$program" --remember-window >"$work/out" 2>"$work/err" &
+# A run that waits at the title for keys sent to its window, and records
+# the keys it read.
+timeout 60 "$wine_run" "$program" --remember-window --record-keys "$work/read.keys" \
+  >"$work/out" 2>"$work/err" &
 run=$!
 window=$(find_window '^Orbilux v.1b' 30)
 check "the window opens" test -n "$window"
@@ -49,11 +51,22 @@ if [[ -n $window ]]; then
   xdotool key --window "$window" F12
   for _ in $(seq 50); do compgen -G "$pictures/orbilux-*.png" >/dev/null && break; sleep 0.2; done
   check "F12 saves in the Pictures folder" test -n "$(compgen -G "$pictures/orbilux-*.png")"
+  # Past the title, the arrows steer the craft.
+  xdotool key --window "$window" x
+  sleep 0.5
+  for key in Up Up Left Left; do
+    xdotool key --window "$window" "$key"
+    sleep 0.2
+  done
   xdotool key --window "$window" Escape
   sleep 0.5
   xdotool key --window "$window" q
 fi
-wait "$run"
+status=0
+wait "$run" || status=$?
+check "q quits with status 0" test "$status" = 0
+check "the arrows sent reached the demo" bash -c \
+  "grep -q ' up\$' '$work/read.keys' && grep -q ' left\$' '$work/read.keys'"
 check "the window's size is remembered under %LOCALAPPDATA%" grep -q '^width = ' \
   "$state/window.conf"
 rm -rf "$pictures" "$state"
