@@ -9,8 +9,8 @@
 
 #include "common/bounded_read.h"
 #include "common/printable_text.h"
-#include "os/os.h"
 #include "options/option_table.h"
+#include "os/os.h"
 
 namespace orbilux {
 
@@ -121,7 +121,8 @@ Result<SettingsFile> ReadSettingsFile(const std::string& path) {
   if (read && read->missing && !given) return SettingsFile{};
   const std::string why = !read ? read.error().message : std::strerror(ENOENT);
   if (!read || read->missing) {
-    return UsageError("cannot read the configuration " + PrintablePath(file.name, 200) + ": " + why);
+    return UsageError("cannot read the configuration " + PrintablePath(file.name, 200) + ": " +
+                      why);
   }
   if (Status lines = ReadSettingLines(read->text, file.name, file.lines); !lines) {
     return tl::unexpected(lines.error());

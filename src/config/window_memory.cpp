@@ -65,8 +65,8 @@ std::string WindowMemoryText(const WindowMemory& memory) {
 Result<WindowMemory> ReadWindowMemory(const std::string& path) {
   const Result<FileText> file = ReadSmallFile(path, kLargestFile);
   if (!file) {
-    return Failure("the remembered window is left out: cannot read " + PrintablePath(path, 200) + ": " +
-                   file.error().message);
+    return Failure("the remembered window is left out: cannot read " + PrintablePath(path, 200) +
+                   ": " + file.error().message);
   }
   if (file->missing) return WindowMemory{};
   return WindowMemoryOfText(file->text, path);

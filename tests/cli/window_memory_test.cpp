@@ -70,9 +70,9 @@ TEST(WindowMemory, IsWrittenWholeOrNotAtAll) {
 
   const Status refused = WriteWindowMemory((dir / "kept").string(), memory);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().message,
-            "cannot write the remembered window " + PrintablePath((dir / "kept").string()) +
-                ": Is a directory");
+  EXPECT_EQ(refused.error().message, "cannot write the remembered window " +
+                                         PrintablePath((dir / "kept").string()) +
+                                         ": Is a directory");
   EXPECT_TRUE(fs::is_directory(dir / "kept"));
   fs::remove_all(dir);
 }

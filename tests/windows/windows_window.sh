@@ -2,12 +2,14 @@
 # The Windows program's window under Wine, on a private X server: a flight
 # ends by its quit key with the farewell; the window opens with its title and
 # carries the program's icon; keys sent to it steer and q quits with status 0; F12 saves a screenshot in the user's Pictures folder; the window's
-# size is remembered under %LOCALAPPDATA%\orbilux. Exits 77 without Xvfb and
-# xdotool. Run alone (it writes in the prefix's user folders).
-#   windows_window.sh WINE_RUN PROGRAM.exe SOURCE_DIR WORK_DIR
+# size is remembered under %LOCALAPPDATA%\orbilux; Ctrl+C at the console it was
+# started from ends it as SIGINT does on Linux (status 130), its outputs put
+# in place. Exits 77 without Xvfb, xdotool, xprop and script. Run alone (it
+# writes in the prefix's user folders).
+#   windows_window.sh WINE_RUN PROGRAM.exe SOURCE_DIR WORK_DIR CONSOLE_STOP.exe
 set -uo pipefail
-wine_run=$1 program=$2 source=$3 work=$4
-for tool in Xvfb xdotool xprop; do
+wine_run=$1 program=$2 source=$3 work=$4 console_stop=$5
+for tool in Xvfb xdotool xprop script; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 rm -rf "$work"
@@ -70,5 +72,16 @@ check "the arrows sent reached the demo" bash -c \
 check "the window's size is remembered under %LOCALAPPDATA%" grep -q '^width = ' \
   "$state/window.conf"
 rm -rf "$pictures" "$state"
+
+# Ctrl+C at a console (script(1) gives Wine one) that the window was started
+# from: the run ends with 128 + SIGINT, the recorded keys in place.
+windows_path() { "$wine_run" winepath -w "$1"; }
+keys_out=$work/stopped.keys
+timeout 90 script -qec "'$wine_run' '$console_stop' 4 '$(windows_path "$program")' \
+  --record-keys '$(windows_path "$work")\stopped.keys'" "$work/console" >/dev/null 2>&1
+status=$?
+check "Ctrl+C at the console ends the run with 130 (status $status)" test "$status" = 130
+check "with the recorded keys in place" grep -q '^# orbilux' "$keys_out"
+check "and no temporary file left" test -z "$(find "$work" -name '.stopped.keys.*')"
 echo "$checks checks, $failures failed"
 ((failures == 0))

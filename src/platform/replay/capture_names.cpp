@@ -38,7 +38,8 @@ Result<std::string> ClaimCaptureFile(const std::string& folder, std::time_t when
                                      std::string_view extension) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error) return Failure("cannot make the folder " + PrintablePath(folder) + ": " + error.message());
+  if (error)
+    return Failure("cannot make the folder " + PrintablePath(folder) + ": " + error.message());
   const std::tm local = os::LocalTime(when);
   if (!os::MayWriteIn(folder)) {
     return Failure("cannot write in " + PrintablePath(folder) + ": " + std::strerror(errno));

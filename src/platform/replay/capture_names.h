@@ -16,9 +16,9 @@ namespace orbilux {
 std::string CaptureFileName(const std::tm& localTime, int attempt, std::string_view extension);
 
 // Creates `folder` (and its parents) if needed and gives the first name in
-// it for `when` that no file has now, joined with the system's separator. Nothing is made under that name: a
-// capture is put there complete, and only if the name is still free then
-// (see CaptureNameAttempt). A Failure names the folder and says why.
+// it for `when` that no file has now, joined with the system's separator. Nothing is made under
+// that name: a capture is put there complete, and only if the name is still free then (see
+// CaptureNameAttempt). A Failure names the folder and says why.
 Result<std::string> ClaimCaptureFile(const std::string& folder, std::time_t when,
                                      std::string_view extension);
 

@@ -175,7 +175,8 @@ Result<std::vector<KeyEvent>> LoadKeyScript(const std::string& path) {
   Result<std::string> text = ReadBounded(path, kKeyScriptLimit);
   const std::string name = path == "-" ? "<stdin>" : path;
   if (!text) {
-    return Within("cannot read the key script " + PrintablePath(name) + ": ", std::move(text.error()));
+    return Within("cannot read the key script " + PrintablePath(name) + ": ",
+                  std::move(text.error()));
   }
   return ParseKeyScript(*text, name);
 }

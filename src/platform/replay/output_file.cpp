@@ -227,7 +227,8 @@ Status RefuseSharedFiles(std::string_view keysPath, std::span<const NamedPath> o
     if (const std::optional<Identity> identity = RegularFileIdentity(*st)) {
       for (const Known& other : known) {
         if (other.identity == *identity) {
-          return UsageError("--keys: " + QuotedPath(keysPath) + " is the same file as standard output");
+          return UsageError("--keys: " + QuotedPath(keysPath) +
+                            " is the same file as standard output");
         }
       }
       known.push_back({"standard output", *identity});
