@@ -38,6 +38,8 @@ TEST(CaptureNames, ACaptureTakesAFreeNameCompleteAndNeverReplacesAFile) {
   ASSERT_TRUE(first) << first.error().message;
   EXPECT_TRUE(fs::is_directory(folder));
   EXPECT_FALSE(fs::exists(*first)) << "no empty file stands under the name";
+  // Joined as the system joins a path (a backslash on Windows), as messages show it.
+  EXPECT_EQ(*first, (folder / fs::path(*first).filename()).string());
   { std::ofstream(*first) << "kept"; }
   const Result<std::string> second = ClaimCaptureFile(folder.string(), when, "png");
   ASSERT_TRUE(second);
