@@ -2,7 +2,7 @@
 # check_floors.sh, CONTRIBUTING.md): each links only libraries of its own
 # floor or the floors below. The configure step stops where one does not.
 set(orbilux_floors
-  orbilux_expected 0 orbilux_common 0
+  orbilux_expected 0 orbilux_os 0 orbilux_common 0
   orbilux_core 3
   orbilux_pc 4
   orbilux_picture 5

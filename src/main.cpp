@@ -1,14 +1,11 @@
 // orbilux: parses the command line, picks the host and runs the demo on it.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdio>
 #include <string>
 
 #include "common/error.h"
 #include "options.h"
 #include "options/command_line.h"
+#include "os/os.h"
 #include "platform/headless/headless_host.h"
 #include "platform/replay/flight_link.h"
 #include "platform/replay/output_file.h"
@@ -20,20 +17,6 @@
 
 namespace orbilux {
 namespace {
-
-// A standard stream the program was started without is held by /dev/null,
-// opened for reading only: writes to it fail as they should, and no file the
-// run opens can take its number and receive what was meant for the stream.
-void HoldClosedStandardStreams() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) >= 0) continue;
-    const int held = open("/dev/null", O_RDONLY);
-    if (held >= 0 && held != fd) {
-      dup2(held, fd);
-      close(held);
-    }
-  }
-}
 
 bool WindowAvailable([[maybe_unused]] bool verbose) {
 #ifdef ORBILUX_HAVE_WINDOW
@@ -103,28 +86,11 @@ Result<RunEnd> Run(int argc, char** argv) {
   return RunChosenHost(line.options);
 }
 
-// Ends the process by `signal`, as it would have ended had the signal not
-// been caught to put the outputs in place first: whoever sent it sees it (a
-// shell stops its script after Ctrl-C). 128 + its number, the shell's way
-// of telling it, should the process outlive it.
-int EndBy(int signal) {
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  sigaction(signal, &fallback, nullptr);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, signal);
-  sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  raise(signal);
-  return 128 + signal;
-}
-
 }  // namespace
 }  // namespace orbilux
 
 int main(int argc, char** argv) {
-  orbilux::HoldClosedStandardStreams();
+  orbilux::os::HoldStandardStreams();
   // The one place that names the program in a message and turns what went
   // wrong into the exit status.
   const orbilux::Result<orbilux::RunEnd> done = orbilux::Run(argc, argv);
@@ -145,6 +111,6 @@ int main(int argc, char** argv) {
   if (std::fflush(stderr) != 0 && status == 0) status = 1;
   // A run a signal stopped ends by it once all is written; one that could
   // not write its outputs says so with its own status.
-  if (status == 0 && done->signal != 0) return orbilux::EndBy(done->signal);
+  if (status == 0 && done->signal != 0) return orbilux::os::EndBySignal(done->signal);
   return status;
 }

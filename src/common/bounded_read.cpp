@@ -1,8 +1,5 @@
 #include "common/bounded_read.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "os/os.h"
+
 namespace orbilux {
 
 namespace {
@@ -18,23 +17,18 @@ namespace {
 constexpr size_t kChunk = size_t{1} << 16;
 
 // Why a file of this type is not read as a whole.
-const char* NotRegularReason(mode_t mode) {
-  if (S_ISDIR(mode)) return "it is a directory";
-  if (S_ISFIFO(mode)) return "it is a named pipe";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device";
-  if (S_ISSOCK(mode)) return "it is a socket";
-  return "it is not a regular file";
+const char* NotRegularReason(os::FileKind kind) {
+  switch (kind) {
+    case os::FileKind::Folder: return "it is a directory";
+    case os::FileKind::Pipe: return "it is a named pipe";
+    case os::FileKind::Device: return "it is a device";
+    case os::FileKind::Socket: return "it is a socket";
+    default: return "it is not a regular file";
+  }
 }
 
 tl::unexpected<Error> TooLarge(size_t limit) {
   return UsageError("it is larger than " + SizeText(limit));
-}
-
-// Waits until `fd` has something to read (or its end, or an error).
-void AwaitInput(int fd) {
-  pollfd in{fd, POLLIN, 0};
-  while (poll(&in, 1, -1) < 0 && errno == EINTR) {
-  }
 }
 
 // ReadBoundedFrom, with room made for `expected` bytes at once.
@@ -46,12 +40,12 @@ Result<std::string> ReadUpTo(int fd, size_t limit, size_t expected) {
     // One byte past the bound is enough to know it is passed.
     const size_t left = limit - text.size();
     const size_t room = left < chunk.size() ? left + 1 : chunk.size();
-    const ssize_t got = read(fd, chunk.data(), room);
+    const ssize_t got = read(fd, chunk.data(), static_cast<unsigned>(room));
     if (got == 0) return text;
     if (got < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        AwaitInput(fd);
+        os::AwaitInput(fd);
         continue;
       }
       return UsageError(std::strerror(errno));
@@ -76,20 +70,26 @@ Result<std::string> ReadBounded(const std::string& path, size_t limit) {
   if (path == "-") return ReadBoundedFrom(STDIN_FILENO, limit);
   // Not blocking: a named pipe without a writer opens at once, and is then
   // refused like any file that is not regular.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return UsageError(std::strerror(errno));
-  struct stat st {};
+  const int fd = os::OpenForReading(path);
+  if (fd < 0) {
+    // Windows opens no folder as a file.
+    const int error = errno;
+    const std::optional<os::FileFacts> st = os::PathFacts(path);
+    if (st && st->kind != os::FileKind::Regular) return UsageError(NotRegularReason(st->kind));
+    return UsageError(std::strerror(error));
+  }
+  const std::optional<os::FileFacts> st = os::DescriptorFacts(fd);
   Result<std::string> text;
-  if (fstat(fd, &st) != 0) {
+  if (!st) {
     text = UsageError(std::strerror(errno));
-  } else if (!S_ISREG(st.st_mode)) {
-    text = UsageError(NotRegularReason(st.st_mode));
-  } else if (static_cast<uintmax_t>(st.st_size) > limit) {
+  } else if (st->kind != os::FileKind::Regular) {
+    text = UsageError(NotRegularReason(st->kind));
+  } else if (st->size > limit) {
     text = TooLarge(limit);
   } else {
     // The size told is only a hint: the file may grow while it is read, and
     // some (under /proc) tell 0.
-    text = ReadUpTo(fd, limit, static_cast<size_t>(st.st_size));
+    text = ReadUpTo(fd, limit, static_cast<size_t>(st->size));
   }
   close(fd);
   return text;

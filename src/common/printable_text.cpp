@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "os/os.h"
+
 namespace orbilux {
 
 namespace {
@@ -44,7 +46,7 @@ bool Shows(uint32_t point) {
 
 }  // namespace
 
-std::string Printable(std::string_view bytes, size_t limit) {
+std::string Printable(std::string_view bytes, size_t limit, Backslash backslash) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string shown;
   size_t characters = 0;
@@ -52,7 +54,7 @@ std::string Printable(std::string_view bytes, size_t limit) {
     uint32_t point = 0;
     size_t length = DecodeUtf8(bytes, point);
     std::string piece;
-    if (length > 0 && point == '\\') {
+    if (length > 0 && point == '\\' && backslash == Backslash::Escaped) {
       piece = "\\\\";
     } else if (length > 0 && Shows(point)) {
       piece.assign(bytes.substr(0, length));
@@ -78,6 +80,17 @@ std::string Printable(std::string_view bytes, size_t limit) {
 std::string Quoted(std::string_view bytes) {
   std::string quoted(1, '"');
   quoted += Printable(bytes);
+  quoted += '"';
+  return quoted;
+}
+
+std::string PrintablePath(std::string_view path, size_t limit) {
+  return Printable(path, limit, os::kBackslashSeparates ? Backslash::AsIs : Backslash::Escaped);
+}
+
+std::string QuotedPath(std::string_view path) {
+  std::string quoted(1, '"');
+  quoted += PrintablePath(path);
   quoted += '"';
   return quoted;
 }

@@ -1,7 +1,5 @@
 #include "config/config_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -11,8 +9,8 @@
 
 #include "common/bounded_read.h"
 #include "common/printable_text.h"
-#include "common/user_folder.h"
 #include "options/option_table.h"
+#include "os/os.h"
 
 namespace orbilux {
 
@@ -32,7 +30,7 @@ std::string_view Trimmed(std::string_view text) {
 }
 
 std::string At(std::string_view fileName, int line, const std::string& why) {
-  return Printable(fileName, 200) + ":" + std::to_string(line) + ": " + why;
+  return PrintablePath(fileName, 200) + ":" + std::to_string(line) + ": " + why;
 }
 
 // What follows "=": a value in quotes, or the rest of the line up to a comment.
@@ -71,17 +69,7 @@ std::optional<std::string> WrittenValue(const OptionRow& row, const std::string&
   return std::nullopt;
 }
 
-bool IsNullDevice(const struct stat& status) {
-  struct stat null {};
-  return S_ISCHR(status.st_mode) && stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
-         null.st_rdev == status.st_rdev;
-}
-
 }  // namespace
-
-std::string DefaultConfigPath(const char* xdgConfigHome, const char* home) {
-  return UserFile(xdgConfigHome, home, ".config", "orbilux.conf");
-}
 
 Status ReadSettingLines(std::string_view text, std::string_view fileName,
                         std::vector<SettingLine>& lines) {
@@ -113,11 +101,11 @@ Status ReadSettingLines(std::string_view text, std::string_view fileName,
 }
 
 Result<FileText> ReadSmallFile(const std::string& path, size_t limit) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0 && errno == ENOENT) return FileText{true, {}};
-  // The null device reads as an empty file: "--config /dev/null" is how one
-  // says "no settings". Every other device is refused.
-  if (IsNullDevice(status)) return FileText{};
+  const std::optional<os::FileFacts> status = os::PathFacts(path);
+  if (!status && errno == ENOENT) return FileText{true, {}};
+  // The null device reads as an empty file: "--config /dev/null" (NUL on
+  // Windows) is how one says "no settings". Every other device is refused.
+  if (status && status->nullDevice) return FileText{};
   // A file named "-" is that file, not standard input.
   Result<std::string> text = ReadBounded(path == "-" ? "./-" : path, limit);
   if (!text) return Failure(std::move(text.error().message));
@@ -127,13 +115,14 @@ Result<FileText> ReadSmallFile(const std::string& path, size_t limit) {
 Result<SettingsFile> ReadSettingsFile(const std::string& path) {
   const bool given = !path.empty();
   SettingsFile file;
-  file.name = given ? path : DefaultConfigPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  file.name = given ? path : os::UserFile(os::UserFolderKind::Settings, "orbilux.conf");
   if (file.name.empty()) return file;
   const Result<FileText> read = ReadSmallFile(file.name, kLargestSettingsFile);
   if (read && read->missing && !given) return SettingsFile{};
   const std::string why = !read ? read.error().message : std::strerror(ENOENT);
   if (!read || read->missing) {
-    return UsageError("cannot read the configuration " + Printable(file.name, 200) + ": " + why);
+    return UsageError("cannot read the configuration " + PrintablePath(file.name, 200) + ": " +
+                      why);
   }
   if (Status lines = ReadSettingLines(read->text, file.name, file.lines); !lines) {
     return tl::unexpected(lines.error());

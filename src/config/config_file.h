@@ -23,10 +23,6 @@
 
 namespace orbilux {
 
-// $XDG_CONFIG_HOME/orbilux/orbilux.conf, else $HOME/.config/orbilux/orbilux.conf;
-// empty when neither is known. A relative $XDG_CONFIG_HOME is ignored.
-std::string DefaultConfigPath(const char* xdgConfigHome, const char* home);
-
 struct SettingLine {
   int line = 0;  // 1-based
   std::string name;

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/printable_text.h"
-#include "common/user_folder.h"
 #include "config/config_file.h"
 #include "platform/replay/output_file.h"
 
@@ -28,10 +27,6 @@ bool ReadSide(const std::string& text, int& side) {
 }
 
 }  // namespace
-
-std::string WindowMemoryPath(const char* xdgStateHome, const char* home) {
-  return UserFile(xdgStateHome, home, ".local/state", "window.conf");
-}
 
 WindowMemory WindowMemoryOfText(std::string_view text, std::string_view fileName) {
   WindowMemory memory;
@@ -70,8 +65,8 @@ std::string WindowMemoryText(const WindowMemory& memory) {
 Result<WindowMemory> ReadWindowMemory(const std::string& path) {
   const Result<FileText> file = ReadSmallFile(path, kLargestFile);
   if (!file) {
-    return Failure("the remembered window is left out: cannot read " + Printable(path, 200) + ": " +
-                   file.error().message);
+    return Failure("the remembered window is left out: cannot read " + PrintablePath(path, 200) +
+                   ": " + file.error().message);
   }
   if (file->missing) return WindowMemory{};
   return WindowMemoryOfText(file->text, path);
@@ -83,7 +78,7 @@ Status WriteWindowMemory(const std::string& path, const WindowMemory& memory) {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
   if (error) {
-    return Failure("cannot write the remembered window " + Printable(path) + ": " +
+    return Failure("cannot write the remembered window " + PrintablePath(path) + ": " +
                    error.message());
   }
   OutputFile file;

@@ -20,9 +20,6 @@ struct WindowMemory {
   friend bool operator==(const WindowMemory&, const WindowMemory&) = default;
 };
 
-// Empty when neither variable is known; a relative $XDG_STATE_HOME is ignored.
-std::string WindowMemoryPath(const char* xdgStateHome, const char* home);
-
 // What the file holds; a missing file, or a line that is not understood,
 // leaves the fields it would set as they were. A file that cannot be read
 // (not a regular file, too large) is refused: the caller warns and goes on

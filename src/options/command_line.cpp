@@ -12,6 +12,7 @@
 #include "options/given_options.h"
 #include "options/option_rules.h"
 #include "options/option_table.h"
+#include "os/os.h"
 #include "platform/replay/output_file.h"
 
 namespace orbilux {
@@ -175,7 +176,7 @@ Status Parser::ReadSettings() {
   // "> FILE" the shell has emptied them already): refused as one file named
   // for two purposes is.
   if (!file->name.empty() && IsStandardOutputFile(file->name)) {
-    const std::string why = "standard output is the settings file " + Quoted(file->name);
+    const std::string why = "standard output is the settings file " + QuotedPath(file->name);
     if (!given_.Given(kWriteConfig)) return UsageError(why);
     return UsageError("--write-config: " + why + " (write to another file, then move it there)");
   }
@@ -184,7 +185,7 @@ Status Parser::ReadSettings() {
 }
 
 void Parser::RememberWindow(Options& options, std::vector<std::string>& warnings) const {
-  options.windowMemoryFile = WindowMemoryPath(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  options.windowMemoryFile = os::UserFile(os::UserFolderKind::State, "window.conf");
   const Result<WindowMemory> read = ReadWindowMemory(options.windowMemoryFile);
   if (!read) warnings.push_back(read.error().message);
   const WindowMemory memory = read.value_or(WindowMemory{});

@@ -1,12 +1,11 @@
 #include "options/option_rules.h"
 
-#include <sys/stat.h>
-
 #include <string_view>
 #include <variant>
 
 #include "common/printable_text.h"
 #include "options/option_values.h"
+#include "os/os.h"
 #include "platform/replay/output_file.h"
 
 namespace orbilux {
@@ -64,8 +63,8 @@ std::string HostRefusal(const OptionRow& row, const HostChoice& host) {
 // named for it.
 bool Misnamed(const std::string& name, std::string_view ending) {
   if (ending.empty() || name.empty() || NamesStandardOutput(name)) return false;
-  struct stat status {};
-  if (stat(name.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) return false;
+  const std::optional<os::FileFacts> status = os::PathFacts(name);
+  if (status && status->kind != os::FileKind::Regular) return false;
   return !(name.size() > ending.size() && name.ends_with(ending));
 }
 
@@ -103,7 +102,7 @@ bool SettingApplies(size_t row, const GivenOptions& given) {
 std::string Where(const GivenOptions& given, size_t row) {
   std::string where;
   if (const int line = given[row].settingsLine; line > 0) {
-    where = Printable(given.settingsFile, 200) + ":" + std::to_string(line) + ": ";
+    where = PrintablePath(given.settingsFile, 200) + ":" + std::to_string(line) + ": ";
   }
   return where + "--" + std::string(Row(row).name) + ": ";
 }

@@ -70,7 +70,7 @@ Status Session::Open(bool virtualClock) {
     return UsageError(
         options_.keysFile.empty()
             ? "a headless run without --keys needs --frames N to end"
-            : "the keys of " + Printable(options_.keysFile) +
+            : "the keys of " + PrintablePath(options_.keysFile) +
                   " never quit (Q), so the run would not end: add a quit key or --frames N");
   }
   return files_ ? files_->Open(virtualClock_) : Status{};

@@ -92,15 +92,5 @@ TEST(ApplySettings, TakesTheFirstLineOfAnOptionInTheTablesOrder) {
   EXPECT_FALSE(given.Given(OptionIndex("verbose")));
 }
 
-TEST(ConfigPath, FollowsTheConfigHomeElseHome) {
-  EXPECT_EQ(DefaultConfigPath("/etc/xdg-me", "/home/ann"), "/etc/xdg-me/orbilux/orbilux.conf");
-  EXPECT_EQ(DefaultConfigPath("", "/home/ann"), "/home/ann/.config/orbilux/orbilux.conf");
-  EXPECT_EQ(DefaultConfigPath(nullptr, "/home/ann"), "/home/ann/.config/orbilux/orbilux.conf");
-  EXPECT_EQ(DefaultConfigPath(nullptr, nullptr), "");
-  // A relative base directory is ignored.
-  EXPECT_EQ(DefaultConfigPath("xdg-me", "/home/ann"), "/home/ann/.config/orbilux/orbilux.conf");
-  EXPECT_EQ(DefaultConfigPath("./xdg", nullptr), "");
-}
-
 }  // namespace
 }  // namespace orbilux

@@ -7,17 +7,12 @@
 #include <iterator>
 #include <string>
 
+#include "common/printable_text.h"
+
 namespace orbilux {
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(WindowMemory, PathFollowsTheStateHomeElseHome) {
-  EXPECT_EQ(WindowMemoryPath("/s", "/home/ann"), "/s/orbilux/window.conf");
-  EXPECT_EQ(WindowMemoryPath("", "/home/ann"), "/home/ann/.local/state/orbilux/window.conf");
-  EXPECT_EQ(WindowMemoryPath(nullptr, nullptr), "");
-  EXPECT_EQ(WindowMemoryPath("s", "/home/ann"), "/home/ann/.local/state/orbilux/window.conf");
-}
 
 TEST(WindowMemory, WrittenStateReadsBackAndBadLinesAreLeftOut) {
   const fs::path dir = fs::path(::testing::TempDir()) / "window_memory_test";
@@ -54,19 +49,30 @@ TEST(WindowMemory, IsWrittenWholeOrNotAtAll) {
   fs::remove_all(dir);
   fs::create_directories(dir / "kept");
   std::ofstream(dir / "kept.conf") << "width = 1\nheight = 1\n";
+  const WindowMemory memory{900, 700, false, true};
+#ifdef _WIN32
+  // Windows' links need a privilege users have not: the file itself.
+  const fs::path link = dir / "kept.conf";
+  const int files = 2;
+#else
+  // A link is followed: the file it names is replaced, not the link.
   const fs::path link = dir / "window.conf";
   fs::create_symlink("kept.conf", link);
-  const WindowMemory memory{900, 700, false, true};
+  const int files = 3;
+#endif
   ASSERT_TRUE(WriteWindowMemory(link.string(), memory));
+#ifndef _WIN32
   EXPECT_TRUE(fs::is_symlink(link));
+#endif
   EXPECT_EQ(ReadWindowMemory((dir / "kept.conf").string()), memory);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3)
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), files)
       << "a temporary file was left";
 
   const Status refused = WriteWindowMemory((dir / "kept").string(), memory);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().message,
-            "cannot write the remembered window " + (dir / "kept").string() + ": Is a directory");
+  EXPECT_EQ(refused.error().message, "cannot write the remembered window " +
+                                         PrintablePath((dir / "kept").string()) +
+                                         ": Is a directory");
   EXPECT_TRUE(fs::is_directory(dir / "kept"));
   fs::remove_all(dir);
 }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -37,7 +40,10 @@ void Check(const Case& c, const Result<std::string>& read) {
 class BoundedRead : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) / "bounded_read_test";
+    // A folder for each test: Windows removes none that another test is in.
+    dir_ = fs::path(::testing::TempDir()) /
+           ("bounded_read_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -50,16 +56,22 @@ class BoundedRead : public ::testing::Test {
 };
 
 TEST_F(BoundedRead, TakesOnlyRegularFilesWithinTheBound) {
+#ifndef _WIN32
   const std::string fifo = (dir_ / "fifo").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+#endif
   const Case cases[] = {
       {"regular", File("full", "12345678"), "12345678", ""},
       {"empty", File("empty", ""), "", ""},
       {"over by one byte", File("over", "123456789"), "", "it is larger than 8 bytes"},
       {"directory", dir_.string(), "", "it is a directory"},
+#ifdef _WIN32
+      {"device", "NUL", "", "it is a device"},
+#else
       // Opened to wait for a writer, it would never return.
       {"named pipe without a writer", fifo, "", "it is a named pipe"},
       {"endless device", "/dev/zero", "", "it is a device"},
+#endif
       {"missing", (dir_ / "none").string(), "", "No such file or directory"},
   };
   for (const Case& c : cases) Check(c, ReadBounded(c.path, kLimit));
@@ -83,16 +95,24 @@ TEST_F(BoundedRead, StandardInputMayBeAPipeOrADeviceButKeepsTheBound) {
   const Stream streams[] = {
       {"pipe within the bound", "12345678", false, ""},
       {"pipe over the bound", "123456789", false, "it is larger than 8 bytes"},
+#ifndef _WIN32
       {"endless device", "", true, "it is larger than 8 bytes"},
+#endif
   };
   for (const Stream& s : streams) {
     int fd = -1;
     if (s.endless) {
+#ifndef _WIN32
       fd = open("/dev/zero", O_RDONLY | O_CLOEXEC);
+#endif
     } else {
       int ends[2];
+#ifdef _WIN32
+      ASSERT_EQ(_pipe(ends, 4096, _O_BINARY), 0);
+#else
       ASSERT_EQ(pipe(ends), 0);
-      ASSERT_EQ(write(ends[1], s.written.data(), s.written.size()),
+#endif
+      ASSERT_EQ(write(ends[1], s.written.data(), static_cast<unsigned>(s.written.size())),
                 static_cast<ssize_t>(s.written.size()));
       close(ends[1]);
       fd = ends[0];

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "os/os.h"
+
 namespace orbilux {
 namespace {
 
@@ -35,6 +37,22 @@ TEST(Printable, ShowsOnlyWhatCannotActOnTheTerminal) {
       {"a\\x41", "a\\\\x41"},               // a backslash cannot pass for an escape
   };
   for (const Case& c : cases) EXPECT_EQ(Printable(c.bytes), c.shown) << c.shown;
+}
+
+// A path shows each backslash once where it separates folders (Windows), and
+// escaped where it is a character of a name, as in any other text; the rest
+// is quoted as any text is.
+TEST(Printable, PathsShowTheirSeparatorsAsTheyAre) {
+  EXPECT_EQ(Printable("C:\\Users\\ann", kShownWordLimit, Backslash::AsIs), "C:\\Users\\ann");
+  EXPECT_EQ(Printable("C:\\a\x1B[2J", kShownWordLimit, Backslash::AsIs), "C:\\a\\x1B[2J");
+  EXPECT_EQ(Printable(std::string(59, 'k') + "\\\\", kShownWordLimit, Backslash::AsIs),
+            std::string(59, 'k') + "\\...");
+  const std::string path = "C:\\Users\\ann\\Pictures\\orbilux";
+  const std::string shown = os::kBackslashSeparates ? path : Printable(path);
+  EXPECT_EQ(PrintablePath(path), shown);
+  EXPECT_EQ(QuotedPath(path), "\"" + shown + "\"");
+  EXPECT_EQ(Quoted("a\\b"), "\"a\\\\b\"");  // a word keeps its escape
+  EXPECT_EQ(PrintablePath("/tmp/\x1B]0;t\x07"), "/tmp/\\x1B]0;t\\x07");
 }
 
 TEST(Printable, LongTextIsCutAtTheLimit) {

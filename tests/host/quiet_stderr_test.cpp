@@ -12,6 +12,8 @@ namespace {
 // What reaches file descriptor 2 while `body` runs, caught in a file.
 template <typename Body>
 std::string CaughtOnStderr(Body body) {
+  // Unbuffered, as POSIX has it and the program makes it on Windows.
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
   std::fflush(stderr);
   std::FILE* file = std::tmpfile();
   const int saved = dup(STDERR_FILENO);
@@ -29,7 +31,7 @@ std::string CaughtOnStderr(Body body) {
 
 void Say(const char* text) {
   [[maybe_unused]] const ssize_t ignored =
-      write(STDERR_FILENO, text, std::char_traits<char>::length(text));
+      write(STDERR_FILENO, text, static_cast<unsigned>(std::char_traits<char>::length(text)));
 }
 
 TEST(QuietStderr, KeepsWhatIsWrittenMeanwhileAwayUnlessLetThrough) {

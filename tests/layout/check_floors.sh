@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The source tree is built in floors, and a file includes only files of its
 # own floor or of floors below it:
-#    0 common/                      fixed-width helpers, fixed texts, the error type, quoting
+#    0 common/ os/                  fixed-width helpers, fixed texts, the error type, quoting;
+#                                   what the program asks of the operating system
 #    1 state/, platform/pc_services.h   the demo's records; what the core asks of its PC
 #    2 model/ geometry/ display/ controls/   the demo's steps
 #    3 shell/                       start-up, title screen, frame loop, quit
@@ -20,7 +21,7 @@ cd "$src"
 
 floor() {
   case $1 in
-    common/*) echo 0 ;;
+    common/* | os/*) echo 0 ;;
     state/* | platform/pc_services.h) echo 1 ;;
     model/* | geometry/* | display/* | controls/*) echo 2 ;;
     shell/*) echo 3 ;;

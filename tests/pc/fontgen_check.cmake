@@ -1,10 +1,12 @@
 # Runs orbilux_fontgen on fonts it must refuse and on the one it must take:
-#   cmake -DFONTGEN=<tool> -DGOOD_FONT=<8x14 font> -DWORK_DIR=<dir> -P fontgen_check.cmake
+#   cmake -DFONTGEN=<tool> -DGOOD_FONT=<8x14 font> -DWORK_DIR=<dir> [-DEMULATOR=<runner>]
+#         -P fontgen_check.cmake
+# EMULATOR runs a tool built for another system (Wine for the Windows build).
 file(MAKE_DIRECTORY "${WORK_DIR}")
 file(WRITE "${WORK_DIR}/not_a_font.psf" "plain text, no font here\n")
 
 function(expect_refused font message)
-  execute_process(COMMAND "${FONTGEN}" "${font}" "${WORK_DIR}/refused.cpp"
+  execute_process(COMMAND ${EMULATOR} "${FONTGEN}" "${font}" "${WORK_DIR}/refused.cpp"
     RESULT_VARIABLE status ERROR_VARIABLE errors)
   if(status EQUAL 0)
     message(FATAL_ERROR "${font} was accepted")
@@ -21,7 +23,7 @@ if(EXISTS "${font_dir}/Lat15-VGA16.psf.gz")
   expect_refused("${font_dir}/Lat15-VGA16.psf.gz" "8x16, 8x14 is needed")
 endif()
 
-execute_process(COMMAND "${FONTGEN}" "${GOOD_FONT}" "${WORK_DIR}/font_data.cpp"
+execute_process(COMMAND ${EMULATOR} "${FONTGEN}" "${GOOD_FONT}" "${WORK_DIR}/font_data.cpp"
   RESULT_VARIABLE status ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${GOOD_FONT} was refused: ${errors}")

@@ -15,28 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(CaptureNames, FolderFollowsThePicturesDirectoryElseHome) {
-  struct Case {
-    const char* pictures;
-    const char* home;
-    std::string folder;
-  };
-  const Case cases[] = {
-      {"/data/pics", "/home/ann", "/data/pics/orbilux"},
-      {nullptr, "/home/ann", "/home/ann/Pictures/orbilux"},
-      {"", "/home/ann", "/home/ann/Pictures/orbilux"},
-      {nullptr, nullptr, ""},
-      {"", "", ""},
-      // A relative folder would be another one in every working directory.
-      {"Pictures", "/home/ann", "/home/ann/Pictures/orbilux"},
-      {"./pics", nullptr, ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(CaptureFolder(c.pictures, c.home), c.folder)
-        << (c.pictures ? c.pictures : "(unset)") << " " << (c.home ? c.home : "(unset)");
-  }
-}
-
 TEST(CaptureNames, NamesCarryTheDateAndTimeAndTheAttempt) {
   std::tm time{};
   time.tm_year = 2026 - 1900;
@@ -60,6 +38,8 @@ TEST(CaptureNames, ACaptureTakesAFreeNameCompleteAndNeverReplacesAFile) {
   ASSERT_TRUE(first) << first.error().message;
   EXPECT_TRUE(fs::is_directory(folder));
   EXPECT_FALSE(fs::exists(*first)) << "no empty file stands under the name";
+  // Joined as the system joins a path (a backslash on Windows), as messages show it.
+  EXPECT_EQ(*first, (folder / fs::path(*first).filename()).string());
   { std::ofstream(*first) << "kept"; }
   const Result<std::string> second = ClaimCaptureFile(folder.string(), when, "png");
   ASSERT_TRUE(second);

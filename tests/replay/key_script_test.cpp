@@ -131,17 +131,25 @@ TEST(KeyScript, KeysAreOrderedByFrameAndKeepTheirOrderWithinAFrame) {
 // named by the path as given.
 TEST(KeyScript, LoadingNamesTheFileItCannotTake) {
   namespace fs = std::filesystem;
+#ifdef _WIN32
+  // Windows' names take no control characters; its separators show once.
+  const fs::path dir = fs::path(::testing::TempDir()) / "key_script_load";
+  const fs::path shownDir = dir;
+#else
   const fs::path dir = fs::path(::testing::TempDir()) / "key_script_load\x1B[2J";
+  const fs::path shownDir = fs::path(::testing::TempDir()) / "key_script_load\\x1B[2J";
+#endif
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const std::string shown = (fs::path(::testing::TempDir()) / "key_script_load\\x1B[2J").string();
+  const std::string shown = shownDir.string();
+  const auto in = [&shownDir](const char* name) { return (shownDir / name).string(); };
   std::ofstream(dir / "bad.keys") << "0 x\n3 home\n";
   std::ofstream(dir / "good.keys") << "0 x\n9 q\n";
   const BadLine cases[] = {
       {(dir / "none.keys").string(),
-       "cannot read the key script " + shown + "/none.keys: No such file or directory"},
+       "cannot read the key script " + in("none.keys") + ": No such file or directory"},
       {dir.string(), "cannot read the key script " + shown + ": it is a directory"},
-      {(dir / "bad.keys").string(), shown + "/bad.keys:2: unknown key \"home\""},
+      {(dir / "bad.keys").string(), in("bad.keys") + ":2: unknown key \"home\""},
   };
   for (const BadLine& c : cases) {
     const Result<std::vector<KeyEvent>> events = LoadKeyScript(c.line);

@@ -85,9 +85,9 @@ TEST(OutputFile, OneFileNamedTwiceIsBadUsage) {
   const Case cases[] = {
       {{{"--trace", trace}, {"--screenshot", screenshot}}, ""},
       {{{"--trace", keys}},
-       "--trace: " + Quoted(keys) + " is the same file as the key script (--keys)"},
+       "--trace: " + QuotedPath(keys) + " is the same file as the key script (--keys)"},
       {{{"--trace", trace}, {"--record-keys", traceAgain}},
-       "--record-keys: " + Quoted(traceAgain) + " is the same file as --trace"},
+       "--record-keys: " + QuotedPath(traceAgain) + " is the same file as --trace"},
       {{{"--trace", "-"}, {"--record", "/dev/stdout"}},
        "--record: --trace already writes to standard output"},
   };

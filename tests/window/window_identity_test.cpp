@@ -8,6 +8,12 @@
 namespace orbilux {
 namespace {
 
+#ifdef _WIN32
+// Windows' runtime sets and unsets its variables with one call.
+int setenv(const char* name, const char* value, int) { return _putenv_s(name, value); }
+int unsetenv(const char* name) { return _putenv_s(name, ""); }
+#endif
+
 // The desktop entry's id names the window class and the Wayland app id,
 // unless the user named them for SDL.
 TEST(SetDesktopIdentity, NamesTheEntryUnlessTheUserNamedAClass) {

@@ -1,9 +1,10 @@
 #include "platform/host/quiet_stderr.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
+
+#include "os/os.h"
 
 namespace orbilux {
 
@@ -17,9 +18,9 @@ QuietStderr::~QuietStderr() {
 std::FILE* QuietStderr::Messages() {
   if (saved_ < 0) return stderr;
   if (own_ == nullptr) {
-    const int fd = fcntl(saved_, F_DUPFD_CLOEXEC, 3);
+    const int fd = os::DuplicateDescriptor(saved_);
     if (fd < 0) return stderr;
-    own_ = fdopen(fd, "w");
+    own_ = fdopen(fd, "wb");
     if (own_ == nullptr) {
       close(fd);
       return stderr;
@@ -32,10 +33,10 @@ std::FILE* QuietStderr::Messages() {
 void QuietStderr::Hush() {
   if (letThrough_ || saved_ >= 0) return;
   std::fflush(stderr);
-  const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const int nowhere = os::OpenNullDevice();
   if (nowhere < 0) return;
-  saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-  if (saved_ >= 0 && dup2(nowhere, STDERR_FILENO) < 0) {
+  saved_ = os::DuplicateDescriptor(STDERR_FILENO);
+  if (saved_ >= 0 && os::ReplaceStandardStream(nowhere, STDERR_FILENO) < 0) {
     close(saved_);
     saved_ = -1;
   }
@@ -45,7 +46,7 @@ void QuietStderr::Hush() {
 void QuietStderr::Speak() {
   if (saved_ < 0) return;
   std::fflush(stderr);
-  dup2(saved_, STDERR_FILENO);
+  os::ReplaceStandardStream(saved_, STDERR_FILENO);
   close(saved_);
   saved_ = -1;
 }

@@ -1,9 +1,5 @@
 #include "platform/replay/capture_names.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -12,7 +8,7 @@
 #include <system_error>
 
 #include "common/printable_text.h"
-#include "common/user_folder.h"
+#include "os/os.h"
 
 namespace orbilux {
 
@@ -22,10 +18,6 @@ namespace {
 constexpr int kMostAttempts = 1000;
 
 }  // namespace
-
-std::string CaptureFolder(const char* xdgPicturesDir, const char* home) {
-  return UserFolder(xdgPicturesDir, home, "Pictures");
-}
 
 std::string CaptureFileName(const std::tm& localTime, int attempt, std::string_view extension) {
   std::array<char, 64> name{};
@@ -46,23 +38,22 @@ Result<std::string> ClaimCaptureFile(const std::string& folder, std::time_t when
                                      std::string_view extension) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error) return Failure("cannot make the folder " + Printable(folder) + ": " + error.message());
-  std::tm local{};
-  localtime_r(&when, &local);
-  if (::access(folder.c_str(), W_OK) != 0) {
-    return Failure("cannot write in " + Printable(folder) + ": " + std::strerror(errno));
+  if (error)
+    return Failure("cannot make the folder " + PrintablePath(folder) + ": " + error.message());
+  const std::tm local = os::LocalTime(when);
+  if (!os::MayWriteIn(folder)) {
+    return Failure("cannot write in " + PrintablePath(folder) + ": " + std::strerror(errno));
   }
   for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
-    std::string path = folder + "/" + CaptureFileName(local, attempt, extension);
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0 && errno == ENOENT) return path;
+    std::string path = os::JoinPath(folder, CaptureFileName(local, attempt, extension));
+    if (!os::NameTaken(path) && errno == ENOENT) return path;
   }
-  return Failure("cannot find a free name in " + Printable(folder));
+  return Failure("cannot find a free name in " + PrintablePath(folder));
 }
 
 std::string CaptureNameAttempt(std::string_view first, int attempt) {
   if (attempt <= 1) return std::string(first);
-  const size_t slash = first.rfind('/');
+  const size_t slash = os::LastSeparator(first);
   size_t dot = first.rfind('.');
   if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
     dot = first.size();

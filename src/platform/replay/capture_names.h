@@ -11,19 +11,14 @@
 
 namespace orbilux {
 
-// $XDG_PICTURES_DIR/orbilux, else $HOME/Pictures/orbilux; empty when neither
-// is known. Arguments are the variables' values, nullptr where unset; an
-// empty value counts as unset, and so does a relative $XDG_PICTURES_DIR.
-std::string CaptureFolder(const char* xdgPicturesDir, const char* home);
-
 // "orbilux-2026-12-22-14-03-07.png" for `attempt` 1; "-2" and on before the
 // extension for later attempts, when the earlier names are taken.
 std::string CaptureFileName(const std::tm& localTime, int attempt, std::string_view extension);
 
 // Creates `folder` (and its parents) if needed and gives the first name in
-// it for `when` that no file has now. Nothing is made under that name: a
-// capture is put there complete, and only if the name is still free then
-// (see CaptureNameAttempt). A Failure names the folder and says why.
+// it for `when` that no file has now, joined with the system's separator. Nothing is made under
+// that name: a capture is put there complete, and only if the name is still free then (see
+// CaptureNameAttempt). A Failure names the folder and says why.
 Result<std::string> ClaimCaptureFile(const std::string& folder, std::time_t when,
                                      std::string_view extension);
 

@@ -134,7 +134,8 @@ Result<std::string> FlightLinkOfScript(const std::string& source) {
   const std::string name = source == "-" ? "<stdin>" : source;
   Result<std::string> text = ReadBounded(source, kLongestLinkedScript);
   if (!text) {
-    return Within("cannot read the key script " + Printable(name) + ": ", std::move(text.error()));
+    return Within("cannot read the key script " + PrintablePath(name) + ": ",
+                  std::move(text.error()));
   }
   if (Result<std::vector<KeyEvent>> events = ParseKeyScript(*text, name); !events) {
     return tl::unexpected(std::move(events.error()));

@@ -80,7 +80,7 @@ tl::unexpected<Error> GifRecorder::WriteFailure(const char* what) {
       failure_ += " to standard output";
     } else if (sink_ == nullptr) {
       failure_ += ' ';
-      failure_ += Printable(path_);
+      failure_ += PrintablePath(path_);
     }
     failure_ += ": ";
     failure_ += what;

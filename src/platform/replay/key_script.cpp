@@ -161,7 +161,7 @@ Result<std::vector<KeyEvent>> ParseKeyScript(std::string_view text, std::string_
 
     Result<std::optional<KeyEvent>> event = ParseLine(line);
     if (!event) {
-      return Within(Printable(name) + ":" + std::to_string(lineNumber) + ": ",
+      return Within(PrintablePath(name) + ":" + std::to_string(lineNumber) + ": ",
                     std::move(event.error()));
     }
     if (*event) events.push_back(**event);
@@ -175,7 +175,8 @@ Result<std::vector<KeyEvent>> LoadKeyScript(const std::string& path) {
   Result<std::string> text = ReadBounded(path, kKeyScriptLimit);
   const std::string name = path == "-" ? "<stdin>" : path;
   if (!text) {
-    return Within("cannot read the key script " + Printable(name) + ": ", std::move(text.error()));
+    return Within("cannot read the key script " + PrintablePath(name) + ": ",
+                  std::move(text.error()));
   }
   return ParseKeyScript(*text, name);
 }

@@ -1,75 +1,59 @@
 #include "platform/replay/output_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
 
 #include "common/printable_text.h"
+#include "os/os.h"
 
 namespace orbilux {
 
 namespace {
 
 // Standard output as a file to write, when it is open for writing.
-std::optional<struct stat> StandardOutputStat() {
-  const int flags = fcntl(STDOUT_FILENO, F_GETFL);
-  if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) return std::nullopt;
-  struct stat st {};
-  if (fstat(STDOUT_FILENO, &st) != 0) return std::nullopt;
-  return st;
+std::optional<os::FileFacts> StandardOutputStat() {
+  if (!os::OpenForWriting(STDOUT_FILENO)) return std::nullopt;
+  return os::DescriptorFacts(STDOUT_FILENO);
 }
 
-// The folder a path is in and its last part ("x" -> ".", "x").
-void SplitPath(std::string_view path, std::string& folder, std::string& name) {
-  const size_t slash = path.rfind('/');
-  const std::string_view folderPart = slash == std::string_view::npos
-                                          ? std::string_view(".")
-                                          : path.substr(0, slash == 0 ? 1 : slash);
-  folder.assign(folderPart.data(), folderPart.size());
-  const std::string_view namePart = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  name.assign(namePart.data(), namePart.size());
-}
-
-// Who a file is: its device and inode, or for one not made yet, its folder's
-// and its name.
+// Who a file is: its volume and its number there, or for one not made yet,
+// its folder's and its name.
 struct Identity {
-  dev_t device = 0;
-  ino_t inode = 0;
+  os::FileId file;
   std::string name;  // empty for a file that exists
   friend bool operator==(const Identity&, const Identity&) = default;
 };
 
 // Nothing for files that may be shared (devices, pipes) or cannot be looked
 // at (opening them will say why).
-std::optional<Identity> RegularFileIdentity(const struct stat& st) {
-  if (!S_ISREG(st.st_mode)) return std::nullopt;
-  return Identity{st.st_dev, st.st_ino, {}};
+std::optional<Identity> RegularFileIdentity(const os::FileFacts& st) {
+  if (st.kind != os::FileKind::Regular) return std::nullopt;
+  return Identity{st.id, {}};
 }
 
 std::optional<Identity> PathIdentity(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) == 0) return RegularFileIdentity(st);
+  if (const std::optional<os::FileFacts> st = os::PathFacts(path)) return RegularFileIdentity(*st);
   if (errno != ENOENT) return std::nullopt;
   std::string folder, name;
-  SplitPath(path, folder, name);
-  struct stat folderStat {};
-  if (name.empty() || stat(folder.c_str(), &folderStat) != 0) return std::nullopt;
-  return Identity{folderStat.st_dev, folderStat.st_ino, name};
+  os::SplitPath(path, folder, name);
+  const std::optional<os::FileFacts> folderStat = os::PathFacts(folder);
+  if (name.empty() || !folderStat) return std::nullopt;
+  return Identity{folderStat->id, name};
 }
 
 // Writes all of `bytes` to `fd`, through interruptions and short writes.
 // Returns 0 or the error.
 int WriteAll(int fd, const char* bytes, size_t count) {
   while (count > 0) {
-    const ssize_t wrote = write(fd, bytes, count);
+    // At most 1 GiB a call: Windows' write counts in an unsigned int.
+    const ssize_t wrote =
+        write(fd, bytes, static_cast<unsigned>(std::min<size_t>(count, size_t{1} << 30)));
     if (wrote < 0) {
       if (errno == EINTR) continue;
       return errno;
@@ -78,29 +62,6 @@ int WriteAll(int fd, const char* bytes, size_t count) {
     count -= static_cast<size_t>(wrote);
   }
   return 0;
-}
-
-// A new file beside `target` that no one else has: ".NAME.XXXXXX" in its
-// folder, with the permissions a new file gets.
-int CreateBeside(const std::string& target, std::string& temporary) {
-  std::string folder, name;
-  SplitPath(target, folder, name);
-  temporary = folder + "/." + name + ".XXXXXX";
-  std::vector<char> pattern(temporary.begin(), temporary.end());
-  pattern.push_back('\0');
-  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return -1;
-  temporary.assign(pattern.data());
-  const mode_t mask = umask(0);
-  umask(mask);
-  if (fchmod(fd, 0666 & ~mask) != 0) {
-    const int error = errno;
-    close(fd);
-    unlink(temporary.c_str());
-    errno = error;
-    return -1;
-  }
-  return fd;
 }
 
 }  // namespace
@@ -128,7 +89,7 @@ Status OutputFile::Open(const std::string& path, std::string_view what) {
   failure_.clear();
   used_ = 0;
   standardOutput_ = NamesStandardOutput(path);
-  shownPath_ = standardOutput_ ? "to standard output" : Printable(path);
+  shownPath_ = standardOutput_ ? "to standard output" : PrintablePath(path);
   buffer_ = std::make_unique<std::array<char, 1 << 16>>();
   if (standardOutput_) {
     fd_ = STDOUT_FILENO;
@@ -141,27 +102,28 @@ Status OutputFile::Open(const std::string& path, std::string_view what) {
 
   // A link is followed, so that the file it points at is replaced, not it.
   target_ = path;
-  std::array<char, PATH_MAX> resolved{};
-  struct stat st {};
-  const bool exists = stat(path.c_str(), &st) == 0;
-  if (exists && realpath(path.c_str(), resolved.data()) != nullptr) target_ = resolved.data();
-  if (exists && S_ISDIR(st.st_mode)) {
+  const std::optional<os::FileFacts> st = os::PathFacts(path);
+  const bool exists = st.has_value();
+  if (exists) {
+    if (std::string resolved = os::FullPath(path); !resolved.empty()) target_ = resolved;
+  }
+  if (exists && st->kind == os::FileKind::Folder) {
     Fail(EISDIR);
     return Outcome();
   }
-  if (exists && !S_ISREG(st.st_mode)) {
-    fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (exists && st->kind != os::FileKind::Regular) {
+    fd_ = os::OpenForWritingInPlace(path);
     if (fd_ < 0) Fail(errno);
     return Outcome();
   }
-  fd_ = CreateBeside(target_, temporary_);
+  // A file written again keeps its permissions; a new one gets those a new
+  // file gets.
+  fd_ =
+      os::CreateBeside(target_, exists ? std::optional(st->permissions) : std::nullopt, temporary_);
   if (fd_ < 0) {
     temporary_.clear();
     Fail(errno);
-    return Outcome();
   }
-  // A file written again keeps its permissions.
-  if (exists && fchmod(fd_, st.st_mode & 07777) != 0) Fail(errno);
   return Outcome();
 }
 
@@ -192,7 +154,9 @@ Status OutputFile::Finish() {
   if (fd_ < 0) return Outcome();
   Flush();
   if (!standardOutput_) {
-    if (!temporary_.empty() && failure_.empty() && fsync(fd_) != 0) Fail(errno);
+    if (!temporary_.empty() && failure_.empty()) {
+      if (const int error = os::FlushToDisk(fd_); error != 0) Fail(error);
+    }
     if (close(fd_) != 0 && errno != EINTR) Fail(errno);
   }
   fd_ = -1;
@@ -204,8 +168,8 @@ Status OutputFile::Commit() {
     if (Status finished = Finish(); !finished) return finished;
   }
   if (!failure_.empty() || temporary_.empty()) return Outcome();
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    Fail(errno);
+  if (const int error = os::MoveIntoPlace(temporary_, target_); error != 0) {
+    Fail(error);
     Discard();
     return Outcome();
   }
@@ -223,23 +187,14 @@ Result<std::string> OutputFile::CommitAsNew(
   constexpr int kMostAttempts = 1000;
   for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
     const std::string name = nameFor(attempt);
-    // A link fails where the name is taken: no other file is replaced.
-    if (::link(temporary_.c_str(), name.c_str()) == 0) {
-      ::unlink(temporary_.c_str());
+    const int error = os::MoveToFreeName(temporary_, name);
+    if (error == EEXIST) continue;
+    if (error == 0) {
       temporary_.clear();
       target_ = name;
       return name;
     }
-    if (errno == EEXIST) continue;
-    // A file system without links: a name nobody has is taken by renaming.
-    struct stat status {};
-    if (::lstat(name.c_str(), &status) == 0) continue;
-    if (std::rename(temporary_.c_str(), name.c_str()) == 0) {
-      temporary_.clear();
-      target_ = name;
-      return name;
-    }
-    Fail(errno);
+    Fail(error);
     Discard();
     return tl::unexpected(Outcome().error());
   }
@@ -262,20 +217,18 @@ Status RefuseSharedFiles(std::string_view keysPath, std::span<const NamedPath> o
   };
   std::vector<Known> known;
   if (!keysPath.empty()) {
-    struct stat st {};
     std::optional<Identity> identity;
-    if (keysPath == "-") {
-      if (fstat(STDIN_FILENO, &st) == 0) identity = RegularFileIdentity(st);
-    } else if (stat(std::string(keysPath).c_str(), &st) == 0) {
-      identity = RegularFileIdentity(st);
-    }
+    const std::optional<os::FileFacts> st =
+        keysPath == "-" ? os::DescriptorFacts(STDIN_FILENO) : os::PathFacts(std::string(keysPath));
+    if (st) identity = RegularFileIdentity(*st);
     if (identity) known.push_back({"the key script (--keys)", *identity});
   }
-  if (const std::optional<struct stat> st = StandardOutputStat()) {
+  if (const std::optional<os::FileFacts> st = StandardOutputStat()) {
     if (const std::optional<Identity> identity = RegularFileIdentity(*st)) {
       for (const Known& other : known) {
         if (other.identity == *identity) {
-          return UsageError("--keys: " + Quoted(keysPath) + " is the same file as standard output");
+          return UsageError("--keys: " + QuotedPath(keysPath) +
+                            " is the same file as standard output");
         }
       }
       known.push_back({"standard output", *identity});
@@ -296,7 +249,7 @@ Status RefuseSharedFiles(std::string_view keysPath, std::span<const NamedPath> o
     if (!identity) continue;
     for (const Known& other : known) {
       if (other.identity == *identity) {
-        return UsageError(std::string(output.option) + ": " + Quoted(output.path) +
+        return UsageError(std::string(output.option) + ": " + QuotedPath(output.path) +
                           " is the same file as " + other.what);
       }
     }
@@ -306,10 +259,10 @@ Status RefuseSharedFiles(std::string_view keysPath, std::span<const NamedPath> o
 }
 
 bool IsStandardOutputFile(const std::string& path) {
-  const std::optional<struct stat> out = StandardOutputStat();
-  struct stat st {};
-  if (!out || stat(path.c_str(), &st) != 0) return false;
-  const std::optional<Identity> identity = RegularFileIdentity(st);
+  const std::optional<os::FileFacts> out = StandardOutputStat();
+  const std::optional<os::FileFacts> st = out ? os::PathFacts(path) : std::nullopt;
+  if (!st) return false;
+  const std::optional<Identity> identity = RegularFileIdentity(*st);
   return identity && identity == RegularFileIdentity(*out);
 }
 

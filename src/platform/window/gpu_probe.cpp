@@ -1,33 +1,13 @@
 #include "platform/window/gpu_probe.h"
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "os/os.h"
+
 namespace orbilux {
 namespace {
-
-constexpr const char* kDriDirectory = "/dev/dri";
-
-bool AnyRenderNode() {
-  DIR* directory = opendir(kDriDirectory);
-  if (directory == nullptr) return false;
-  bool found = false;
-  while (const dirent* entry = readdir(directory)) {
-    const std::string_view name = entry->d_name;
-    if (!name.starts_with("renderD") && !name.starts_with("card")) continue;
-    const std::string path = std::string(kDriDirectory) + "/" + entry->d_name;
-    if (access(path.c_str(), R_OK | W_OK) == 0) {
-      found = true;
-      break;
-    }
-  }
-  closedir(directory);
-  return found;
-}
 
 bool Set(const char* value) {
   return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
@@ -37,7 +17,7 @@ bool Set(const char* value) {
 
 GpuClues ReadGpuClues() {
   GpuClues clues;
-  clues.renderNode = AnyRenderNode();
+  clues.renderNode = os::GpuReachable();
   clues.softwareForced = Set(std::getenv("LIBGL_ALWAYS_SOFTWARE"));
   const char* driver = std::getenv("SDL_RENDER_DRIVER");
   clues.rendererAskedFor = Set(driver) && std::strcmp(driver, "software") != 0;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "os/os.h"
 #include "platform/window/sdl_failure.h"
 
 namespace orbilux {
@@ -38,12 +39,6 @@ bool SdlSession::ShowsAWindow() const {
   return !invisible || (asked != nullptr && std::strcmp(asked, driver) == 0);
 }
 
-bool DisplayNamed() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') return true;
-  }
-  return false;
-}
+bool DisplayNamed() { return os::DisplayNamed(); }
 
 }  // namespace orbilux

@@ -3,15 +3,14 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 
 #include "common/error.h"
 #include "config/window_memory.h"
+#include "os/os.h"
 #include "picture/cursor_blink.h"
 #include "picture/picture_fit.h"
 #include "platform/host/host_clock.h"
@@ -38,16 +37,13 @@ namespace orbilux {
 namespace {
 
 constexpr const char* kTitle = "Orbilux v.1b";
-constexpr int64_t kNanosPerSecond = 1'000'000'000;
 constexpr int64_t kNanosPerMilli = 1'000'000;
 // Event waits are cut into slices so a signal is seen soon.
 constexpr int kLongestWaitMillis = 50;
 
 // The last part of a wait, below the millisecond an event wait can resolve.
 void SleepPreciselyUntil(int64_t deadline) {
-  const timespec until{static_cast<time_t>(deadline / kNanosPerSecond),
-                       static_cast<long>(deadline % kNanosPerSecond)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  while (!os::SleepUntil(deadline)) {
     if (StopSignalled()) return;
   }
 }
@@ -181,7 +177,7 @@ void FitFrameToDesktop(SDL_Window* window, Size size, Size desktop, bool squareP
 // Where F12 and Shift+F12 save.
 std::string CaptureFolderFor(const Options& options) {
   if (!options.screenshotDir.empty()) return options.screenshotDir;
-  return CaptureFolder(std::getenv("XDG_PICTURES_DIR"), std::getenv("HOME"));
+  return os::UserFolder(os::UserFolderKind::Pictures);
 }
 
 // The size the window is left at (its windowed size, if it is fullscreen, as

@@ -2,8 +2,7 @@
 
 #include <SDL2/SDL.h>
 
-#include <cstdlib>
-
+#include "os/os.h"
 #include "platform/window/sdl_failure.h"
 #include "platform/window/window_icon_data.h"
 
@@ -12,8 +11,8 @@ namespace orbilux {
 void SetDesktopIdentity() {
   // SDL 2 reads both when its video starts, from the environment: it has no
   // hints for them.
-  setenv("SDL_VIDEO_X11_WMCLASS", kDesktopEntryId, 0);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopEntryId, 0);
+  os::SetEnvironmentDefault("SDL_VIDEO_X11_WMCLASS", kDesktopEntryId);
+  os::SetEnvironmentDefault("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopEntryId);
 }
 
 Status SetWindowIcon(SDL_Window* window) {

@@ -1,40 +1,29 @@
 #include "platform/window/window_signals.h"
 
-#include <csignal>
+#include <atomic>
+
+#include "os/os.h"
 
 namespace orbilux {
 namespace {
 
-volatile std::sig_atomic_t gStopSignal = 0;
+// Set by a signal handler or, on Windows, by the console's thread.
+std::atomic<int> gStopSignal = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
 
-extern "C" void OnStopSignal(int signal) {
-  if (gStopSignal == 0) gStopSignal = signal;
-}
-
-// Catches `signal` unless it is ignored; `old` gets what it did before.
-void Catch(int signal, struct sigaction& old) {
-  sigaction(signal, nullptr, &old);
-  if (old.sa_handler == SIG_IGN) return;
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
+void OnStopSignal(int signal) {
+  int none = 0;
+  gStopSignal.compare_exchange_strong(none, signal);
 }
 
 }  // namespace
 
 StopSignals::StopSignals() {
   gStopSignal = 0;
-  Catch(SIGINT, oldInterrupt_);
-  Catch(SIGTERM, oldTerminate_);
-  Catch(SIGHUP, oldHangUp_);
+  os::BeginStopSignals(OnStopSignal);
 }
 
-StopSignals::~StopSignals() {
-  sigaction(SIGINT, &oldInterrupt_, nullptr);
-  sigaction(SIGTERM, &oldTerminate_, nullptr);
-  sigaction(SIGHUP, &oldHangUp_, nullptr);
-}
+StopSignals::~StopSignals() { os::EndStopSignals(); }
 
 int StopSignalCaught() { return gStopSignal; }
 

@@ -1,8 +1,7 @@
-// SIGINT, SIGTERM and SIGHUP end the window's run like the quit command, as
-// they end the terminal's; the program then ends by the signal that came.
+// SIGINT, SIGTERM and SIGHUP (on Windows Ctrl+C, Ctrl+Break and closing the
+// console) end the window's run like the quit command, as they end the
+// terminal's; the program then ends by the signal that came.
 #pragma once
-
-#include <csignal>
 
 namespace orbilux {
 
@@ -15,11 +14,6 @@ class StopSignals {
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
   ~StopSignals();
-
- private:
-  struct sigaction oldInterrupt_ {};
-  struct sigaction oldTerminate_ {};
-  struct sigaction oldHangUp_ {};
 };
 
 // The first of SIGINT, SIGTERM and SIGHUP that came while StopSignals lived;

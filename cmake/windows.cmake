@@ -1,0 +1,93 @@
+# The Windows program (the windows preset, cmake/mingw-w64.cmake), in place of
+# orbilux_install.cmake: a GUI program, so Explorer opens no console for it,
+# that writes to its parent's console where there is one; its icon, drawn by
+# the program itself, its version information and its manifest as resources;
+# and the zip users get (target orbilux_zip).
+enable_language(RC)
+
+# The terminal host needs a POSIX terminal; this one only says so.
+add_library(orbilux_terminal STATIC src/platform/terminal/terminal_unavailable.cpp)
+target_link_libraries(orbilux_terminal PUBLIC orbilux_session PRIVATE orbilux_warnings)
+
+set(ORBILUX_WINDOWS_DIR "${CMAKE_BINARY_DIR}/generated/windows")
+set(ORBILUX_WINDOWS_PACKAGING "${PROJECT_SOURCE_DIR}/packaging/windows")
+
+# The icon is drawn by the program, as the Linux icons are (the same flight
+# to the same frame, cut and scaled by orbilux_icongen), by the headless host
+# alone, since the window carries the icon.
+find_package(PNG REQUIRED)
+add_executable(orbilux_icongen tools/icongen.cpp)
+target_link_libraries(orbilux_icongen PRIVATE PNG::PNG orbilux_warnings)
+add_executable(orbilux_iconframe tools/iconframe.cpp)
+target_link_libraries(orbilux_iconframe PRIVATE orbilux_headless orbilux_warnings)
+add_executable(orbilux_icopack tools/ico_pack.cpp)
+target_link_libraries(orbilux_icopack PRIVATE PNG::PNG orbilux_warnings)
+
+set(ORBILUX_ICON_KEYS "${PROJECT_SOURCE_DIR}/packaging/icon.keys")
+set(ORBILUX_ICON_FRAME 34)  # as in orbilux_install.cmake
+set(ORBILUX_ICO_SIZES 16 24 32 48 64 128 256)
+set(icon_frame "${ORBILUX_WINDOWS_DIR}/icon-frame.png")
+set(icon_trace "${ORBILUX_WINDOWS_DIR}/icon-flight.jsonl")
+add_custom_command(OUTPUT "${icon_frame}" "${icon_trace}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${ORBILUX_WINDOWS_DIR}"
+  COMMAND orbilux_iconframe "${ORBILUX_ICON_KEYS}" ${ORBILUX_ICON_FRAME} "${icon_frame}"
+    "${icon_trace}"
+  DEPENDS orbilux_iconframe "${ORBILUX_ICON_KEYS}"
+  COMMENT "Flying to the frame the icon is cut from" VERBATIM)
+# The window shows the 64-pixel icon, built into the program.
+if(TARGET orbilux_window)
+  set(window_icon_cpp "${CMAKE_BINARY_DIR}/generated/window_icon_data.cpp")
+  add_custom_command(OUTPUT "${window_icon_cpp}"
+    COMMAND orbilux_icongen "${icon_frame}" 14 64 "${window_icon_cpp}"
+    DEPENDS orbilux_icongen "${icon_frame}" VERBATIM)
+  add_custom_target(orbilux_window_icon DEPENDS "${window_icon_cpp}")
+  target_sources(orbilux_window PRIVATE "${window_icon_cpp}")
+  add_dependencies(orbilux_window orbilux_window_icon)
+endif()
+set(icon_pngs)
+foreach(size IN LISTS ORBILUX_ICO_SIZES)
+  set(icon "${ORBILUX_WINDOWS_DIR}/icon-${size}.png")
+  # The top 14 rows hold the frame-rate text, not the craft.
+  add_custom_command(OUTPUT "${icon}"
+    COMMAND orbilux_icongen "${icon_frame}" 14 ${size} "${icon}"
+    DEPENDS orbilux_icongen "${icon_frame}" VERBATIM)
+  list(APPEND icon_pngs "${icon}")
+endforeach()
+set(ORBILUX_ICO "${ORBILUX_WINDOWS_DIR}/orbilux.ico")
+add_custom_command(OUTPUT "${ORBILUX_ICO}"
+  COMMAND orbilux_icopack "${ORBILUX_ICO}" ${icon_pngs}
+  DEPENDS orbilux_icopack ${icon_pngs} COMMENT "Packing the icon" VERBATIM)
+
+file(STRINGS "${PROJECT_SOURCE_DIR}/LICENSE" ORBILUX_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
+set(ORBILUX_MANIFEST "${ORBILUX_WINDOWS_DIR}/orbilux.manifest")
+configure_file("${ORBILUX_WINDOWS_PACKAGING}/orbilux.manifest" "${ORBILUX_MANIFEST}" @ONLY)
+set(orbilux_rc "${ORBILUX_WINDOWS_DIR}/orbilux.rc")
+configure_file("${ORBILUX_WINDOWS_PACKAGING}/orbilux.rc.in" "${orbilux_rc}" @ONLY)
+set_source_files_properties("${orbilux_rc}" PROPERTIES OBJECT_DEPENDS "${ORBILUX_ICO};${ORBILUX_MANIFEST}")
+target_sources(orbilux PRIVATE "${orbilux_rc}")
+set_target_properties(orbilux PROPERTIES WIN32_EXECUTABLE ON)
+
+# The zip: the program (stripped), and the README, the licence and the
+# changelog as text files with Windows' line ends; dated by the newest
+# release, so the same tree makes the same zip.
+set(ORBILUX_ZIP_NAME "orbilux-${PROJECT_VERSION}-win64")
+set(ORBILUX_ZIP "${CMAKE_BINARY_DIR}/${ORBILUX_ZIP_NAME}.zip")
+file(STRINGS "${PROJECT_SOURCE_DIR}/CHANGELOG.md" release_line
+  REGEX "^## \\[[0-9.]+\\] - [0-9-]+$" LIMIT_COUNT 1)
+string(REGEX REPLACE ".* - " "" release_date "${release_line}")
+set(stage "${CMAKE_BINARY_DIR}/zip/${ORBILUX_ZIP_NAME}")
+set(crlf sh -c "sed 's/\\r*$/\\r/' \"$1\" > \"$2\"" sh)
+add_custom_command(OUTPUT "${ORBILUX_ZIP}"
+  COMMAND ${CMAKE_COMMAND} -E rm -rf "${CMAKE_BINARY_DIR}/zip"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${stage}"
+  COMMAND ${CMAKE_STRIP} -o "${stage}/orbilux.exe" "$<TARGET_FILE:orbilux>"
+  COMMAND ${crlf} "${PROJECT_SOURCE_DIR}/README.md" "${stage}/README.txt"
+  COMMAND ${crlf} "${PROJECT_SOURCE_DIR}/LICENSE" "${stage}/LICENSE.txt"
+  COMMAND ${crlf} "${PROJECT_SOURCE_DIR}/CHANGELOG.md" "${stage}/CHANGELOG.txt"
+  COMMAND ${CMAKE_COMMAND} -E chdir "${CMAKE_BINARY_DIR}/zip"
+    ${CMAKE_COMMAND} -E tar cf "${ORBILUX_ZIP}" --format=zip --mtime=${release_date}
+    "${ORBILUX_ZIP_NAME}/orbilux.exe" "${ORBILUX_ZIP_NAME}/README.txt"
+    "${ORBILUX_ZIP_NAME}/LICENSE.txt" "${ORBILUX_ZIP_NAME}/CHANGELOG.txt"
+  DEPENDS orbilux README.md LICENSE CHANGELOG.md
+  COMMENT "Packing ${ORBILUX_ZIP_NAME}.zip" VERBATIM)
+add_custom_target(orbilux_zip ALL DEPENDS "${ORBILUX_ZIP}")

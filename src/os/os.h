@@ -1,0 +1,162 @@
+// What the program asks of the operating system beyond standard C++: one
+// function for each call that POSIX and Windows make differently, with a POSIX
+// side (os_posix.cpp) and a Win32 side (os_win32.cpp). They stand for the
+// system calls they replace and fail like them: -1 or false with errno set,
+// or an errno value returned, so the callers' messages stay as they were.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orbilux::os {
+
+// Whether a backslash separates a path's folders, as on Windows, or is a
+// character of a name, as on POSIX systems.
+#ifdef _WIN32
+inline constexpr bool kBackslashSeparates = true;
+#else
+inline constexpr bool kBackslashSeparates = false;
+#endif
+
+// --- Standard streams
+
+// At start: a standard stream the program was started without is held by the
+// null device, opened for reading only, so writes to it fail as they should
+// and no file the run opens takes its number. On Windows the streams are
+// binary, and a program without a console writes to its parent's console,
+// where there is one, through the streams that were not redirected.
+void HoldStandardStreams();
+// The null device opened for writing, not inherited; -1 and errno.
+int OpenNullDevice();
+// A copy of `fd` numbered 3 or above, not inherited; -1 and errno.
+int DuplicateDescriptor(int fd);
+// Makes `fd` (0, 1 or 2) the same file as `from`, as dup2 does; -1 and errno.
+int ReplaceStandardStream(int from, int fd);
+
+// --- Time
+
+// Monotonic time in nanoseconds, from an arbitrary origin.
+int64_t MonotonicNanos();
+// CPU time the process has used, user and system, in nanoseconds.
+int64_t ProcessCpuNanos();
+// Sleeps until MonotonicNanos() reaches `deadline`, to well below a
+// millisecond. False when a signal cut it short.
+bool SleepUntil(int64_t deadline);
+// `when` in the local time zone.
+std::tm LocalTime(std::time_t when);
+
+// --- Files
+
+// Who a file is: on POSIX its device and inode; on Windows its volume's
+// serial number and its file index (stat's inode is 0 there).
+struct FileId {
+  uint64_t volume = 0;
+  uint64_t file = 0;
+  friend bool operator==(const FileId&, const FileId&) = default;
+};
+
+enum class FileKind { Regular, Folder, Pipe, Device, Socket, Other };
+
+struct FileFacts {
+  FileKind kind = FileKind::Other;
+  FileId id;                 // for regular files and folders
+  unsigned permissions = 0;  // POSIX's mode bits; 0 on Windows
+  uint64_t size = 0;         // a regular file's, as told
+  bool nullDevice = false;   // /dev/null, or NUL on Windows
+};
+
+// What a path names (a link followed), or nothing with errno set (ENOENT
+// where there is no such file).
+std::optional<FileFacts> PathFacts(const std::string& path);
+// What an open descriptor is, or nothing with errno set.
+std::optional<FileFacts> DescriptorFacts(int fd);
+// Whether `fd` is open and may be written.
+bool OpenForWriting(int fd);
+// `path` opened for reading, not inherited; on POSIX without blocking, so
+// that a named pipe without a writer opens at once. -1 and errno.
+int OpenForReading(const std::string& path);
+// Waits until `fd`, which would have blocked, has something to read (or its
+// end, or an error).
+void AwaitInput(int fd);
+
+// The folder a path is in and its last part ("x" -> ".", "x"). Windows takes
+// both '/' and '\' and keeps a drive's root ("C:\x" -> "C:\", "x").
+void SplitPath(std::string_view path, std::string& folder, std::string& name);
+// The full path of an existing file, links resolved; empty when not found.
+std::string FullPath(const std::string& path);
+// `name` in `folder`, joined by the system's separator (a backslash on Windows)
+// unless `folder` ends in one already.
+std::string JoinPath(std::string_view folder, std::string_view name);
+// Where the last separator of `path` is (Windows has two), or npos.
+size_t LastSeparator(std::string_view path);
+// Whether anything, a dangling link too, has the name `path`; errno when not.
+bool NameTaken(const std::string& path);
+// Whether this user may make files in `folder`; errno when not.
+bool MayWriteIn(const std::string& folder);
+
+// A new file beside `target` that no one else has (".NAME.XXXXXX" in its
+// folder), open for writing and not inherited, with `permissions` or, when
+// none, those a new file gets. Its name goes to `temporary`; -1 and errno.
+int CreateBeside(const std::string& target, std::optional<unsigned> permissions,
+                 std::string& temporary);
+// A new file `path` that did not exist before (no other run has the name),
+// readable by all; -1 and errno (EEXIST when it was there).
+int CreateExclusive(const std::string& path);
+// An existing file that is not a regular one (a device, a pipe) opened for
+// writing in place; -1 and errno.
+int OpenForWritingInPlace(const std::string& path);
+// What was written to `fd` on the disk. 0 or the errno.
+int FlushToDisk(int fd);
+// Puts `from` in the place of `to` in one step, replacing a `to` that exists.
+// 0 or the errno.
+int MoveIntoPlace(const std::string& from, const std::string& to);
+// Gives the file `from` the name `to` only if no file has it: 0, EEXIST when
+// one has, or another errno. No file is ever replaced.
+int MoveToFreeName(const std::string& from, const std::string& to);
+
+// --- Where a user's files go
+
+enum class UserFolderKind {
+  Settings,  // POSIX: XDG_CONFIG_HOME or ~/.config; Windows: %APPDATA%
+  State,     // POSIX: XDG_STATE_HOME or ~/.local/state; Windows: %LOCALAPPDATA%
+  Pictures,  // POSIX: XDG_PICTURES_DIR or ~/Pictures; Windows: the Pictures folder
+};
+// The program's own folder ("orbilux") in the user's folder of that kind;
+// empty when that is not known.
+std::string UserFolder(UserFolderKind kind);
+// The file `name` in UserFolder(kind); empty when that is.
+std::string UserFile(UserFolderKind kind, std::string_view name);
+
+// --- The desktop
+
+// Sets the environment variable `name` to `value` unless it is set.
+void SetEnvironmentDefault(const char* name, const char* value);
+
+// Whether a display to open a window on is named (DISPLAY, WAYLAND_DISPLAY);
+// Windows always has its desktop.
+bool DisplayNamed();
+// Whether this user may draw with a GPU (a DRI device open to them); Windows
+// always may.
+bool GpuReachable();
+
+// --- Stop signals
+
+// Until EndStopSignals, what asks a program to end (SIGINT, SIGTERM, SIGHUP;
+// on Windows Ctrl+C as SIGINT, Ctrl+Break as SIGBREAK and closing the console,
+// logging off or shutting down as SIGTERM) only calls `onStop` with the
+// signal's number, from a signal handler or the console's own thread: it may
+// only set a flag. A signal the program was started with ignored (nohup's
+// SIGHUP) stays ignored.
+void BeginStopSignals(void (*onStop)(int signal));
+void EndStopSignals();
+// Ends the process by `signal` as it would have ended had the signal not been
+// caught (whoever sent it sees it: a shell stops its script after Ctrl-C);
+// returns 128 + its number, the shell's way of telling it, should the process
+// outlive it. Windows has no such end: the status alone tells it.
+int EndBySignal(int signal);
+
+}  // namespace orbilux::os
