@@ -78,6 +78,9 @@ TEST_F(CaptureControlTest, ARecordingFromTheCommandLineIsNotStoppedByTheKey) {
   fs::create_directories(folder_);
   worker.StartRecording((folder_ / "cli.gif").string(), Picture(*screen_, false), 0);
   CaptureControl control(worker, folder_.string(), nullptr);
+  // The recording's own notice of its start comes first, as in a run.
+  worker.Drain();
+  control.Poll(kSecond / 2);
   control.ToggleRecording(*screen_, kSecond);
   EXPECT_TRUE(worker.Recording());
   EXPECT_FALSE(control.Recording());
