@@ -189,20 +189,30 @@ async function measureFloor(chromium) {
 }
 
 // The page's test mode, on the virtual clock with no waits: the frames back
-// to back, present included, in microseconds each.
+// to back, present included, in microseconds each. Timed in the page, from
+// its navigation to the moment the run marks itself done, for `frames` + 1
+// frames less the same for 1 frame: what the loading and starting cost is
+// left out, and no poll from outside stands between. (The test mode counts
+// no frames of its own, so a wait for its frame figure would never end.)
 async function testModeFrameMicros(chromium, url, fragment, frames) {
   const { browser, close } = await launch(chromium);
   try {
     const page = await browser.newPage();
-    await page.goto(`${url}?test&frames=1${fragment}`);  // compiled and cached
-    await page.waitForFunction(() => document.body.dataset.done === '1', { timeout: 20000 });
-    await page.goto(`${url}?test&frames=${frames}${fragment}`);
-    await page.waitForFunction(() => typeof Module !== 'undefined' && Module._orbilux_figure &&
-                                     Module._orbilux_figure(1) >= 1, { polling: 1 });
-    const start = performance.now();
-    await page.waitForFunction(() => document.body.dataset.done === '1',
-                               { timeout: 120000, polling: 1 });
-    return (1000 * (performance.now() - start)) / frames;
+    await page.evaluateOnNewDocument(() => {
+      new MutationObserver(() => {
+        if (!window.doneAt && document.body && document.body.dataset.done === '1') {
+          window.doneAt = performance.now();
+        }
+      }).observe(document, { attributes: true, subtree: true });
+    });
+    const doneAt = async (count) => {
+      await page.goto(`${url}?test&frames=${count}${fragment}`);
+      await page.waitForFunction(() => window.doneAt > 0, { timeout: 120000 });
+      return page.evaluate(() => window.doneAt);
+    };
+    await doneAt(1);  // compiled and cached
+    const one = await doneAt(1);
+    return (1000 * ((await doneAt(frames + 1)) - one)) / frames;
   } finally {
     await close();
   }
