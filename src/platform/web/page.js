@@ -23,54 +23,54 @@
   var isSite = diskNote !== null;
   var fromDisk = location.protocol === 'file:';
 
-  // The picture goes to the canvas with putImageData of the parts that
-  // changed (a few rectangles around the changed pixels, from the program).
-  // The canvas is desynchronized: its updates reach the screen without a
-  // new frame of the whole page, which about halves the renderer's work per
-  // picture (bench/web_bench.mjs measures it against an ordinary canvas and
-  // against WebGL, put in place through window.orbiluxPresenter). The
-  // display shows no more pictures than its own refresh rate: a second
+  // The picture goes to the canvas with putImageData of the rectangle that
+  // changed. The canvas is desynchronized: its updates reach the screen
+  // without a new frame of the whole page, which about halves the renderer's
+  // work per picture (bench/web_bench.mjs measures it against an ordinary
+  // canvas and against WebGL, put in place through window.orbiluxPresenter).
+  // The display shows no more pictures than its own refresh rate: a second
   // picture within one of its frames is held back and goes with the next
   // one (or on its own once that frame is over), so that no work is done for
   // a picture never seen.
   function canvasPresenter(target) {
     var context = target.getContext('2d', { alpha: false, desynchronized: true });
     var picture = null;
-    var lastSlot = -1;  // the display frame the last picture went to
-    var held = [];      // x, y, width, height of each part held back
+    var lastSlot = -1;     // the display frame the last picture went to
+    var held = null;       // [left, top, right, bottom] held back
     var heldTimer = 0;
     function slotNow() { return Math.floor(performance.now() / page.displayFrameMs); }
-    function draw(parts) {
-      for (var i = 0; i < parts.length; i += 4) {
-        context.putImageData(picture, 0, 0, parts[i], parts[i + 1], parts[i + 2], parts[i + 3]);
-      }
+    function draw(rect) {
+      context.putImageData(picture, 0, 0, rect[0], rect[1], rect[2] - rect[0], rect[3] - rect[1]);
       lastSlot = page.displayFrameMs > 0 ? slotNow() : -1;
       ++page.pictures;
     }
     function drawHeld() {
       heldTimer = 0;
-      var parts = held;
-      held = [];
-      if (parts.length > 0) draw(parts);
+      var rect = held;
+      held = null;
+      if (rect !== null) draw(rect);
     }
     return {
-      // `parts` lists the rectangles that changed, four numbers each, in
-      // the rectangle (x, y, width, height) around them.
-      put: function (memory, rgba, x, y, width, height, parts) {
+      put: function (memory, rgba, x, y, width, height) {
         // The program's memory grows into a new buffer: the picture is then
         // seen through that one.
         if (picture === null || picture.data.buffer !== memory) {
           picture = new ImageData(new Uint8ClampedArray(memory, rgba, kWidth * kHeight * 4),
                                   kWidth, kHeight);
         }
-        // Parts held back are put again whole: what is in them now is what
-        // the picture shows.
-        for (var i = 0; i < parts.length; ++i) held.push(parts[i]);
+        var rect = [x, y, x + width, y + height];
+        if (held !== null) {
+          rect = [Math.min(rect[0], held[0]), Math.min(rect[1], held[1]),
+                  Math.max(rect[2], held[2]), Math.max(rect[3], held[3])];
+          held = null;
+        }
         if (page.displayFrameMs <= 0 || slotNow() !== lastSlot) {
           clearTimeout(heldTimer);
-          drawHeld();
+          heldTimer = 0;
+          draw(rect);
           return;
         }
+        held = rect;
         if (heldTimer === 0) heldTimer = setTimeout(drawHeld, page.displayFrameMs);
       },
     };
@@ -99,9 +99,8 @@
     displayFrameMs: 0,  // 0 until measured, and in the test mode: every picture drawn
     pictures: 0,        // drawn on the canvas so far
     keys: '',
-    putPicture: function (rgba, x, y, width, height, parts, count) {
-      presenter.put(HEAPU8.buffer, rgba, x, y, width, height,
-                    HEAP32.subarray(parts >> 2, (parts >> 2) + 4 * count));
+    putPicture: function (rgba, x, y, width, height) {
+      presenter.put(HEAPU8.buffer, rgba, x, y, width, height);
     },
     showMessage: showMessage,
     showNotice: showNotice,

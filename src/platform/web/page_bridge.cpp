@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include <cstddef>
 #include <vector>
 
 #include "platform/web/page_query.h"
@@ -16,9 +15,8 @@ EM_JS(void, JsCopyQuery, (char* out, int size), { stringToUTF8(Module.orbilux.qu
 EM_JS(double, JsDisplayHz, (), { return Module.orbilux.displayHz; });
 EM_JS(int, JsKeysSize, (), { return lengthBytesUTF8(Module.orbilux.keys) + 1; });
 EM_JS(void, JsCopyKeys, (char* out, int size), { stringToUTF8(Module.orbilux.keys, out, size); });
-EM_JS(void, JsPutPicture,
-      (const uint8_t* rgba, int x, int y, int width, int height, const int* patches, int count),
-      { Module.orbilux.putPicture(rgba, x, y, width, height, patches, count); });
+EM_JS(void, JsPutPicture, (const uint8_t* rgba, int x, int y, int width, int height),
+      { Module.orbilux.putPicture(rgba, x, y, width, height); });
 EM_JS(int, JsPageHidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(int, JsReadGamepads, (uint32_t * buttons, float* axes, int count),
       { return Module.orbilux.readGamepads(buttons, axes, count); });
@@ -45,12 +43,8 @@ PageSettings ReadPageSettings() {
   return settings;
 }
 
-// A patch is four ints, x, y, width, height, as the page reads them.
-static_assert(sizeof(PixelRect) == 4 * sizeof(int) &&
-              offsetof(PixelRect, height) == 3 * sizeof(int));
-void PutPicture(const uint8_t* rgba, const PixelRect& bounds, std::span<const PixelRect> patches) {
-  JsPutPicture(rgba, bounds.x, bounds.y, bounds.width, bounds.height, &patches.data()->x,
-               static_cast<int>(patches.size()));
+void PutPicture(const uint8_t* rgba, int x, int y, int width, int height) {
+  JsPutPicture(rgba, x, y, width, height);
 }
 bool PageHidden() { return JsPageHidden() != 0; }
 uint32_t ReadGamepads(PageGamepads& pads) {

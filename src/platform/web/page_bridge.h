@@ -5,10 +5,8 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 
-#include "picture/picture_fit.h"
 #include "platform/host/gamepad_keys.h"
 
 namespace orbilux {
@@ -23,9 +21,8 @@ struct PageSettings {
 // Reads the address's query and the link's keys; a refused parameter is
 // said on the page.
 PageSettings ReadPageSettings();
-// Copies the parts `patches` of the 640x350 RGBA picture to the canvas;
-// `bounds` holds them all.
-void PutPicture(const uint8_t* rgba, const PixelRect& bounds, std::span<const PixelRect> patches);
+// Copies the rectangle of the 640x350 RGBA picture to the canvas.
+void PutPicture(const uint8_t* rgba, int x, int y, int width, int height);
 bool PageHidden();
 // The browser's gamepads (navigator.getGamepads()) by their index, those
 // with their buttons in the standard layout's places: a bit of the result

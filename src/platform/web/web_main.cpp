@@ -57,7 +57,7 @@ class CanvasPresenter {
     const PixelRect changed = picture_.Update(picture);
     const int64_t found = BrowserNanos();
     if (!changed.Empty()) {
-      PutPicture(picture_.Rgba(), changed, picture_.Patches());
+      PutPicture(picture_.Rgba(), changed.x, changed.y, changed.width, changed.height);
     }
     gFigures.changeNanos += static_cast<double>(found - start);
     gFigures.presentNanos += static_cast<double>(BrowserNanos() - start);
