@@ -1,14 +1,15 @@
 // What the web page costs: 10 s of turning flight at 70 Hz in headless
 // Chromium, against the native program.
 //
-//   node bench/web_bench.mjs [SITE_DIR [ORBILUX]] [--presenter=2d|2dsync|2dfull|webgl]
+//   node bench/web_bench.mjs [SITE_DIR [ORBILUX]] [--presenter=2d|2dsync|2dfull|2dscaled|webgl]
 //                            [--seconds=N] [--runs=N]
 //
 // --presenter picks how the picture reaches the canvas: the page's own (2d:
 // the changed rectangle on a desynchronized canvas, at most one picture per
 // display frame) or one of web_*_presenter.js (2dsync: the changed rectangle
-// on an ordinary canvas; 2dfull: the whole picture every time; webgl: a
-// texture sub-upload). Reports the CPU time of Chromium's renderer and GPU
+// on an ordinary canvas; 2dfull: the whole picture every time; 2dscaled: a
+// backing store as large as the canvas shows, drawn scaled from a 640x350
+// one; webgl: a texture sub-upload). Reports the CPU time of Chromium's renderer and GPU
 // processes as a share of one core, the presents per second, the page's frame work (the time the
 // program runs between its waits, present included) per frame next to the
 // native headless program's, and the site's gzipped size. Beside them, the
@@ -206,13 +207,17 @@ async function testModeFrameMicros(chromium, url, fragment, frames) {
       }).observe(document, { attributes: true, subtree: true });
     });
     const doneAt = async (count) => {
+      await page.goto('about:blank');  // the same address again would not load anew
       await page.goto(`${url}?test&frames=${count}${fragment}`);
       await page.waitForFunction(() => window.doneAt > 0, { timeout: 120000 });
-      return page.evaluate(() => window.doneAt);
+      return page.evaluate(() => ({ at: window.doneAt, present: Module._orbilux_figure(4),
+                                    change: Module._orbilux_figure(5) }));
     };
     await doneAt(1);  // compiled and cached
     const one = await doneAt(1);
-    return (1000 * ((await doneAt(frames + 1)) - one)) / frames;
+    const all = await doneAt(frames + 1);
+    const per = (key) => (1000 * (all[key] - one[key])) / frames;
+    return { frame: per('at'), present: per('present'), change: per('change') };
   } finally {
     await close();
   }
@@ -227,13 +232,13 @@ async function main() {
   const server = await serve(siteDir);
   const results = [];
   const floors = [];
-  let warmMicros = 0;
+  let warm = null;
   try {
     for (let run = 0; run < runs; ++run) {
       results.push(await measure(chromium, `${server.url}index.html${fragment}`));
       floors.push(await measureFloor(chromium));
     }
-    warmMicros = await testModeFrameMicros(chromium, `${server.url}index.html`, fragment, 7000);
+    warm = await testModeFrameMicros(chromium, `${server.url}index.html`, fragment, 7000);
   } finally {
     server.close();
   }
@@ -260,7 +265,8 @@ async function main() {
        1);
   line('    of which finding the changed rectangle and its RGBA', 'changeMicros', ' us', 1);
   console.log(`frame work per frame, page in its test mode (frames back to back, present ` +
-              `included): ${warmMicros.toFixed(1)} us`);
+              `included): ${warm.frame.toFixed(1)} us, of which the present ` +
+              `${warm.present.toFixed(1)} us, finding the change ${warm.change.toFixed(1)} us`);
   console.log(`frame work per frame, native: headless run ${native.toFixed(1)} us (no present)` +
               (nativePresent ? `; web_present_bench ${nativePresent.frame.toFixed(1)} us ` +
                `alone, ${nativePresent.withPresent.toFixed(1)} us with the page's present ` +
