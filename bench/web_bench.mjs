@@ -1,14 +1,15 @@
 // What the web page costs: 10 s of turning flight at 70 Hz in headless
 // Chromium, against the native program.
 //
-//   node bench/web_bench.mjs [SITE_DIR [ORBILUX]] [--presenter=2d|2dsync|2dfull|webgl]
+//   node bench/web_bench.mjs [SITE_DIR [ORBILUX]] [--presenter=2d|2dsync|2dfull|2dscaled|webgl]
 //                            [--seconds=N] [--runs=N]
 //
 // --presenter picks how the picture reaches the canvas: the page's own (2d:
 // the changed rectangle on a desynchronized canvas, at most one picture per
 // display frame) or one of web_*_presenter.js (2dsync: the changed rectangle
-// on an ordinary canvas; 2dfull: the whole picture every time; webgl: a
-// texture sub-upload). Reports the CPU time of Chromium's renderer and GPU
+// on an ordinary canvas; 2dfull: the whole picture every time; 2dscaled: a
+// backing store as large as the canvas shows, drawn scaled from a 640x350
+// one; webgl: a texture sub-upload). Reports the CPU time of Chromium's renderer and GPU
 // processes as a share of one core, the presents per second, the page's frame work (the time the
 // program runs between its waits, present included) per frame next to the
 // native headless program's, and the site's gzipped size. Beside them, the
@@ -189,20 +190,34 @@ async function measureFloor(chromium) {
 }
 
 // The page's test mode, on the virtual clock with no waits: the frames back
-// to back, present included, in microseconds each.
+// to back, present included, in microseconds each. Timed in the page, from
+// its navigation to the moment the run marks itself done, for `frames` + 1
+// frames less the same for 1 frame: what the loading and starting cost is
+// left out, and no poll from outside stands between. (The test mode counts
+// no frames of its own, so a wait for its frame figure would never end.)
 async function testModeFrameMicros(chromium, url, fragment, frames) {
   const { browser, close } = await launch(chromium);
   try {
     const page = await browser.newPage();
-    await page.goto(`${url}?test&frames=1${fragment}`);  // compiled and cached
-    await page.waitForFunction(() => document.body.dataset.done === '1', { timeout: 20000 });
-    await page.goto(`${url}?test&frames=${frames}${fragment}`);
-    await page.waitForFunction(() => typeof Module !== 'undefined' && Module._orbilux_figure &&
-                                     Module._orbilux_figure(1) >= 1, { polling: 1 });
-    const start = performance.now();
-    await page.waitForFunction(() => document.body.dataset.done === '1',
-                               { timeout: 120000, polling: 1 });
-    return (1000 * (performance.now() - start)) / frames;
+    await page.evaluateOnNewDocument(() => {
+      new MutationObserver(() => {
+        if (!window.doneAt && document.body && document.body.dataset.done === '1') {
+          window.doneAt = performance.now();
+        }
+      }).observe(document, { attributes: true, subtree: true });
+    });
+    const doneAt = async (count) => {
+      await page.goto('about:blank');  // the same address again would not load anew
+      await page.goto(`${url}?test&frames=${count}${fragment}`);
+      await page.waitForFunction(() => window.doneAt > 0, { timeout: 120000 });
+      return page.evaluate(() => ({ at: window.doneAt, present: Module._orbilux_figure(4),
+                                    change: Module._orbilux_figure(5) }));
+    };
+    await doneAt(1);  // compiled and cached
+    const one = await doneAt(1);
+    const all = await doneAt(frames + 1);
+    const per = (key) => (1000 * (all[key] - one[key])) / frames;
+    return { frame: per('at'), present: per('present'), change: per('change') };
   } finally {
     await close();
   }
@@ -217,13 +232,13 @@ async function main() {
   const server = await serve(siteDir);
   const results = [];
   const floors = [];
-  let warmMicros = 0;
+  let warm = null;
   try {
     for (let run = 0; run < runs; ++run) {
       results.push(await measure(chromium, `${server.url}index.html${fragment}`));
       floors.push(await measureFloor(chromium));
     }
-    warmMicros = await testModeFrameMicros(chromium, `${server.url}index.html`, fragment, 7000);
+    warm = await testModeFrameMicros(chromium, `${server.url}index.html`, fragment, 7000);
   } finally {
     server.close();
   }
@@ -250,7 +265,8 @@ async function main() {
        1);
   line('    of which finding the changed rectangle and its RGBA', 'changeMicros', ' us', 1);
   console.log(`frame work per frame, page in its test mode (frames back to back, present ` +
-              `included): ${warmMicros.toFixed(1)} us`);
+              `included): ${warm.frame.toFixed(1)} us, of which the present ` +
+              `${warm.present.toFixed(1)} us, finding the change ${warm.change.toFixed(1)} us`);
   console.log(`frame work per frame, native: headless run ${native.toFixed(1)} us (no present)` +
               (nativePresent ? `; web_present_bench ${nativePresent.frame.toFixed(1)} us ` +
                `alone, ${nativePresent.withPresent.toFixed(1)} us with the page's present ` +
