@@ -37,6 +37,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # what the program never calls, left out.
 set(CMAKE_C_FLAGS_INIT "-ffunction-sections -fdata-sections")
 set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--gc-sections")
+# -Wno-stringop-overread: GCC 12, optimising across files at link time, warns
+# falsely that the copy of a short string reads past its buffer.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--gc-sections -Wno-stringop-overread")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR "${orbilux_source_dir}/packaging/windows/wine-run")

@@ -28,8 +28,14 @@ inline constexpr bool kBackslashSeparates = false;
 // null device, opened for reading only, so writes to it fail as they should
 // and no file the run opens takes its number. On Windows the streams are
 // binary, and a program without a console writes to its parent's console,
-// where there is one, through the streams that were not redirected.
+// where there is one, through the streams that were not redirected; what it
+// prints there ends its lines as the console's do (CR LF), while standard
+// input is read as it is.
 void HoldStandardStreams();
+// Bytes written to `fd` go out as they are, as on POSIX systems: on Windows,
+// where standard output and error start out as text (a CR before each LF), a
+// file written to standard output is switched to binary by its writer.
+void WriteBytesAsTheyAre(int fd);
 // The null device opened for writing, not inherited; -1 and errno.
 int OpenNullDevice();
 // A copy of `fd` numbered 3 or above, not inherited; -1 and errno.

@@ -63,6 +63,8 @@ void HoldStandardStreams() {
   }
 }
 
+void WriteBytesAsTheyAre(int /*fd*/) {}
+
 int OpenNullDevice() { return open("/dev/null", O_WRONLY | O_CLOEXEC); }
 
 int DuplicateDescriptor(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, 3); }

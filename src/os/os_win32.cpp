@@ -197,14 +197,20 @@ void HoldStandardStreams() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (missing[fd]) HoldStream(fd, console);
   }
-  // The bytes written are the bytes meant, as on POSIX systems: no CR added
-  // before LF, no end at Ctrl+Z.
-  for (FILE* stream : {stdin, stdout, stderr}) {
-    if (_fileno(stream) >= 0) _setmode(_fileno(stream), _O_BINARY);
-  }
-  for (int fd = 0; fd <= 2; ++fd) _setmode(fd, _O_BINARY);
+  // Standard input is read as it is (no end at Ctrl+Z, CR LF left to the
+  // key script's reader); what is printed for people ends its lines as the
+  // console's do, and a file written to standard output is made binary by
+  // its writer (WriteBytesAsTheyAre).
+  _setmode(0, _O_BINARY);
+  _setmode(1, _O_TEXT);
+  _setmode(2, _O_TEXT);
   // Messages go out as they are written, as on POSIX systems, even to a file.
   std::setvbuf(stderr, nullptr, _IONBF, 0);
+}
+
+void WriteBytesAsTheyAre(int fd) {
+  if (fd == 1) std::fflush(stdout);
+  _setmode(fd, _O_BINARY);
 }
 
 int OpenNullDevice() { return OpenRuntimeFile("NUL", _O_WRONLY); }

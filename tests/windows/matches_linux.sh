@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program under Wine writes the same bytes as the Linux program:
 # traces, 4:3 and square-pixel screenshots, GIF recordings, recorded key
-# scripts, standard output and error and the exit status, for every shipped flight and
+# scripts, standard output and error (their lines ending in CR LF, as the
+# console's do) and the exit status, for every shipped flight and
 # every key script of the fuzzers' seeds, 3000 frames headless. Exits 77 when
 # there is no Linux build to compare with.
 #   matches_linux.sh WINE_RUN WINDOWS.exe LINUX_PROGRAM SOURCE_DIR WORK_DIR
@@ -41,9 +42,18 @@ for keys in share/flights/*.keys tests/fuzz/corpus/key_script/*.keys; do
   cases=$((cases + 3))
 done
 
+# What is printed for people ends its lines as the console's do on Windows
+# (CR LF): those streams are compared with the Linux program's with a CR put
+# before each LF; the files written are compared as they are.
 same=0 different=0
 while IFS= read -r file; do
-  if cmp "$work/linux/$file" "$work/windows/$file"; then
+  if [[ $file == *.stdout || $file == *.stderr ]]; then
+    if cmp <(perl -pe 's/\n/\r\n/' "$work/linux/$file") "$work/windows/$file"; then
+      same=$((same + 1))
+    else
+      different=$((different + 1))
+    fi
+  elif cmp "$work/linux/$file" "$work/windows/$file"; then
     same=$((same + 1))
   else
     different=$((different + 1))

@@ -39,6 +39,11 @@ grep -q -- "--terminal" err || check "--terminal is named" false
 
 run out err --version
 check "--version on standard output" grep -q "^orbilux [0-9]" out
+check "--version ends its line as the console's do (CR LF)" \
+  test "$(tail -c 2 out | od -An -tx1 | tr -d ' ')" = 0d0a
+run out err --headless --frames 1 --no-such-option
+check "a message ends its line with CR LF" \
+  test "$status" = 2 -a "$(tail -c 2 err | od -An -tx1 | tr -d ' ')" = 0d0a
 
 # Started from a console with no standard streams of its own (as cmd starts a
 # windowed program), it writes to that console: script(1) gives Wine's cmd a

@@ -93,6 +93,7 @@ Status OutputFile::Open(const std::string& path, std::string_view what) {
   buffer_ = std::make_unique<std::array<char, 1 << 16>>();
   if (standardOutput_) {
     fd_ = STDOUT_FILENO;
+    os::WriteBytesAsTheyAre(fd_);
     return {};
   }
   if (path.empty()) {
