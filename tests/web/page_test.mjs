@@ -5,7 +5,8 @@
 // Exits 0 when the case holds, 1 when it does not, 77 when there is no
 // Chromium to run it in.
 import { spawnSync } from 'node:child_process';
-import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, utimesSync,
+         writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -1065,13 +1066,26 @@ const cases = {
       check(text.includes(`${version}-`), `the service worker does not name version ${version}`);
       writeFileSync(worker, text.replace(`${version}-`, 'next-'));
       writeFileSync(join(copy, 'index.html'), `${readFileSync(join(copy, 'index.html'))}<!--next-->`);
-      await page.evaluate(async () => {
+      // The release comes later than the first visit: a server that answers
+      // "not modified" by the second (as http.server does) would otherwise
+      // hand the browser its old copy when both fall in one second.
+      const later = new Date(Date.now() + 10000);
+      for (const name of ['service_worker.js', 'index.html']) utimesSync(join(copy, name), later, later);
+      const took = await page.evaluate(async () => {
         const registration = await navigator.serviceWorker.getRegistration();
-        await new Promise((resolve) => {
-          navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true });
-          registration.update();
+        const changed = new Promise((resolve) => {
+          navigator.serviceWorker.addEventListener('controllerchange', () => resolve('changed'),
+                                                   { once: true });
         });
+        let updated = 'updated';
+        try { await registration.update(); } catch (error) { updated = `update: ${error}`; }
+        const state = (w) => w ? `${w.state} ${w.scriptURL}` : 'none';
+        const late = new Promise((resolve) => setTimeout(() => resolve(
+          `no takeover (${updated}; installing ${state(registration.installing)}, waiting ` +
+          `${state(registration.waiting)}, active ${state(registration.active)})`), 20000));
+        return Promise.race([changed, late]);
       });
+      check(took === 'changed', took);
       const names = Object.keys(await cachedFiles(page));
       check(names.length === 1 && names[0] !== before && names[0].startsWith('orbilux-next-'),
             `after the new release the caches are ${names} (before: ${before})`);
