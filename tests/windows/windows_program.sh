@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # What the Windows program does as a Windows program, under Wine: --terminal
-# refused in one line; its output on the console it was started from; a
-# trace on standard output byte for byte the trace in a file (no CR added); the null device as an output; one file under two
-# names refused; an output that exists replaced; the settings file read from
-# %APPDATA%\orbilux. Run alone (it writes the prefix's settings file).
+# refused in one line; its output on the console it was started from, its
+# printed lines ending in CR LF; a trace on standard output byte for byte the
+# trace in a file (no CR added); the null device as an output; one file under
+# two names refused; a full disk; an output that exists replaced; the
+# settings file read from %APPDATA%\orbilux. Run alone (it writes the
+# prefix's settings file).
 #   windows_program.sh WINE_RUN PROGRAM.exe SOURCE_DIR WORK_DIR
 set -uo pipefail
 wine_run=$1 program=$2 source=$3 work=$4
@@ -82,6 +84,21 @@ done
 check "the key script was left alone" cmp flight.keys "$keys"
 run out err --headless --keys flight.keys --frames 10 --record-keys other.keys
 check "another file is not the key script" test "$status" = 0 -a -s other.keys
+
+# A full disk: the trace's writes fail part way; the run ends with 1, says
+# why, and leaves nothing at the target. A small file system of its own is
+# mounted for it where this user may mount one.
+mkdir -p tiny
+if mount -t tmpfs -o size=64k tmpfs tiny 2>/dev/null; then
+  tiny_windows=$("$wine_run" winepath -w "$work/tiny")
+  run out err --headless --keys flight.keys --frames 3000 --trace "$tiny_windows\\full.trace"
+  check "a full disk: exit 1, the reason, nothing left" bash -c \
+    "test $status = 1 && grep -q 'cannot write the trace .*: No space left on device' err \
+     && test -z \"\$(ls -A tiny)\""
+  umount tiny
+else
+  echo "skipped: a full disk (no file system may be mounted here)"
+fi
 
 echo old >old.trace
 run out err --headless --keys flight.keys --frames 300 --trace old.trace
