@@ -18,13 +18,14 @@
 // its pictures; what the browser costs any page at that pace. Needs the npm
 // packages of tests/web (npm ci there) and chromium on PATH.
 import { spawnSync } from 'node:child_process';
-import { readdirSync, readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
 import { findChromium, launch, serve } from '../tests/web/harness.mjs';
+import { coreShare, cpuByType } from './chromium_cpu.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const positional = process.argv.slice(2).filter((a) => !a.startsWith('--'));
@@ -37,7 +38,6 @@ const orbilux = positional[1] || join(here, '..', 'build', 'release', 'orbilux')
 const seconds = Number(option('seconds', '10'));
 const presenter = option('presenter', '2d');
 const runs = Number(option('runs', '1'));
-const kTicksPerSecond = 100;  // /proc's clock ticks (USER_HZ)
 
 // A turning flight: two presses left and one up keep the craft turning.
 const kTurning = '0 space\n1 left\n2 left\n3 up\n';
@@ -52,39 +52,6 @@ function linkOf(script) {
   return run.stdout.trim();
 }
 
-// CPU ticks (user + system) of each process under `root`, by Chromium's
-// process type.
-function cpuByType(root) {
-  const children = new Map();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      const ppid = Number(fields[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push({ pid: Number(name), ticks: Number(fields[11]) + Number(fields[12]) });
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const totals = {};
-  const walk = (pid) => {
-    for (const child of children.get(pid) || []) {
-      let type = 'other';
-      try {
-        const match = /--type=([a-z-]+)/.exec(readFileSync(`/proc/${child.pid}/cmdline`, 'utf8'));
-        if (match) type = match[1];
-      } catch {
-        // gone meanwhile
-      }
-      totals[type] = (totals[type] || 0) + child.ticks;
-      walk(child.pid);
-    }
-  };
-  walk(root);
-  return totals;
-}
 
 function nativeFrameMicros(frames) {
   const work = mkdtempSync(join(tmpdir(), 'orbilux-bench-'));
@@ -142,8 +109,7 @@ async function measureIn(chromium, url, { prepare, ready, figures }) {
     await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
     const after = await sample();
     const elapsed = (after.time - before.time) / 1000;
-    const share = (type) =>
-      (100 * ((after.cpu[type] || 0) - (before.cpu[type] || 0))) / kTicksPerSecond / elapsed;
+    const share = (type) => coreShare(before.cpu, after.cpu, type, elapsed);
     return { elapsed, share, before, after };
   } finally {
     await close();

@@ -9,52 +9,17 @@
 //
 // Prints for each query the renderer's and the GPU process's CPU as a share
 // of one core and the pictures drawn per second, each run in turn.
-import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { findChromium, launch } from '../tests/web/harness.mjs';
+import { coreShare, cpuByType } from './chromium_cpu.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const runsOption = process.argv.find((a) => a.startsWith('--runs='));
 const runs = runsOption ? Number(runsOption.slice(7)) : 3;
 const queries = process.argv.slice(2).filter((a) => !a.startsWith('--'));
-const kTicksPerSecond = 100;  // /proc's clock ticks (USER_HZ)
 const kSeconds = 10;
-
-// CPU ticks (user + system) of the processes under `root`, by Chromium's
-// process type.
-function cpuByType(root) {
-  const children = new Map();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      const ppid = Number(fields[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push({ pid: Number(name), ticks: Number(fields[11]) + Number(fields[12]) });
-    } catch {
-      // gone meanwhile
-    }
-  }
-  const totals = {};
-  const walk = (pid) => {
-    for (const child of children.get(pid) || []) {
-      let type = 'other';
-      try {
-        const match = /--type=([a-z-]+)/.exec(readFileSync(`/proc/${child.pid}/cmdline`, 'utf8'));
-        if (match) type = match[1];
-      } catch {
-        // gone meanwhile
-      }
-      totals[type] = (totals[type] || 0) + child.ticks;
-      walk(child.pid);
-    }
-  };
-  walk(root);
-  return totals;
-}
 
 async function measure(chromium, query) {
   const { browser, close } = await launch(chromium);
@@ -70,8 +35,7 @@ async function measure(chromium, query) {
     await new Promise((resolve) => setTimeout(resolve, kSeconds * 1000));
     const after = await sample();
     const elapsed = (after.time - before.time) / 1000;
-    const share = (type) =>
-      (100 * ((after.cpu[type] || 0) - (before.cpu[type] || 0))) / kTicksPerSecond / elapsed;
+    const share = (type) => coreShare(before.cpu, after.cpu, type, elapsed);
     return [share('renderer'), share('gpu-process'), (after.pictures - before.pictures) / elapsed];
   } finally {
     await close();
