@@ -20,36 +20,9 @@ set(ORBILUX_APP_ID "org.orbilux.Orbilux")
 set(ORBILUX_DATA_DIR "${CMAKE_BINARY_DIR}/generated/data")
 set(ORBILUX_PACKAGING_DIR "${CMAKE_CURRENT_SOURCE_DIR}/packaging")
 
-# The icon is the craft as the program draws it: a headless flight to a
-# chosen frame, its screenshot cut and scaled to each size. The flight is
-# flown by a program of its own, the headless host alone, since the window
-# (and so the program) carries the icon.
-find_package(PNG REQUIRED)
-add_executable(orbilux_icongen tools/icongen.cpp)
-target_link_libraries(orbilux_icongen PRIVATE PNG::PNG orbilux_warnings)
-add_executable(orbilux_iconframe tools/iconframe.cpp)
-target_link_libraries(orbilux_iconframe PRIVATE orbilux_headless orbilux_warnings)
-set(ORBILUX_ICON_KEYS "${ORBILUX_PACKAGING_DIR}/icon.keys")
-set(ORBILUX_ICON_FRAME 34)
+set(ORBILUX_ICON_DIR "${ORBILUX_DATA_DIR}")
+include(cmake/orbilux_icon.cmake)
 set(ORBILUX_ICON_SIZES 16 22 24 32 48 64 128 256)
-set(icon_frame "${ORBILUX_DATA_DIR}/icon-frame.png")
-set(icon_trace "${ORBILUX_DATA_DIR}/icon-flight.jsonl")
-add_custom_command(OUTPUT "${icon_frame}" "${icon_trace}"
-  COMMAND ${CMAKE_COMMAND} -E make_directory "${ORBILUX_DATA_DIR}"
-  COMMAND orbilux_iconframe "${ORBILUX_ICON_KEYS}" ${ORBILUX_ICON_FRAME} "${icon_frame}"
-    "${icon_trace}"
-  DEPENDS orbilux_iconframe "${ORBILUX_ICON_KEYS}"
-  COMMENT "Flying to the frame the icon is cut from" VERBATIM)
-# The window shows the 64-pixel icon, built into the program.
-if(TARGET orbilux_window)
-  set(window_icon_cpp "${CMAKE_BINARY_DIR}/generated/window_icon_data.cpp")
-  add_custom_command(OUTPUT "${window_icon_cpp}"
-    COMMAND orbilux_icongen "${icon_frame}" 14 64 "${window_icon_cpp}"
-    DEPENDS orbilux_icongen "${icon_frame}" VERBATIM)
-  add_custom_target(orbilux_window_icon DEPENDS "${window_icon_cpp}")
-  target_sources(orbilux_window PRIVATE "${window_icon_cpp}")
-  add_dependencies(orbilux_window orbilux_window_icon)
-endif()
 # The scalable icon draws the same picture as lines: what is shown at the end
 # of a frame was drawn in the frame before it, on the page the flip showed.
 add_executable(orbilux_iconsvg tools/iconsvg.cpp)

@@ -12,38 +12,12 @@ target_link_libraries(orbilux_terminal PUBLIC orbilux_session PRIVATE orbilux_wa
 set(ORBILUX_WINDOWS_DIR "${CMAKE_BINARY_DIR}/generated/windows")
 set(ORBILUX_WINDOWS_PACKAGING "${PROJECT_SOURCE_DIR}/packaging/windows")
 
-# The icon is drawn by the program, as the Linux icons are (the same flight
-# to the same frame, cut and scaled by orbilux_icongen), by the headless host
-# alone, since the window carries the icon.
-find_package(PNG REQUIRED)
-add_executable(orbilux_icongen tools/icongen.cpp)
-target_link_libraries(orbilux_icongen PRIVATE PNG::PNG orbilux_warnings)
-add_executable(orbilux_iconframe tools/iconframe.cpp)
-target_link_libraries(orbilux_iconframe PRIVATE orbilux_headless orbilux_warnings)
+# The icon is drawn by the program, as the Linux icons are.
+set(ORBILUX_ICON_DIR "${ORBILUX_WINDOWS_DIR}")
+include(cmake/orbilux_icon.cmake)
 add_executable(orbilux_icopack tools/ico_pack.cpp)
 target_link_libraries(orbilux_icopack PRIVATE PNG::PNG orbilux_warnings)
-
-set(ORBILUX_ICON_KEYS "${PROJECT_SOURCE_DIR}/packaging/icon.keys")
-set(ORBILUX_ICON_FRAME 34)  # as in orbilux_install.cmake
 set(ORBILUX_ICO_SIZES 16 24 32 48 64 128 256)
-set(icon_frame "${ORBILUX_WINDOWS_DIR}/icon-frame.png")
-set(icon_trace "${ORBILUX_WINDOWS_DIR}/icon-flight.jsonl")
-add_custom_command(OUTPUT "${icon_frame}" "${icon_trace}"
-  COMMAND ${CMAKE_COMMAND} -E make_directory "${ORBILUX_WINDOWS_DIR}"
-  COMMAND orbilux_iconframe "${ORBILUX_ICON_KEYS}" ${ORBILUX_ICON_FRAME} "${icon_frame}"
-    "${icon_trace}"
-  DEPENDS orbilux_iconframe "${ORBILUX_ICON_KEYS}"
-  COMMENT "Flying to the frame the icon is cut from" VERBATIM)
-# The window shows the 64-pixel icon, built into the program.
-if(TARGET orbilux_window)
-  set(window_icon_cpp "${CMAKE_BINARY_DIR}/generated/window_icon_data.cpp")
-  add_custom_command(OUTPUT "${window_icon_cpp}"
-    COMMAND orbilux_icongen "${icon_frame}" 14 64 "${window_icon_cpp}"
-    DEPENDS orbilux_icongen "${icon_frame}" VERBATIM)
-  add_custom_target(orbilux_window_icon DEPENDS "${window_icon_cpp}")
-  target_sources(orbilux_window PRIVATE "${window_icon_cpp}")
-  add_dependencies(orbilux_window orbilux_window_icon)
-endif()
 set(icon_pngs)
 foreach(size IN LISTS ORBILUX_ICO_SIZES)
   set(icon "${ORBILUX_WINDOWS_DIR}/icon-${size}.png")
