@@ -89,6 +89,18 @@ function colouredPixels(rgba) {
   return count;
 }
 
+// Space starts the flight and the arrow keys turn the craft: the picture
+// changes beyond its status rows. `where` begins the message of a failure.
+async function checkArrowsTurn(page, where) {
+  await page.keyboard.press('Space');
+  await waitForFrame(page, 10);
+  const still = await canvasPixels(page);
+  for (const key of ['ArrowLeft', 'ArrowLeft', 'ArrowUp']) await page.keyboard.press(key);
+  await sleep(500);
+  check(differingPixels(still, await canvasPixels(page), kStatusRows) > 200,
+        `${where}the arrow keys did not turn the craft`);
+}
+
 // The title screen as the native program shows it, with the text cursor
 // blinking at the prompt: of a few looks over half a second, some show no
 // cursor and equal the native screenshot, some show it, and none differ
@@ -1038,13 +1050,7 @@ const cases = {
     check(answers.length >= 3 && fromNetwork.length === 0,
           `offline, not from the service worker: ${fromNetwork}`);
     await checkTitleWithCursor(page, 'the title screen offline');
-    await page.keyboard.press('Space');
-    await waitForFrame(page, 10);
-    const still = await canvasPixels(page);
-    for (const key of ['ArrowLeft', 'ArrowLeft', 'ArrowUp']) await page.keyboard.press(key);
-    await sleep(500);
-    check(differingPixels(still, await canvasPixels(page), kStatusRows) > 200,
-          'offline, the arrow keys did not turn the craft');
+    await checkArrowsTurn(page, 'offline, ');
     checkSamePicture(await testModePicture(page, url, 300, nativeLink(kFlight)),
                      nativeScreenshot(kFlight, 300, 'offline'), 'offline, the link\'s flight');
     await checkSavedPicture(page, browser, nativeLink(kFlight), 300, 'offline');
@@ -1122,13 +1128,7 @@ const cases = {
     check(await page.$('#disk') === null && await page.$('link[rel="manifest"]') === null,
           'the single file has the site\'s note or manifest');
     await checkTitleWithCursor(page, 'the single file\'s title screen');
-    await page.keyboard.press('Space');
-    await waitForFrame(page, 10);
-    const still = await canvasPixels(page);
-    for (const key of ['ArrowLeft', 'ArrowLeft', 'ArrowUp']) await page.keyboard.press(key);
-    await sleep(500);
-    check(differingPixels(still, await canvasPixels(page), kStatusRows) > 200,
-          'in the single file the arrow keys did not turn the craft');
+    await checkArrowsTurn(page, 'in the single file ');
     await page.click('#share');
     await page.waitForFunction(() => Module.orbilux.lastLink, { timeout: 5000 });
     const link = await page.evaluate(() => Module.orbilux.lastLink);
