@@ -19,6 +19,7 @@
 #include "platform/window/latency_meter.h"
 #include "platform/window/presenter.h"
 #include "platform/window/window_events.h"
+#include "recording_sink.h"
 
 namespace orbilux {
 namespace {
@@ -381,16 +382,6 @@ std::vector<Row> LetterAndDigitRows() {
 }
 
 // --- What each host reads -------------------------------------------------------
-
-class RecordingSink final : public KeySink {
- public:
-  bool Key(KeyText key) override {
-    keys.push_back(key);
-    return true;
-  }
-  void Command(HostCommand) override {}
-  std::vector<KeyText> keys;
-};
 
 std::string Describe(const std::vector<KeyText>& keys) {
   if (keys.empty()) return "no key";

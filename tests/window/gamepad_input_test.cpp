@@ -13,6 +13,7 @@
 
 #include "platform/replay/key_script.h"
 #include "platform/window/window_events.h"
+#include "recording_sink.h"
 #include "session/disk_files.h"
 #include "session/session.h"
 #include "session/virtual_clock_host.h"
@@ -62,16 +63,6 @@ class VirtualPad {
 
  private:
   SDL_Joystick* joystick_ = nullptr;
-};
-
-class RecordingSink final : public KeySink {
- public:
-  bool Key(KeyText key) override {
-    keys.push_back(key);
-    return true;
-  }
-  void Command(HostCommand) override {}
-  std::vector<KeyText> keys;
 };
 
 KeyText Named(const char* name) { return *KeyFromName(name); }

@@ -6,24 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "recording_sink.h"
+
 namespace orbilux {
 namespace {
-
-// Keeps what reaches it; takes `capacity` keys and drops the rest, as a
-// full type-ahead buffer does.
-class RecordingSink final : public KeySink {
- public:
-  bool Key(KeyText key) override {
-    if (keys.size() >= capacity) return false;
-    keys.push_back(key);
-    return true;
-  }
-  void Command(HostCommand command) override { commands.push_back(command); }
-
-  size_t capacity = 100;
-  std::vector<KeyText> keys;
-  std::vector<HostCommand> commands;
-};
 
 SDL_Event KeyDown(SDL_Scancode scancode, SDL_Keycode keycode, uint16_t mod = KMOD_NONE,
                   bool repeat = false) {
