@@ -42,27 +42,27 @@ TEST(CellDiff, WritesOnlyWhatChangedAndThenMatchesTheNextFrame) {
       {"bright colour, braille",
        ColourDepth::Sixteen,
        {{{0, 0}, Cell{U'\u2801', 12, 0}}},
-       "\x1b[1;1H\x1b[91;40m\xe2\xa0\x81"},
+       "\x1b[H\x1b[91;40m\xe2\xa0\x81"},
       {"neighbours share one move and one colour",
        ColourDepth::Sixteen,
        {{{0, 1}, Cell{U'a', 2, 0}}, {{0, 2}, Cell{U'b', 2, 0}}},
-       "\x1b[1;2H\x1b[32;40mab"},
+       "\x1b[;2H\x1b[32;40mab"},
       {"a gap on the row moves right",
        ColourDepth::Sixteen,
        {{{2, 0}, Cell{U'a', 2, 0}}, {{2, 4}, Cell{U'b', 2, 0}}},
-       "\x1b[3;1H\x1b[32;40ma\x1b[3Cb"},
+       "\x1b[3H\x1b[32;40ma\x1b[3Cb"},
       {"only the colour that changes is set",
        ColourDepth::Sixteen,
        {{{0, 0}, Cell{U'a', 2, 0}}, {{0, 1}, Cell{U'b', 4, 0}}, {{0, 2}, Cell{U'c', 4, 1}}},
-       "\x1b[1;1H\x1b[32;40ma\x1b[31mb\x1b[44mc"},
+       "\x1b[H\x1b[32;40ma\x1b[31mb\x1b[44mc"},
       {"24-bit colour",
        ColourDepth::TrueColour,
        {{{0, 0}, Cell{U'a', 12, 1}}},
-       "\x1b[1;1H\x1b[38;2;255;85;85;48;2;0;0;170ma"},
+       "\x1b[H\x1b[38;2;255;85;85;48;2;0;0;170ma"},
       {"no colour: the characters alone, whatever their colours",
        ColourDepth::None,
        {{{0, 0}, Cell{U'a', 12, 1}}, {{0, 1}, Cell{U'b', 2, 0}}, {{1, 0}, Cell{U' ', 7, 4}}},
-       "\x1b[1;1Hab\x1b[2;1H "},
+       "\x1b[Hab\r\n "},
   };
   for (const Case& c : cases) {
     Screens s;
@@ -83,12 +83,12 @@ TEST(CellDiff, SetsEveryBackgroundExplicitly) {
     std::string expected;
   };
   const Case cases[] = {
-      {ColourDepth::Sixteen, Cell{U' ', 15, 0}, "\x1b[1;1H\x1b[97;40m "},
-      {ColourDepth::Sixteen, Cell{U'a', 0, 7}, "\x1b[1;1H\x1b[30;47ma"},
-      {ColourDepth::Palette256, Cell{U'a', 15, 0}, "\x1b[1;1H\x1b[38;5;231;48;5;16ma"},
-      {ColourDepth::Palette256, Cell{U'a', 7, 8}, "\x1b[1;1H\x1b[38;5;248;48;5;240ma"},
-      {ColourDepth::Palette256, Cell{U'a', 12, 1}, "\x1b[1;1H\x1b[38;5;203;48;5;19ma"},
-      {ColourDepth::TrueColour, Cell{U'a', 7, 0}, "\x1b[1;1H\x1b[38;2;170;170;170;48;2;0;0;0ma"},
+      {ColourDepth::Sixteen, Cell{U' ', 15, 0}, "\x1b[H\x1b[97;40m "},
+      {ColourDepth::Sixteen, Cell{U'a', 0, 7}, "\x1b[H\x1b[30;47ma"},
+      {ColourDepth::Palette256, Cell{U'a', 15, 0}, "\x1b[H\x1b[38;5;231;48;5;16ma"},
+      {ColourDepth::Palette256, Cell{U'a', 7, 8}, "\x1b[H\x1b[38;5;248;48;5;240ma"},
+      {ColourDepth::Palette256, Cell{U'a', 12, 1}, "\x1b[H\x1b[38;5;203;48;5;19ma"},
+      {ColourDepth::TrueColour, Cell{U'a', 7, 0}, "\x1b[H\x1b[38;2;170;170;170;48;2;0;0;0ma"},
   };
   for (const Case& c : cases) {
     Screens s;
@@ -132,10 +132,10 @@ TEST(CellDiff, KeepsTheColoursItSetUntilTold) {
   CellDiff diff(ColourDepth::Sixteen);
   Encode(diff, s);
   s.At(1, 0) = Cell{U'b', 2, 0};
-  EXPECT_EQ(Encode(diff, s), "\x1b[2;1Hb");
+  EXPECT_EQ(Encode(diff, s), "\x1b[2Hb");
   diff.ForgetColours();
   s.At(2, 0) = Cell{U'c', 2, 0};
-  EXPECT_EQ(Encode(diff, s), "\x1b[3;1H\x1b[32;40mc");
+  EXPECT_EQ(Encode(diff, s), "\x1b[3H\x1b[32;40mc");
 }
 
 TEST(CellDiff, ClearedCellIsWrittenAsABlank) {
@@ -145,7 +145,7 @@ TEST(CellDiff, ClearedCellIsWrittenAsABlank) {
   Encode(diff, s);
   s.At(0, 0) = kBlankCell;
   // A blank needs no foreground of its own: the colour in force stays.
-  EXPECT_EQ(Encode(diff, s), "\x1b[1;1H ");
+  EXPECT_EQ(Encode(diff, s), "\x1b[H ");
 }
 
 }  // namespace

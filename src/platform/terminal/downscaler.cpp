@@ -73,6 +73,11 @@ void Downscaler::Configure(CellKind kind, int columns, int rows) {
     }
     cellOfDot_[static_cast<size_t>(i)] = static_cast<int16_t>(i / shape_.across);
     subColumnOfDot_[static_cast<size_t>(i)] = static_cast<uint8_t>(i % shape_.across);
+    // The dots of a cell cover pixels that follow on, so a cell's pixels are
+    // those from its first dot's first to its last dot's last.
+    const auto cell = static_cast<size_t>(i / shape_.across);
+    if (i % shape_.across == 0) cellBegin_[cell] = static_cast<int16_t>(begin);
+    cellEnd_[cell] = static_cast<int16_t>(end);
   }
   for (int j = 0; j < dotsDown; ++j) {
     const int begin = j * kPixelHeight / dotsDown;
@@ -103,40 +108,70 @@ Cell Downscaler::MakeCell(uint8_t mask, const std::array<uint32_t, 16>& counts) 
 }
 
 void Downscaler::Draw(const Page& page, Cell* out, int stride) {
-  const uint8_t* pixels = page.data();
+  for (int row = 0; row < rows_; ++row) DrawRow(page, row, 0, columns_ - 1, out + row * stride);
+}
+
+void Downscaler::DrawChanged(const Page& page, const ChangeTracker& changes, Cell* out,
+                             int stride) {
+  if (changes.LastRow() < changes.FirstRow()) return;
   for (int row = 0; row < rows_; ++row) {
-    for (int sub = 0; sub < shape_.down; ++sub) {
-      const auto dotRow = static_cast<size_t>(row * shape_.down + sub);
-      const int bitRow = sub * shape_.across;
-      for (int y = rowBegin_[dotRow]; y < rowEnd_[dotRow]; ++y) {
-        const uint8_t* line = pixels + y * kPixelWidth;
-        // The picture is mostly background: skip it eight pixels at a time.
-        for (int x0 = 0; x0 < kPixelWidth; x0 += 8) {
+    const int top = rowBegin_[static_cast<size_t>(row * shape_.down)];
+    const int bottom = rowEnd_[static_cast<size_t>(row * shape_.down + shape_.down - 1)];
+    if (bottom <= changes.FirstRow() || top > changes.LastRow()) continue;
+    int first = kPixelWidth, last = -1;
+    for (int y = top; y < bottom; ++y) {
+      if (!changes.RowChanged(y)) continue;
+      first = std::min(first, changes.FirstColumn(y));
+      last = std::max(last, changes.LastColumn(y));
+    }
+    if (last < 0) continue;
+    DrawRow(page, row, cellOfDot_[static_cast<size_t>(firstDot_[static_cast<size_t>(first)])],
+            cellOfDot_[static_cast<size_t>(lastDot_[static_cast<size_t>(last)])],
+            out + row * stride);
+  }
+}
+
+void Downscaler::DrawRow(const Page& page, int row, int first, int last, Cell* target) {
+  const uint8_t* pixels = page.data();
+  const int begin = cellBegin_[static_cast<size_t>(first)];
+  const int end = cellEnd_[static_cast<size_t>(last)];
+  for (int sub = 0; sub < shape_.down; ++sub) {
+    const auto dotRow = static_cast<size_t>(row * shape_.down + sub);
+    const int bitRow = sub * shape_.across;
+    for (int y = rowBegin_[dotRow]; y < rowEnd_[dotRow]; ++y) {
+      const uint8_t* line = pixels + y * kPixelWidth;
+      // The picture is mostly background: skip it eight pixels at a time.
+      for (int x0 = begin; x0 < end; x0 += 8) {
+        const int x1 = std::min(x0 + 8, end);
+        if (x1 - x0 == 8) {
           uint64_t eight = 0;
           std::memcpy(&eight, line + x0, sizeof eight);
           if (eight == 0) continue;
-          for (int x = x0; x < x0 + 8; ++x) {
-            const uint8_t colour = line[x];
-            if (colour == 0) continue;
-            for (int dot = firstDot_[static_cast<size_t>(x)];
-                 dot <= lastDot_[static_cast<size_t>(x)]; ++dot) {
-              const auto cell = static_cast<size_t>(cellOfDot_[static_cast<size_t>(dot)]);
-              masks_[cell] = static_cast<uint8_t>(
-                  masks_[cell] | 1u << (bitRow + subColumnOfDot_[static_cast<size_t>(dot)]));
-              ++counts_[cell][colour & 15u];
-            }
+        }
+        for (int x = x0; x < x1; ++x) {
+          const uint8_t colour = line[x];
+          if (colour == 0) continue;
+          for (int dot = firstDot_[static_cast<size_t>(x)]; dot <= lastDot_[static_cast<size_t>(x)];
+               ++dot) {
+            const int cell = cellOfDot_[static_cast<size_t>(dot)];
+            // A pixel at the edge of the cells drawn may light a dot of the
+            // cell beside them too, which is not drawn.
+            if (cell < first || cell > last) continue;
+            const auto c = static_cast<size_t>(cell);
+            masks_[c] = static_cast<uint8_t>(
+                masks_[c] | 1u << (bitRow + subColumnOfDot_[static_cast<size_t>(dot)]));
+            ++counts_[c][colour & 15u];
           }
         }
       }
     }
-    Cell* target = out + row * stride;
-    for (int column = 0; column < columns_; ++column) {
-      const auto c = static_cast<size_t>(column);
-      target[column] = MakeCell(masks_[c], counts_[c]);
-      if (masks_[c] != 0) {
-        masks_[c] = 0;
-        counts_[c].fill(0);
-      }
+  }
+  for (int column = first; column <= last; ++column) {
+    const auto c = static_cast<size_t>(column);
+    target[column] = MakeCell(masks_[c], counts_[c]);
+    if (masks_[c] != 0) {
+      masks_[c] = 0;
+      counts_[c].fill(0);
     }
   }
 }

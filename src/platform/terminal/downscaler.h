@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "picture/change_tracker.h"
 #include "picture/picture_fit.h"
 #include "platform/pc/screen.h"
 #include "platform/terminal/cells.h"
@@ -28,6 +29,9 @@ class Downscaler {
   void Configure(CellKind kind, int columns, int rows);
   // Writes the picture's cells into `out`, row r starting at out + r x stride.
   void Draw(const Page& page, Cell* out, int stride);
+  // Writes again only the cells over pixels that `changes` found changed:
+  // `out` holds the cells drawn of the page it compared `page` with.
+  void DrawChanged(const Page& page, const ChangeTracker& changes, Cell* out, int stride);
 
   int Columns() const { return columns_; }
   int Rows() const { return rows_; }
@@ -37,6 +41,8 @@ class Downscaler {
   static constexpr int kMaxDotsDown = kMaxTerminalRows * 4;
 
   Cell MakeCell(uint8_t mask, const std::array<uint32_t, 16>& counts) const;
+  // Draws cells first..last of cell row `row` into `target`, the row's cells.
+  void DrawRow(const Page& page, int row, int first, int last, Cell* target);
 
   CellKind kind_ = CellKind::Braille;
   DotShape shape_{2, 4};
@@ -46,6 +52,8 @@ class Downscaler {
   // Dot row j covers pixel rows rowBegin_[j]..rowEnd_[j] - 1.
   std::array<int16_t, kMaxDotsDown> rowBegin_{}, rowEnd_{};
   std::array<int16_t, kMaxDotsAcross> cellOfDot_{};
+  // Cell c is lit by pixel columns cellBegin_[c]..cellEnd_[c] - 1.
+  std::array<int16_t, kMaxTerminalColumns> cellBegin_{}, cellEnd_{};
   std::array<uint8_t, kMaxDotsAcross> subColumnOfDot_{};
   // Per cell of the row being drawn: lit dots and lit pixels per colour.
   std::array<uint8_t, kMaxTerminalColumns> masks_{};

@@ -22,7 +22,9 @@ ScreenComposer::ScreenComposer(CellKind kind, ColourDepth depth, const TextGlyph
       diff_(depth),
       shown_(std::make_unique<Cell[]>(kMaxCells)),
       next_(std::make_unique<Cell[]>(kMaxCells)),
-      downscaler_(std::make_unique<Downscaler>()) {}
+      downscaler_(std::make_unique<Downscaler>()),
+      pictureCells_(std::make_unique<Cell[]>(kMaxCells)),
+      pageChanges_(std::make_unique<ChangeTracker>()) {}
 
 void ScreenComposer::UsePixels(PixelProtocol protocol) {
   protocol_ = protocol;
@@ -44,6 +46,7 @@ void ScreenComposer::Layout(ScreenMode mode, const tty::Size& size,
   }
   picture_ = FitCellPicture(columns_, rows_, aspect);
   downscaler_->Configure(kind_, picture_.columns, picture_.rows);
+  pictureDrawn_ = false;
   if (pixelPicture_) {
     pixelPicture_->LimitSixelSize(capabilities.sixelWidth, capabilities.sixelHeight);
     pixelPicture_->Configure(protocol_, picture_, capabilities.cellWidth, capabilities.cellHeight);
@@ -60,6 +63,7 @@ bool ScreenComposer::Compose(const Picture& picture, bool synchronized, ByteBuff
     diff_.ForgetColours();
     if (pixelPicture_) pixelPicture_->Invalidate();
     cursorKnown_ = false;
+    pictureDrawn_ = false;
     fullRepaint_ = false;
   }
   ComposeCells(picture);
@@ -82,8 +86,21 @@ void ScreenComposer::ComposeCells(const Picture& picture) {
   std::fill_n(next_.get(), columns_ * rows_, kBlankCell);
   if (picture.Graphics()) {
     if (!pixelPicture_) {
+      // Only the cells over pixels that changed are drawn again.
+      const Page& page = picture.ShownPage();
+      if (!pictureDrawn_) {
+        pageChanges_->ForgetAll();
+        pageChanges_->Update(page);
+        downscaler_->Draw(page, pictureCells_.get(), picture_.columns);
+        pictureDrawn_ = true;
+      } else if (pageChanges_->Update(page)) {
+        downscaler_->DrawChanged(page, *pageChanges_, pictureCells_.get(), picture_.columns);
+      }
       Cell* cells = next_.get() + picture_.top * columns_ + picture_.left;
-      downscaler_->Draw(picture.ShownPage(), cells, columns_);
+      for (int row = 0; row < picture_.rows; ++row) {
+        std::copy_n(pictureCells_.get() + row * picture_.columns, picture_.columns,
+                    cells + row * columns_);
+      }
       DrawPageText(picture.ShownPageText(), *text_, picture_.columns, picture_.rows, cells,
                    columns_);
     }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "picture/change_tracker.h"
 #include "picture/picture.h"
 #include "picture/picture_fit.h"
 #include "platform/pc/screen.h"
@@ -49,6 +50,10 @@ class ScreenComposer {
   CellDiff diff_;
   std::unique_ptr<Cell[]> shown_, next_;
   std::unique_ptr<Downscaler> downscaler_;
+  // The picture's cells as last drawn, and what changed in the page since.
+  std::unique_ptr<Cell[]> pictureCells_;
+  std::unique_ptr<ChangeTracker> pageChanges_;
+  bool pictureDrawn_ = false;
   std::unique_ptr<PixelPicture> pixelPicture_;
   PixelProtocol protocol_ = PixelProtocol::Sixel;
 
