@@ -17,6 +17,8 @@ class ByteBuffer {
     length_ = 0;
     overflowed_ = false;
   }
+  // Drops what was appended after the first `length` bytes.
+  void Truncate(size_t length) { length_ = length < length_ ? length : length_; }
   void Append(std::string_view text);
   void AppendChar(char c);
   void AppendNumber(uint32_t value);

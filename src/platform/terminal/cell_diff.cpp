@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -325,6 +326,63 @@ size_t CellDiff::Write(const uint32_t* order, ByteBuffer* out) {
   return sink.Bytes();
 }
 
+uint8_t CellDiff::ColourKey(const Cell& cell) const {
+  return depth_ == ColourDepth::None
+             ? 0
+             : static_cast<uint8_t>((cell.foreground & 15u) << 4 | (cell.background & 15u));
+}
+
+// The cells that changed and what each becomes, row by row, and how many
+// there are of each pair of colours.
+void CellDiff::FindChanges(Cell* shown, const Cell* next) {
+  changeCount_ = 0;
+  perColour_.fill(0);
+  colours_ = 0;
+  const auto width = static_cast<size_t>(columns_);
+  const size_t cells = width * static_cast<size_t>(rows_);
+  for (size_t index = 0; index < cells; ++index) {
+    // Most rows are as they were: they are passed over whole.
+    if (index % width == 0) {
+      while (index < cells && std::equal(shown + index, shown + index + width, next + index)) {
+        index += width;
+      }
+      if (index == cells) break;
+    }
+    if (shown[index] == next[index]) continue;
+    Cell cell = next[index];
+    shown[index] = cell;
+    if (depth_ != ColourDepth::None) {
+      if (cell.glyph == U' ' && rowOrderKnown_) cell.foreground = rowOrderForeground_;
+      rowOrderKnown_ = true;
+      rowOrderForeground_ = cell.foreground;
+    }
+    const uint8_t key = ColourKey(cell);
+    if (perColour_[key]++ == 0) colourOrder_[colours_++] = key;
+    changed_[changeCount_] = static_cast<uint32_t>(index);
+    targets_[changeCount_] = cell;
+    ++changeCount_;
+  }
+}
+
+// Colour by colour: the colours in force first, the others as they come.
+void CellDiff::SortByColour() {
+  const auto begin = colourOrder_.begin();
+  const auto end = begin + static_cast<std::ptrdiff_t>(colours_);
+  const auto inForce = static_cast<uint8_t>((pen_.foreground & 15u) << 4 | (pen_.background & 15u));
+  if (pen_.coloursKnown && perColour_[inForce] > 0) {
+    std::rotate(begin, std::find(begin, end, inForce), end);
+  }
+  std::array<uint32_t, 256> start{};
+  uint32_t at = 0;
+  for (auto key = begin; key != end; ++key) {
+    start[*key] = at;
+    at += perColour_[*key];
+  }
+  for (size_t k = 0; k < changeCount_; ++k) {
+    byColour_[start[ColourKey(targets_[k])]++] = static_cast<uint32_t>(k);
+  }
+}
+
 size_t CellDiff::Encode(Cell* shown, const Cell* next, int columns, int rows, int left, int top,
                         ByteBuffer& out) {
   if (columns != columns_ || rows != rows_ || left != left_ || top != top_) {
@@ -335,52 +393,27 @@ size_t CellDiff::Encode(Cell* shown, const Cell* next, int columns, int rows, in
     left_ = left;
     top_ = top;
   }
-  // The cells that changed and what each becomes, row by row.
-  changeCount_ = 0;
-  std::array<uint32_t, 256> perColour{};
-  std::array<uint8_t, 256> colourOrder{};
-  size_t colours = 0;
-  const size_t cells = static_cast<size_t>(columns) * static_cast<size_t>(rows);
-  for (size_t index = 0; index < cells; ++index) {
-    if (shown[index] == next[index]) continue;
-    Cell cell = next[index];
-    shown[index] = cell;
-    if (depth_ != ColourDepth::None) {
-      if (cell.glyph == U' ' && rowOrderKnown_) cell.foreground = rowOrderForeground_;
-      rowOrderKnown_ = true;
-      rowOrderForeground_ = cell.foreground;
-    }
-    const auto key = static_cast<uint8_t>(
-        depth_ == ColourDepth::None ? 0 : (cell.foreground & 15u) << 4 | (cell.background & 15u));
-    if (perColour[key]++ == 0) colourOrder[colours++] = key;
-    changed_[changeCount_] = static_cast<uint32_t>(index);
-    targets_[changeCount_] = cell;
-    ++changeCount_;
-  }
+  FindChanges(shown, next);
   if (changeCount_ == 0) return 0;
-  if (colours == 1) return Write(nullptr, &out);
-  // Colour by colour: the colours in force first, the others as they come.
-  const auto inForce = static_cast<uint8_t>((pen_.foreground & 15u) << 4 | (pen_.background & 15u));
-  if (pen_.coloursKnown && perColour[inForce] > 0) {
-    std::rotate(
-        colourOrder.begin(),
-        std::find(colourOrder.begin(), colourOrder.begin() + static_cast<long>(colours), inForce),
-        colourOrder.begin() + static_cast<long>(colours));
+  if (colours_ == 1) return Write(nullptr, &out);
+  SortByColour();
+  // Both orders are written, one after the other, and the longer is taken
+  // back. The second sees the cells as the first left them; where it writes
+  // a gap over with them, it writes what the cell ends up as anyway.
+  const size_t head = out.Size();
+  const Pen before = pen_;
+  const size_t inColours = Write(byColour_.get(), &out);
+  const Pen afterColours = pen_;
+  pen_ = before;
+  const size_t inRows = Write(nullptr, &out);
+  if (inRows < inColours) {
+    std::memmove(out.Data() + head, out.Data() + head + inColours, inRows);
+    out.Truncate(head + inRows);
+    return inRows;
   }
-  std::array<uint32_t, 256> start{};
-  uint32_t at = 0;
-  for (size_t i = 0; i < colours; ++i) {
-    start[colourOrder[i]] = at;
-    at += perColour[colourOrder[i]];
-  }
-  for (size_t k = 0; k < changeCount_; ++k) {
-    const Cell& cell = targets_[k];
-    const auto key = static_cast<uint8_t>((cell.foreground & 15u) << 4 | (cell.background & 15u));
-    byColour_[start[key]++] = static_cast<uint32_t>(k);
-  }
-  const size_t inRows = Write(nullptr, nullptr);
-  const size_t inColours = Write(byColour_.get(), nullptr);
-  return Write(inColours < inRows ? byColour_.get() : nullptr, &out);
+  out.Truncate(head + inColours);
+  pen_ = afterColours;
+  return inColours;
 }
 
 }  // namespace orbilux

@@ -74,6 +74,9 @@ class CellDiff {
   // found), into `out`, or only counts the bytes where it is null. Returns
   // the bytes.
   size_t Write(const uint32_t* order, ByteBuffer* out);
+  void FindChanges(Cell* shown, const Cell* next);
+  void SortByColour();
+  uint8_t ColourKey(const Cell& cell) const;
   // How the cursor moves across, then down or up, and the bytes it takes.
   enum class Across : uint8_t {
     Stay,
@@ -107,8 +110,11 @@ class CellDiff {
   // This frame's cells to write: where, and what.
   std::unique_ptr<uint32_t[]> changed_;
   std::unique_ptr<Cell[]> targets_;
-  std::unique_ptr<uint32_t[]> byColour_;
+  std::unique_ptr<uint32_t[]> byColour_;  // their order colour by colour
   size_t changeCount_ = 0;
+  std::array<uint32_t, 256> perColour_{};   // cells by ColourKey
+  std::array<uint8_t, 256> colourOrder_{};  // the keys as they first come
+  size_t colours_ = 0;
   int columns_ = 0, rows_ = 0, left_ = 0, top_ = 0;
 };
 

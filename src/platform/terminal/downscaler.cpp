@@ -1,10 +1,14 @@
 #include "platform/terminal/downscaler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace orbilux {
 namespace {
+
+constexpr uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7Fu;
+constexpr uint64_t kHighBits = 0x8080808080808080u;
 
 // Dot masks count bits row by row: bit (row x across + column).
 char32_t BrailleGlyph(uint8_t mask) {
@@ -79,6 +83,13 @@ void Downscaler::Configure(CellKind kind, int columns, int rows) {
     if (i % shape_.across == 0) cellBegin_[cell] = static_cast<int16_t>(begin);
     cellEnd_[cell] = static_cast<int16_t>(end);
   }
+  oneDotEach_ = true;
+  for (int x = 0; x < kPixelWidth; ++x) {
+    const auto dot = static_cast<size_t>(firstDot_[static_cast<size_t>(x)]);
+    if (lastDot_[static_cast<size_t>(x)] != firstDot_[static_cast<size_t>(x)]) oneDotEach_ = false;
+    cellOfPixel_[static_cast<size_t>(x)] = cellOfDot_[dot];
+    bitOfPixel_[static_cast<size_t>(x)] = 1u << subColumnOfDot_[dot];
+  }
   for (int j = 0; j < dotsDown; ++j) {
     const int begin = j * kPixelHeight / dotsDown;
     rowBegin_[static_cast<size_t>(j)] = static_cast<int16_t>(begin);
@@ -114,25 +125,38 @@ void Downscaler::Draw(const Page& page, Cell* out, int stride) {
 void Downscaler::DrawChanged(const Page& page, const ChangeTracker& changes, Cell* out,
                              int stride) {
   if (changes.LastRow() < changes.FirstRow()) return;
+  // Pixels this close together are looked at in one go.
+  constexpr int kJoinGap = 16;
   for (int row = 0; row < rows_; ++row) {
     const int top = rowBegin_[static_cast<size_t>(row * shape_.down)];
     const int bottom = rowEnd_[static_cast<size_t>(row * shape_.down + shape_.down - 1)];
     if (bottom <= changes.FirstRow() || top > changes.LastRow()) continue;
-    int first = kPixelWidth, last = -1;
+    // The columns that changed in any of the cell row's pixel rows.
+    RowMask changed{};
+    bool any = false;
     for (int y = top; y < bottom; ++y) {
       if (!changes.RowChanged(y)) continue;
-      first = std::min(first, changes.FirstColumn(y));
-      last = std::max(last, changes.LastColumn(y));
+      const RowMask& mask = changes.Changed(y);
+      for (size_t word = 0; word < changed.size(); ++word) changed[word] |= mask[word];
+      any = true;
     }
-    if (last < 0) continue;
-    DrawRow(page, row, cellOfDot_[static_cast<size_t>(firstDot_[static_cast<size_t>(first)])],
-            cellOfDot_[static_cast<size_t>(lastDot_[static_cast<size_t>(last)])],
-            out + row * stride);
+    if (!any) continue;
+    int drawn = -1;  // the last cell drawn of this row
+    ForEachRun(changed, kJoinGap, [&](int first, int last) {
+      const int from = std::max<int>(
+          drawn + 1, cellOfDot_[static_cast<size_t>(firstDot_[static_cast<size_t>(first)])]);
+      const int to = cellOfDot_[static_cast<size_t>(lastDot_[static_cast<size_t>(last)])];
+      if (from > to) return;
+      DrawRow(page, row, from, to, out + row * stride);
+      drawn = to;
+    });
   }
 }
 
 void Downscaler::DrawRow(const Page& page, int row, int first, int last, Cell* target) {
   const uint8_t* pixels = page.data();
+  uint32_t* masks = masks_.data();
+  auto* counts = counts_.data();
   const int begin = cellBegin_[static_cast<size_t>(first)];
   const int end = cellEnd_[static_cast<size_t>(last)];
   for (int sub = 0; sub < shape_.down; ++sub) {
@@ -140,7 +164,10 @@ void Downscaler::DrawRow(const Page& page, int row, int first, int last, Cell* t
     const int bitRow = sub * shape_.across;
     for (int y = rowBegin_[dotRow]; y < rowEnd_[dotRow]; ++y) {
       const uint8_t* line = pixels + y * kPixelWidth;
-      // The picture is mostly background: skip it eight pixels at a time.
+      // The picture is mostly background: it is read eight pixels at a
+      // time, and the pixels of eight that hold a lit one are added without
+      // a test each (a lit pixel comes where no branch could foresee it): a
+      // blank pixel adds no dot, and its count, colour 0's, is not looked at.
       for (int x0 = begin; x0 < end; x0 += 8) {
         const int x1 = std::min(x0 + 8, end);
         if (x1 - x0 == 8) {
@@ -149,26 +176,34 @@ void Downscaler::DrawRow(const Page& page, int row, int first, int last, Cell* t
           if (eight == 0) continue;
         }
         for (int x = x0; x < x1; ++x) {
-          const uint8_t colour = line[x];
-          if (colour == 0) continue;
-          for (int dot = firstDot_[static_cast<size_t>(x)]; dot <= lastDot_[static_cast<size_t>(x)];
-               ++dot) {
-            const int cell = cellOfDot_[static_cast<size_t>(dot)];
-            // A pixel at the edge of the cells drawn may light a dot of the
-            // cell beside them too, which is not drawn.
-            if (cell < first || cell > last) continue;
-            const auto c = static_cast<size_t>(cell);
-            masks_[c] = static_cast<uint8_t>(
-                masks_[c] | 1u << (bitRow + subColumnOfDot_[static_cast<size_t>(dot)]));
-            ++counts_[c][colour & 15u];
+          const auto at = static_cast<size_t>(x);
+          const uint8_t colour = line[x] & 15u;
+          const uint32_t lit = 0u - static_cast<uint32_t>(colour != 0);
+          if (oneDotEach_) {
+            const auto cell = static_cast<size_t>(cellOfPixel_[at]);
+            masks[cell] |= (bitOfPixel_[at] << bitRow) & lit;
+            ++counts[cell][colour];
+            continue;
+          }
+          for (int dot = firstDot_[at]; dot <= lastDot_[at]; ++dot) {
+            const auto cell = static_cast<size_t>(cellOfDot_[static_cast<size_t>(dot)]);
+            masks[cell] |= (1u << (bitRow + subColumnOfDot_[static_cast<size_t>(dot)])) & lit;
+            ++counts[cell][colour];
           }
         }
       }
     }
   }
+  // A pixel at the edge of the cells drawn may light a dot of the cell
+  // beside them too, which is not drawn: its sums start again.
+  for (const int beside : {first - 1, last + 1}) {
+    if (beside < 0 || beside >= columns_) continue;
+    masks_[static_cast<size_t>(beside)] = 0;
+    counts_[static_cast<size_t>(beside)].fill(0);
+  }
   for (int column = first; column <= last; ++column) {
     const auto c = static_cast<size_t>(column);
-    target[column] = MakeCell(masks_[c], counts_[c]);
+    target[column] = MakeCell(static_cast<uint8_t>(masks_[c]), counts_[c]);
     if (masks_[c] != 0) {
       masks_[c] = 0;
       counts_[c].fill(0);

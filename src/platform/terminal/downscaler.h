@@ -52,11 +52,17 @@ class Downscaler {
   // Dot row j covers pixel rows rowBegin_[j]..rowEnd_[j] - 1.
   std::array<int16_t, kMaxDotsDown> rowBegin_{}, rowEnd_{};
   std::array<int16_t, kMaxDotsAcross> cellOfDot_{};
+  // The cell and the bit of its dot row that pixel column x lights first.
+  std::array<int16_t, kPixelWidth> cellOfPixel_{};
+  std::array<uint32_t, kPixelWidth> bitOfPixel_{};
+  bool oneDotEach_ = true;  // no pixel column lights two dots
   // Cell c is lit by pixel columns cellBegin_[c]..cellEnd_[c] - 1.
   std::array<int16_t, kMaxTerminalColumns> cellBegin_{}, cellEnd_{};
   std::array<uint8_t, kMaxDotsAcross> subColumnOfDot_{};
   // Per cell of the row being drawn: lit dots and lit pixels per colour.
-  std::array<uint8_t, kMaxTerminalColumns> masks_{};
+  // (Masks wider than a byte: a byte store could alias any table, which
+  // would then be read again for every pixel.)
+  std::array<uint32_t, kMaxTerminalColumns> masks_{};
   std::array<std::array<uint32_t, 16>, kMaxTerminalColumns> counts_{};
 };
 
