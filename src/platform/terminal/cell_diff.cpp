@@ -343,12 +343,12 @@ void CellDiff::FindChanges(Cell* shown, const Cell* next) {
   for (size_t index = 0; index < cells; ++index) {
     // Most rows are as they were: they are passed over whole.
     if (index % width == 0) {
-      while (index < cells && std::equal(shown + index, shown + index + width, next + index)) {
+      while (index < cells && std::memcmp(shown + index, next + index, width * sizeof(Cell)) == 0) {
         index += width;
       }
       if (index == cells) break;
     }
-    if (shown[index] == next[index]) continue;
+    if (std::memcmp(shown + index, next + index, sizeof(Cell)) == 0) continue;
     Cell cell = next[index];
     shown[index] = cell;
     if (depth_ != ColourDepth::None) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <type_traits>
 
 namespace orbilux {
 
@@ -16,8 +17,11 @@ struct Cell {
   char32_t glyph = U' ';
   uint8_t foreground = 7;  // palette index 0..15
   uint8_t background = 0;  // palette index 0..15; 0 is black, never the terminal's own
+  // Always 0: no byte of a cell is padding, so rows of cells compare as bytes.
+  uint16_t zero = 0;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
+static_assert(std::has_unique_object_representations_v<Cell>);
 
 inline constexpr Cell kBlankCell{};
 

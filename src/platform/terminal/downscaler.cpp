@@ -153,53 +153,61 @@ void Downscaler::DrawChanged(const Page& page, const ChangeTracker& changes, Cel
   }
 }
 
+// Lights the dots pixel column x of `colour` lights in dot row `bitRow` of
+// cells first..last.
+inline void Downscaler::Light(int x, uint8_t colour, int bitRow, int first, int last) {
+  const auto at = static_cast<size_t>(x);
+  if (oneDotEach_) {
+    // The usual case: the pixel lights one dot, of a cell drawn.
+    const auto cell = static_cast<size_t>(cellOfPixel_[at]);
+    masks_[cell] |= bitOfPixel_[at] << bitRow;
+    ++counts_[cell][colour & 15u];
+    return;
+  }
+  for (int dot = firstDot_[at]; dot <= lastDot_[at]; ++dot) {
+    const int cell = cellOfDot_[static_cast<size_t>(dot)];
+    // A pixel at the edge of the cells drawn may light a dot of the cell
+    // beside them too, which is not drawn.
+    if (cell < first || cell > last) continue;
+    const auto c = static_cast<size_t>(cell);
+    masks_[c] |= 1u << (bitRow + subColumnOfDot_[static_cast<size_t>(dot)]);
+    ++counts_[c][colour & 15u];
+  }
+}
+
 void Downscaler::DrawRow(const Page& page, int row, int first, int last, Cell* target) {
   const uint8_t* pixels = page.data();
-  uint32_t* masks = masks_.data();
-  auto* counts = counts_.data();
   const int begin = cellBegin_[static_cast<size_t>(first)];
   const int end = cellEnd_[static_cast<size_t>(last)];
+  // The pixels are read eight at a time, from a multiple of eight; those
+  // before `begin` and from `end` on are masked off.
+  const int firstWord = begin / 8, endWord = (end + 7) / 8;
+  const uint64_t headMask = ~uint64_t{0} << (8 * (begin % 8));
+  const uint64_t tailMask = end % 8 == 0 ? ~uint64_t{0} : ~uint64_t{0} >> (64 - 8 * (end % 8));
   for (int sub = 0; sub < shape_.down; ++sub) {
     const auto dotRow = static_cast<size_t>(row * shape_.down + sub);
     const int bitRow = sub * shape_.across;
     for (int y = rowBegin_[dotRow]; y < rowEnd_[dotRow]; ++y) {
       const uint8_t* line = pixels + y * kPixelWidth;
-      // The picture is mostly background: it is read eight pixels at a
-      // time, and the pixels of eight that hold a lit one are added without
-      // a test each (a lit pixel comes where no branch could foresee it): a
-      // blank pixel adds no dot, and its count, colour 0's, is not looked at.
-      for (int x0 = begin; x0 < end; x0 += 8) {
-        const int x1 = std::min(x0 + 8, end);
-        if (x1 - x0 == 8) {
-          uint64_t eight = 0;
-          std::memcpy(&eight, line + x0, sizeof eight);
-          if (eight == 0) continue;
-        }
-        for (int x = x0; x < x1; ++x) {
-          const auto at = static_cast<size_t>(x);
-          const uint8_t colour = line[x] & 15u;
-          const uint32_t lit = 0u - static_cast<uint32_t>(colour != 0);
-          if (oneDotEach_) {
-            const auto cell = static_cast<size_t>(cellOfPixel_[at]);
-            masks[cell] |= (bitOfPixel_[at] << bitRow) & lit;
-            ++counts[cell][colour];
-            continue;
-          }
-          for (int dot = firstDot_[at]; dot <= lastDot_[at]; ++dot) {
-            const auto cell = static_cast<size_t>(cellOfDot_[static_cast<size_t>(dot)]);
-            masks[cell] |= (1u << (bitRow + subColumnOfDot_[static_cast<size_t>(dot)])) & lit;
-            ++counts[cell][colour];
-          }
+      // The picture is mostly background: a lit pixel among eight is found
+      // by its bits, not by a test of each pixel, which no branch could
+      // foresee.
+      for (int word = firstWord; word < endWord; ++word) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, line + 8 * word, sizeof eight);
+        if constexpr (std::endian::native == std::endian::big) eight = __builtin_bswap64(eight);
+        if (word == firstWord) eight &= headMask;
+        if (word == endWord - 1) eight &= tailMask;
+        if (eight == 0) continue;
+        // The top bit of each byte that is not 0.
+        uint64_t lit = (((eight & kLowSevenBits) + kLowSevenBits) | eight) & kHighBits;
+        while (lit != 0) {
+          const int byte = std::countr_zero(lit) / 8;
+          lit &= lit - 1;
+          Light(8 * word + byte, static_cast<uint8_t>(eight >> (8 * byte)), bitRow, first, last);
         }
       }
     }
-  }
-  // A pixel at the edge of the cells drawn may light a dot of the cell
-  // beside them too, which is not drawn: its sums start again.
-  for (const int beside : {first - 1, last + 1}) {
-    if (beside < 0 || beside >= columns_) continue;
-    masks_[static_cast<size_t>(beside)] = 0;
-    counts_[static_cast<size_t>(beside)].fill(0);
   }
   for (int column = first; column <= last; ++column) {
     const auto c = static_cast<size_t>(column);

@@ -43,6 +43,7 @@ class Downscaler {
   Cell MakeCell(uint8_t mask, const std::array<uint32_t, 16>& counts) const;
   // Draws cells first..last of cell row `row` into `target`, the row's cells.
   void DrawRow(const Page& page, int row, int first, int last, Cell* target);
+  void Light(int x, uint8_t colour, int bitRow, int first, int last);
 
   CellKind kind_ = CellKind::Braille;
   DotShape shape_{2, 4};
