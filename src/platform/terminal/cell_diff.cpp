@@ -112,7 +112,7 @@ CellDiff::CellDiff(ColourDepth depth)
     : depth_(depth),
       nearest256_(MapPalette<uint8_t>(Nearest256)),
       terminal_(std::make_unique<Cell[]>(kMaxCells)),
-      changed_(std::make_unique<uint32_t[]>(kMaxCells)),
+      changed_(std::make_unique<Place[]>(kMaxCells)),
       targets_(std::make_unique<Cell[]>(kMaxCells)),
       byColour_(std::make_unique<uint32_t[]>(kMaxCells)) {
   std::fill_n(terminal_.get(), kMaxCells, kUnknownCell);
@@ -312,14 +312,14 @@ size_t CellDiff::Write(const uint32_t* order, ByteBuffer* out) {
   pen.row = pen.column = 0;  // the cursor is not known as a frame starts
   for (size_t k = 0; k < changeCount_; ++k) {
     const size_t which = order != nullptr ? order[k] : k;
-    const uint32_t index = changed_[which];
+    const Place place = changed_[which];
     const Cell& cell = targets_[which];
-    const int row = top_ + static_cast<int>(index) / columns_ + 1;
-    const int column = left_ + static_cast<int>(index) % columns_ + 1;
+    const int row = top_ + place.row + 1;
+    const int column = left_ + place.column + 1;
     MoveTo(pen, row, column, sink);
     SetColours(pen, cell.foreground, cell.background, sink);
     sink.Glyph(cell.glyph);
-    if (out != nullptr) terminal_[index] = cell;
+    if (out != nullptr) terminal_[static_cast<size_t>(place.row * columns_ + place.column)] = cell;
     pen.column = column - left_ < columns_ ? column + 1 : 0;
   }
   if (out != nullptr) pen_ = pen;
@@ -339,28 +339,26 @@ void CellDiff::FindChanges(Cell* shown, const Cell* next) {
   perColour_.fill(0);
   colours_ = 0;
   const auto width = static_cast<size_t>(columns_);
-  const size_t cells = width * static_cast<size_t>(rows_);
-  for (size_t index = 0; index < cells; ++index) {
+  for (int r = 0; r < rows_; ++r) {
+    const size_t rowStart = static_cast<size_t>(r) * width;
     // Most rows are as they were: they are passed over whole.
-    if (index % width == 0) {
-      while (index < cells && std::memcmp(shown + index, next + index, width * sizeof(Cell)) == 0) {
-        index += width;
+    if (std::memcmp(shown + rowStart, next + rowStart, width * sizeof(Cell)) == 0) continue;
+    for (int c = 0; c < columns_; ++c) {
+      const size_t index = rowStart + static_cast<size_t>(c);
+      if (shown[index] == next[index]) continue;
+      Cell cell = next[index];
+      shown[index] = cell;
+      if (depth_ != ColourDepth::None) {
+        if (cell.glyph == U' ' && rowOrderKnown_) cell.foreground = rowOrderForeground_;
+        rowOrderKnown_ = true;
+        rowOrderForeground_ = cell.foreground;
       }
-      if (index == cells) break;
+      const uint8_t key = ColourKey(cell);
+      if (perColour_[key]++ == 0) colourOrder_[colours_++] = key;
+      changed_[changeCount_] = Place{static_cast<uint16_t>(r), static_cast<uint16_t>(c)};
+      targets_[changeCount_] = cell;
+      ++changeCount_;
     }
-    if (std::memcmp(shown + index, next + index, sizeof(Cell)) == 0) continue;
-    Cell cell = next[index];
-    shown[index] = cell;
-    if (depth_ != ColourDepth::None) {
-      if (cell.glyph == U' ' && rowOrderKnown_) cell.foreground = rowOrderForeground_;
-      rowOrderKnown_ = true;
-      rowOrderForeground_ = cell.foreground;
-    }
-    const uint8_t key = ColourKey(cell);
-    if (perColour_[key]++ == 0) colourOrder_[colours_++] = key;
-    changed_[changeCount_] = static_cast<uint32_t>(index);
-    targets_[changeCount_] = cell;
-    ++changeCount_;
   }
 }
 

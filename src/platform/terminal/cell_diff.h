@@ -108,7 +108,10 @@ class CellDiff {
   // where it is not known.
   std::unique_ptr<Cell[]> terminal_;
   // This frame's cells to write: where, and what.
-  std::unique_ptr<uint32_t[]> changed_;
+  struct Place {
+    uint16_t row, column;
+  };
+  std::unique_ptr<Place[]> changed_;
   std::unique_ptr<Cell[]> targets_;
   std::unique_ptr<uint32_t[]> byColour_;  // their order colour by colour
   size_t changeCount_ = 0;
