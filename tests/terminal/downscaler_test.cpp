@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
+
+#include "picture/change_tracker.h"
+#include "platform/pc/line_raster.h"
 
 namespace orbilux {
 namespace {
@@ -125,6 +129,48 @@ TEST(Downscaler, DotsLandInTheirPlaceInTheGlyph) {
     EXPECT_EQ(static_cast<uint32_t>(cells[0].glyph), static_cast<uint32_t>(c.glyph))
         << "kind " << static_cast<int>(c.kind) << ", " << c.pixels.size() << " pixels";
     EXPECT_EQ(cells[0].foreground, 15);
+  }
+}
+
+// Drawing again only over what changed gives the cells a whole drawing
+// gives, frame after frame: lines of several colours come and go (the cells
+// beside a change keep what they had), in every kind of cell, at a size where
+// a pixel lights one dot, one where it may light two, and one that is not a
+// multiple of eight pixels a cell.
+TEST(Downscaler, DrawingWhatChangedGivesTheWholeDrawing) {
+  struct Size {
+    int columns, rows;
+  };
+  for (CellKind kind :
+       {CellKind::Braille, CellKind::Sextant, CellKind::HalfBlock, CellKind::Ascii}) {
+    for (Size size : {Size{120, 45}, Size{400, 200}, Size{37, 11}}) {
+      std::mt19937 random(static_cast<unsigned>(size.columns) * 7u + static_cast<unsigned>(kind));
+      const auto page = std::make_unique<Page>();
+      Downscaler downscaler;
+      downscaler.Configure(kind, size.columns, size.rows);
+      const auto cells = static_cast<size_t>(downscaler.Columns() * downscaler.Rows());
+      std::vector<Cell> kept(cells);
+      ChangeTracker changes;
+      changes.Update(*page);
+      downscaler.Draw(*page, kept.data(), downscaler.Columns());
+      for (int frame = 0; frame < 40; ++frame) {
+        for (int line = 0; line < 3; ++line) {
+          const auto coordinate = [&](int limit) {
+            return static_cast<int32_t>(random() % static_cast<unsigned>(limit));
+          };
+          // Half the lines are drawn in black: what was lit goes out.
+          const auto colour = static_cast<uint8_t>(random() % 2 == 0 ? 0 : 1 + random() % 15);
+          DrawClippedLine(*page, coordinate(kPixelWidth), coordinate(kPixelHeight),
+                          coordinate(kPixelWidth), coordinate(kPixelHeight), colour);
+        }
+        if (changes.Update(*page)) {
+          downscaler.DrawChanged(*page, changes, kept.data(), downscaler.Columns());
+        }
+        EXPECT_EQ(kept, Draw(downscaler, *page))
+            << "kind " << static_cast<int>(kind) << ", " << size.columns << "x" << size.rows
+            << ", frame " << frame;
+      }
+    }
   }
 }
 
