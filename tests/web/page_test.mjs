@@ -575,6 +575,63 @@ const cases = {
     check(/stopped: it ran out of memory.*Reload/.test(stopped), `a stopped program said "${stopped}"`);
   },
 
+  // Every link flies on the page as --keys flies it natively, whatever bytes
+  // its script holds, or is refused for the same reason, in the page's own
+  // sentence: links --link writes, and links made by hand.
+  async link_table({ page, url }) {
+    const base64url = (bytes) => bytes.toString('base64').replace(/\+/g, '-')
+        .replace(/\//g, '_').replace(/=+$/, '');
+    const packed = (script) => deflateRawSync(Buffer.from(script, 'latin1'));
+    const byHand = (bytes) => `#keys=${base64url(bytes)}`;
+    const viaLink = (script) => {
+      const file = join(work, 'table.keys');
+      writeFileSync(file, Buffer.from(script, 'latin1'));
+      const run = spawnSync(orbilux, ['--link', file], { encoding: 'utf8' });
+      check(run.status === 0, `orbilux --link refused ${JSON.stringify(script)}: ${run.stderr}`);
+      return run.stdout.trim();
+    };
+    const flight = '0 space\n5 left\n9 up\n14 f\n';
+    const cases = [
+      { name: 'a Latin-1 comment', link: viaLink(`# vol \xe0 voile, \xa9 1994\n${flight}`) },
+      { name: 'a UTF-8 comment after a byte order mark',
+        link: viaLink(`\xef\xbb\xbf# \xe2\x9c\x88 ${flight}`) },
+      { name: 'a NUL in a comment', link: viaLink(`# one\x00two\n${flight}30 right\n`) },
+      { name: 'lines ending in CR LF', link: viaLink(flight.replace(/\n/g, '\r\n')) },
+      { name: 'no keys at all', link: viaLink('') },
+      { name: 'a NUL after a key', link: byHand(packed(`${flight}20 left\x00\n`)) },
+      { name: 'a key of a byte outside ASCII', link: byHand(packed(`${flight}20 \xff\n`)) },
+      { name: 'data cut short', link: byHand(packed(flight).subarray(0, 8)) },
+      { name: 'data after its end', link: byHand(Buffer.concat([packed(flight), Buffer.from('xy')])) },
+      { name: 'padding bits set', link: `${byHand(packed(flight)).slice(0, -1)}_` },
+      { name: 'no base64url', link: '#keys=AwA$' },
+      { name: 'no DEFLATE', link: byHand(Buffer.from([0xff, 0xfe, 0xfd, 0xfc])) },
+    ];
+    const frames = 60;
+    const title = nativeScreenshot(null, frames, 'table-title');
+    for (const { name, link } of cases) {
+      const png = join(work, 'table.png');
+      const run = spawnSync(orbilux, ['--headless', '--square-pixels', '--screenshot', png,
+                                      '--keys', link, '--frames', String(frames)],
+                            { encoding: 'utf8' });
+      check(run.status === 0 || run.status === 2,
+            `${name}: orbilux --keys ended with ${run.status}: ${run.stderr}`);
+      await page.goto('about:blank');
+      await page.goto(`${url}?test&frames=${frames}${link}`);
+      await page.waitForFunction(() => document.body.dataset.done === '1', { timeout: 60000 });
+      const said = await page.$eval('#message', (m) => m.textContent);
+      if (run.status === 0) {
+        check(said === '', `${name}: flies natively, and the page said "${said}"`);
+        checkSamePicture(await canvasPixels(page), PNG.sync.read(readFileSync(png)).data,
+                         `${name}: frame ${frames}`);
+        continue;
+      }
+      const why = run.stderr.trim().replace(/^orbilux: (--keys: )?/, '');
+      check(said === `This link's flight cannot be flown: ${why}`,
+            `${name}: refused natively with "${why}", on the page with "${said}"`);
+      checkSamePicture(await canvasPixels(page), title, `${name}: the title after the refusal`);
+    }
+  },
+
   // Typed keys steer the craft; the keys the demo takes scroll nothing.
   async steer({ page, url }) {
     await page.goto(url);
@@ -937,12 +994,15 @@ const cases = {
                    width: r.width, height: r.height, text: element.textContent };
         };
         const keys = {};
-        for (const button of document.querySelectorAll('#panel button')) {
+        for (const button of document.querySelectorAll('#panel button[data-code]')) {
           keys[button.dataset.code] = box(button);
         }
         return { keys, stage: box(document.getElementById('stage')),
                  screen: box(document.getElementById('screen')),
-                 bar: [...document.querySelectorAll('#bar button')].map(box) };
+                 // The bar's buttons, and Zoom where it shows (touch screens,
+                 // landscape), which must not cover them.
+                 bar: [...document.querySelectorAll('#bar button, #zoom')]
+                     .filter((button) => button.offsetWidth > 0).map(box) };
       });
       checkLayout(boxes, layout);
     }

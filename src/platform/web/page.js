@@ -248,8 +248,8 @@
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
     showNotice('Saved ' + name + '.');
   }
-  // While a recording runs, a red dot and the time recorded so far show
-  // beside the button.
+  // While a recording runs, a red dot and the time recorded so far show in
+  // the corner of the picture's place.
   var recordingSign = document.getElementById('recording');
   var recordingClock = recordingSign.querySelector('span');
   var recordingSince = 0, recordingTimer = 0;
@@ -398,7 +398,7 @@
       code: button.dataset.code, key: button.dataset.key, repeat: repeat, bubbles: true,
       cancelable: true }));
   }
-  panel.querySelectorAll('button').forEach(function (button) {
+  panel.querySelectorAll('button[data-code]').forEach(function (button) {
     var timer = 0;
     function release() {
       clearTimeout(timer);
@@ -488,8 +488,8 @@
   window.addEventListener('hashchange', function () { location.reload(); });
 
   // Zoom: in landscape the text screen's 80 columns may fill the screen's
-  // width, the picture scrolled up and down (the button shows on touch
-  // screens only, the style sheet says where).
+  // width, the page scrolled (the button, among the touch keys, shows on
+  // touch screens in landscape only).
   var zoomButton = document.getElementById('zoom');
   zoomButton.addEventListener('click', function () {
     var zoomed = root.classList.toggle('zoomed');
