@@ -457,8 +457,8 @@
                said: 'The link to this flight on ' + siteAddress + ' is on the clipboard.' };
     }
     return { address: here, only: true,
-             said: 'The link on the clipboard opens this flight only in this file, on this ' +
-                   'computer: others cannot open it.' };
+             said: 'The link on the clipboard opens only this file, on this computer: ' +
+                   'others cannot open it.' };
   }
   document.getElementById('share').addEventListener('click', async function () {
     var script = UTF8ToString(Module._orbilux_recording());
