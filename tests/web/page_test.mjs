@@ -522,6 +522,12 @@ const cases = {
     const gif = gifFrames(await downloaded(files, 'gif', 'the live recording'));
     check(await button() === 'Record false', `after recording the button is "${await button()}"`);
     check(await sign() === null, `after recording its sign says "${await sign()}"`);
+    // The notice of the saved file goes by itself.
+    const said = await page.$eval('#message', (m) => m.textContent);
+    check(/^Saved orbilux-.*\.gif\.$/.test(said), `after recording the page said "${said}"`);
+    await page.waitForFunction(() => document.getElementById('message').textContent === '',
+                               { timeout: 15000 })
+        .catch(() => { throw new Failure(`the notice "${said}" was still shown after 15 s`); });
     check(gif.width === 640 && gif.height === 480, `the recording is ${gif.width}x${gif.height}`);
     const total = gif.delays.reduce((sum, d) => sum + d, 0) / 100;
     check(Math.abs(total - seconds) <= 0.25,

@@ -80,7 +80,7 @@
   // A line over the foot of the picture: an error (in red) stays until the
   // next message or a click on it that selects nothing; a notice goes by
   // itself.
-  var kNoticeMs = 8000;
+  var kNoticeMs = 5000;
   var noticeTimer = 0;
   function showMessage(text, notice) {
     clearTimeout(noticeTimer);
