@@ -269,17 +269,6 @@
     recordingTimer = setInterval(showRecordingTime, 250);
   }
 
-  function toBase64Url(bytes) {
-    var binary = '';
-    for (var i = 0; i < bytes.length; ++i) binary += String.fromCharCode(bytes[i]);
-    return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
-  }
-
-  async function pack(text) {
-    var stream = new Blob([text]).stream().pipeThrough(new CompressionStream('deflate-raw'));
-    return new Uint8Array(await new Response(stream).arrayBuffer());
-  }
-
   // The display's refresh rate, from the animation frames of half a second;
   // 0 if there are none within a second (a hidden page has none).
   function measureDisplayHz() {
@@ -446,7 +435,19 @@
   // the page's own address (without its query and fragment); the single
   // file opened from disk has none others can open, so its link opens the
   // site's page where the build names the site, and says plainly where it
-  // names none that it opens only this file, here.
+  // names none that it opens only this file, here. The script is packed as
+  // the native --link packs it (raw DEFLATE, base64url without padding).
+  function toBase64Url(bytes) {
+    var binary = '';
+    for (var i = 0; i < bytes.length; ++i) binary += String.fromCharCode(bytes[i]);
+    return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+
+  async function pack(text) {
+    var stream = new Blob([text]).stream().pipeThrough(new CompressionStream('deflate-raw'));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+
   var siteMeta = document.querySelector('meta[name="orbilux-site"]');
   var siteAddress = siteMeta && siteMeta.content ? siteMeta.content.replace(/\/+$/, '') + '/' : '';
   function shareAddress() {
