@@ -8,8 +8,10 @@
 # Prints each run's figures, then the median and range of the runs.
 #   bench/terminal_cost.sh build/release/orbilux [SECONDS] [RUNS]
 # The environment may set CORES (default "2,3"), CELLS (--cells, default
-# braille), TERM_IN_PANE (default tmux-256color), SIZE (the pane, default
-# 120x45) and FLIGHT (another key script).
+# braille), TERM_IN_PANE (default tmux-256color), COLORTERM_IN_PANE (default
+# truecolor: 24-bit colour; empty for TERM's colours), SIZE (the pane,
+# default 120x45) and FLIGHT (another key script, such as the README's
+# turning flight, whose craft leaves the picture at times).
 set -uo pipefail
 orbilux=$(realpath "$1")
 seconds=${2:-20}
@@ -21,6 +23,7 @@ tmux_core=${cores%%,*}
 program_core=${cores##*,}
 cells=${CELLS:-braille}
 pane_term=${TERM_IN_PANE:-tmux-256color}
+pane_colours=${COLORTERM_IN_PANE-truecolor}
 size=${SIZE:-120x45}
 command -v tmux > /dev/null || { echo "tmux is not installed"; exit 1; }
 command -v taskset > /dev/null || { echo "taskset (util-linux) is not installed"; exit 1; }
@@ -56,7 +59,7 @@ one_run() {  # one_run N: prints "program% tmux% bytes-per-frame median-bytes"
   # to its own by taskset inside the pane.
   taskset -c "$tmux_core" tmux -L "$server" -f /dev/null new-session -d -s cost \
     -x "${size%x*}" -y "${size#*x}" \
-    "exec env TERM=$pane_term COLORTERM= LANG=C.UTF-8 LC_ALL=C.UTF-8 taskset -c $program_core \
+    "exec env TERM=$pane_term COLORTERM=$pane_colours LANG=C.UTF-8 LC_ALL=C.UTF-8 taskset -c $program_core \
       '$orbilux' --terminal --stats --cells $cells --keys '$flight' 2> '$work/err.$n'" || return 1
   t set-option -t cost remain-on-exit on > /dev/null
   server_pid=$(t display-message -p -t cost '#{pid}')
@@ -96,7 +99,7 @@ one_run() {  # one_run N: prints "program% tmux% bytes-per-frame median-bytes"
     "$((bytes / frames)) ${median:-?}"
 }
 
-echo "flight $flight, --cells $cells, TERM=$pane_term, pane $size, $seconds s a run;" \
+echo "flight $flight, --cells $cells, TERM=$pane_term COLORTERM=$pane_colours, pane $size, $seconds s a run;" \
   "tmux on core $tmux_core, the program on core $program_core"
 : > "$work/results"
 for n in $(seq "$runs"); do
