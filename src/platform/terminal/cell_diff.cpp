@@ -394,6 +394,17 @@ size_t CellDiff::Encode(Cell* shown, const Cell* next, int columns, int rows, in
   FindChanges(shown, next);
   if (changeCount_ == 0) return 0;
   if (colours_ == 1) return Write(nullptr, &out);
+  // The frames of a flight are alike: the order that was the shorter is
+  // written alone, and both are tried again every kTrialFrames frames, and
+  // for a frame of few cells, which costs little.
+  constexpr size_t kFewCells = 64;
+  constexpr int kTrialFrames = 16;
+  if (changeCount_ >= kFewCells && ++framesUntried_ < kTrialFrames) {
+    if (rowOrderShorter_) return Write(nullptr, &out);
+    SortByColour();
+    return Write(byColour_.get(), &out);
+  }
+  framesUntried_ = 0;
   SortByColour();
   // Both orders are written, one after the other, and the longer is taken
   // back. The second sees the cells as the first left them; where it writes
@@ -404,6 +415,7 @@ size_t CellDiff::Encode(Cell* shown, const Cell* next, int columns, int rows, in
   const Pen afterColours = pen_;
   pen_ = before;
   const size_t inRows = Write(nullptr, &out);
+  rowOrderShorter_ = inRows < inColours;
   if (inRows < inColours) {
     std::memmove(out.Data() + head, out.Data() + head + inColours, inRows);
     out.Truncate(head + inRows);

@@ -6,9 +6,9 @@
 // in force (the one of the cell written before it, row by row). What each
 // cell ends up as, foreground and all, is settled in that order first; the
 // cells are then written either in that order or colour by colour, whichever
-// takes fewer bytes, each cursor move in its shortest form, and a short gap
-// between two cells on a row is written over with what the terminal shows
-// there where that is shorter than the move.
+// took fewer bytes when last tried, each cursor move in its shortest form,
+// and a short gap between two cells on a row is written over with what the
+// terminal shows there where that is shorter than the move.
 #pragma once
 
 #include <array>
@@ -118,6 +118,8 @@ class CellDiff {
   std::array<uint32_t, 256> perColour_{};   // cells by ColourKey
   std::array<uint8_t, 256> colourOrder_{};  // the keys as they first come
   size_t colours_ = 0;
+  bool rowOrderShorter_ = false;  // at the last frame both orders were tried
+  int framesUntried_ = 0;
   int columns_ = 0, rows_ = 0, left_ = 0, top_ = 0;
 };
 
