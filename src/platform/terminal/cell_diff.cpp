@@ -345,7 +345,12 @@ void CellDiff::FindChanges(Cell* shown, const Cell* next) {
     if (std::memcmp(shown + rowStart, next + rowStart, width * sizeof(Cell)) == 0) continue;
     for (int c = 0; c < columns_; ++c) {
       const size_t index = rowStart + static_cast<size_t>(c);
-      if (shown[index] == next[index]) continue;
+      // A cell compares as one word (it has no padding).
+      uint64_t was = 0, is = 0;
+      static_assert(sizeof(Cell) == sizeof was);
+      std::memcpy(&was, shown + index, sizeof was);
+      std::memcpy(&is, next + index, sizeof is);
+      if (was == is) continue;
       Cell cell = next[index];
       shown[index] = cell;
       if (depth_ != ColourDepth::None) {
