@@ -100,18 +100,22 @@ void Downscaler::Configure(CellKind kind, int columns, int rows) {
   for (auto& counts : counts_) counts.fill(0);
 }
 
-Cell Downscaler::MakeCell(uint8_t mask, const std::array<uint32_t, 16>& counts) const {
+Cell Downscaler::MakeCell(uint32_t mask, const std::array<uint32_t, 16>& counts) const {
   Cell cell;
-  if (mask == 0) return cell;
+  const auto dots = static_cast<uint8_t>(mask);
+  if (dots == 0) return cell;
   switch (kind_) {
-    case CellKind::Braille: cell.glyph = BrailleGlyph(mask); break;
-    case CellKind::Sextant: cell.glyph = SextantGlyph(mask); break;
-    case CellKind::HalfBlock: cell.glyph = HalfBlockGlyph(mask); break;
-    case CellKind::Ascii: cell.glyph = AsciiGlyph(mask); break;
+    case CellKind::Braille: cell.glyph = BrailleGlyph(dots); break;
+    case CellKind::Sextant: cell.glyph = SextantGlyph(dots); break;
+    case CellKind::HalfBlock: cell.glyph = HalfBlockGlyph(dots); break;
+    case CellKind::Ascii: cell.glyph = AsciiGlyph(dots); break;
   }
-  // The colour most lit pixels have; on a tie the lower index.
-  uint8_t best = 1;
-  for (uint8_t colour = 2; colour < 16; ++colour) {
+  // The colour most lit pixels have; on a tie the lower index. Only the
+  // colours there are looked at: mostly one.
+  uint32_t colours = mask >> kColourBits;
+  auto best = static_cast<uint8_t>(std::countr_zero(colours));
+  for (colours &= colours - 1; colours != 0; colours &= colours - 1) {
+    const auto colour = static_cast<uint8_t>(std::countr_zero(colours));
     if (counts[colour] > counts[best]) best = colour;
   }
   cell.foreground = best;
@@ -160,7 +164,7 @@ inline void Downscaler::Light(int x, uint8_t colour, int bitRow, int first, int 
   if (oneDotEach_) {
     // The usual case: the pixel lights one dot, of a cell drawn.
     const auto cell = static_cast<size_t>(cellOfPixel_[at]);
-    masks_[cell] |= bitOfPixel_[at] << bitRow;
+    masks_[cell] |= bitOfPixel_[at] << bitRow | 1u << (kColourBits + (colour & 15u));
     ++counts_[cell][colour & 15u];
     return;
   }
@@ -170,7 +174,8 @@ inline void Downscaler::Light(int x, uint8_t colour, int bitRow, int first, int 
     // beside them too, which is not drawn.
     if (cell < first || cell > last) continue;
     const auto c = static_cast<size_t>(cell);
-    masks_[c] |= 1u << (bitRow + subColumnOfDot_[static_cast<size_t>(dot)]);
+    masks_[c] |= 1u << (bitRow + subColumnOfDot_[static_cast<size_t>(dot)]) |
+                 1u << (kColourBits + (colour & 15u));
     ++counts_[c][colour & 15u];
   }
 }
@@ -211,7 +216,7 @@ void Downscaler::DrawRow(const Page& page, int row, int first, int last, Cell* t
   }
   for (int column = first; column <= last; ++column) {
     const auto c = static_cast<size_t>(column);
-    target[column] = MakeCell(static_cast<uint8_t>(masks_[c]), counts_[c]);
+    target[column] = MakeCell(masks_[c], counts_[c]);
     if (masks_[c] != 0) {
       masks_[c] = 0;
       counts_[c].fill(0);

@@ -40,7 +40,7 @@ class Downscaler {
   static constexpr int kMaxDotsAcross = kMaxTerminalColumns * 2;
   static constexpr int kMaxDotsDown = kMaxTerminalRows * 4;
 
-  Cell MakeCell(uint8_t mask, const std::array<uint32_t, 16>& counts) const;
+  Cell MakeCell(uint32_t mask, const std::array<uint32_t, 16>& counts) const;
   // Draws cells first..last of cell row `row` into `target`, the row's cells.
   void DrawRow(const Page& page, int row, int first, int last, Cell* target);
   void Light(int x, uint8_t colour, int bitRow, int first, int last);
@@ -60,7 +60,9 @@ class Downscaler {
   // Cell c is lit by pixel columns cellBegin_[c]..cellEnd_[c] - 1.
   std::array<int16_t, kMaxTerminalColumns> cellBegin_{}, cellEnd_{};
   std::array<uint8_t, kMaxDotsAcross> subColumnOfDot_{};
-  // Per cell of the row being drawn: lit dots and lit pixels per colour.
+  // Per cell of the row being drawn: lit dots (bits 0..7), the colours of
+  // its lit pixels (bit kColourBits + colour) and lit pixels per colour.
+  static constexpr int kColourBits = 16;
   // (Masks wider than a byte: a byte store could alias any table, which
   // would then be read again for every pixel.)
   std::array<uint32_t, kMaxTerminalColumns> masks_{};
