@@ -173,9 +173,9 @@ Result<std::string> WriteConfigText(const GivenOptions& given, Options::HostKind
       "# wins over them. Options without a value are commented out.\n";
   for (size_t row = 0; row < kOptionCount; ++row) {
     const OptionRow& option = kOptionTable[row];
-    if (!option.inSettings) continue;
+    if (!option.inSettings || !InThisBuild(option)) continue;
     out += "\n# ";
-    out += option.help;
+    out += OptionHelp(option);
     out += '\n';
     const std::string name(option.name);
     if (const auto* named = std::get_if<Options::HostKind>(&option.target)) {

@@ -22,6 +22,14 @@ inline constexpr bool kBackslashSeparates = true;
 inline constexpr bool kBackslashSeparates = false;
 #endif
 
+// Whether the system has the POSIX terminal the terminal host draws on;
+// Windows' console is none.
+#ifdef _WIN32
+inline constexpr bool kPosixTerminal = false;
+#else
+inline constexpr bool kPosixTerminal = true;
+#endif
+
 // --- Standard streams
 
 // At start: a standard stream the program was started without is held by the
@@ -136,6 +144,10 @@ enum class UserFolderKind {
 std::string UserFolder(UserFolderKind kind);
 // The file `name` in UserFolder(kind); empty when that is.
 std::string UserFile(UserFolderKind kind, std::string_view name);
+// UserFile(kind, name) as --help names it for people, the way this system
+// writes it: "$XDG_CONFIG_HOME/orbilux/NAME, else ~/.config/orbilux/NAME" on
+// POSIX, "%APPDATA%\orbilux\NAME" on Windows. An empty `name` names the folder.
+std::string UserFileText(UserFolderKind kind, std::string_view name);
 
 // --- The desktop
 
