@@ -8,7 +8,6 @@ include(GNUInstallDirs)
 # ORBILUX_INSTALL_BINDIR=bin.
 set(ORBILUX_INSTALL_BINDIR "games" CACHE STRING
   "Directory under the install prefix that takes the program")
-set(ORBILUX_HOMEPAGE "https://orbilux.org" CACHE STRING "The project's home page")
 set(ORBILUX_MAINTAINER "The Orbilux developers <developers@orbilux.org>" CACHE STRING
   "Name and address that the Debian package and its changelog give as maintainer")
 
@@ -112,10 +111,18 @@ install(FILES "${man_page_gz}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 install(FILES "packaging/${ORBILUX_APP_ID}.desktop"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${metainfo}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
-install(FILES LICENSE CHANGELOG.md packaging/copyright "${debian_changelog}"
+# The copyright file names the site the source is published on, where there is one.
+set(COPYRIGHT_SOURCE "")
+if(ORBILUX_HOMEPAGE)
+  set(COPYRIGHT_SOURCE "Source: ${ORBILUX_HOMEPAGE}\n")
+endif()
+configure_file(packaging/copyright.in "${ORBILUX_DATA_DIR}/copyright" @ONLY)
+install(FILES LICENSE CHANGELOG.md "${ORBILUX_DATA_DIR}/copyright" "${debian_changelog}"
   DESTINATION "${CMAKE_INSTALL_DOCDIR}")
-install(FILES packaging/lintian-overrides DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
-  RENAME orbilux)
+# Lintian's overrides belong to the Debian package alone: CPack adds them
+# (orbilux_cpack.cmake), cmake --install does not.
+set(ORBILUX_DEBIAN_ONLY_DIR "${CMAKE_BINARY_DIR}/generated/debian-only")
+configure_file(packaging/lintian-overrides "${ORBILUX_DEBIAN_ONLY_DIR}/orbilux" COPYONLY)
 # The web page in one file, which opens from disk in a browser, and its
 # captures beside it, where the web preset has built them before: the package
 # holds them then, and builds without them otherwise.

@@ -173,7 +173,7 @@ Result<std::string> WriteConfigText(const GivenOptions& given, Options::HostKind
       "# wins over them. Options without a value are commented out.\n";
   for (size_t row = 0; row < kOptionCount; ++row) {
     const OptionRow& option = kOptionTable[row];
-    if (!option.inSettings || !InThisBuild(option)) continue;
+    if (!option.inSettings) continue;
     out += "\n# ";
     out += OptionHelp(option);
     out += '\n';
