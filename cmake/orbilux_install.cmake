@@ -86,7 +86,13 @@ add_custom_command(OUTPUT "${metainfo}" "${debian_changelog}"
     cmake/orbilux_changelog.cmake "${ORBILUX_SCREENSHOT}"
   COMMENT "Release notes from CHANGELOG.md" VERBATIM)
 
-# The manual page carries the version; installed compressed, as man reads it.
+# The manual page carries the version and names the site, where there is
+# one; installed compressed, as man reads it.
+set(MAN_HOMEPAGE ".\\\" No site is named.")
+if(ORBILUX_HOMEPAGE)
+  string(REPLACE "-" "\\-" man_address "${ORBILUX_HOMEPAGE}")
+  set(MAN_HOMEPAGE ".PP\nReleases for Debian and Windows, the web page and this manual:\n.UR ${man_address}/\n.UE")
+endif()
 configure_file(packaging/orbilux.6.in "${ORBILUX_DATA_DIR}/orbilux.6" @ONLY)
 set(man_page_gz "${ORBILUX_DATA_DIR}/orbilux.6.gz")
 add_custom_command(OUTPUT "${man_page_gz}"
