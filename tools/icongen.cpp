@@ -15,6 +15,12 @@
 // Scaling makes no new colours: growing is plain nearest-neighbour; shrinking
 // gives each icon pixel the commonest lit colour of the screen pixels it
 // covers, because nearest-neighbour would drop most of a line one pixel thin.
+//
+// A transparent icon of kSmallest pixels or fewer (a title bar's, a panel's)
+// is drawn to be read at that size on light and dark panels alike: each
+// colour its bright EGA twin (dark grey becomes light grey, light grey white),
+// a black outline a pixel wide around the lines, and at kThickest pixels or
+// fewer the lines a pixel thicker, so that the craft is a filled shape.
 #include <png.h>
 
 #include <algorithm>
@@ -52,6 +58,8 @@ enum class Style { kTransparent, kOpaque, kMaskable };
 constexpr double kPixelAspect = 48.0 / 35.0;  // height of a pixel / its width
 constexpr double kMargin = 0.04;              // of the cut, on every side
 constexpr double kSafeDiameter = 0.8;         // a maskable icon's safe circle, of its side
+constexpr int kSmallest = 48;                 // the largest size drawn for small sizes
+constexpr int kThickest = 24;                 // the largest with thicker lines
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "orbilux_icongen: %s\n", message.c_str());
@@ -212,6 +220,71 @@ Picture Scale(const Picture& picture, const Cut& cut, int size, Style style) {
   return icon;
 }
 
+// The bright twin of an EGA colour: the dark ones get the intensity bit,
+// dark grey becomes light grey and light grey white; others stay.
+Rgba Bright(Rgba pixel) {
+  struct Twin {
+    uint32_t from, to;
+  };
+  static constexpr Twin kTwins[] = {
+      {0x0000AA, 0x5555FF}, {0x00AA00, 0x55FF55}, {0x00AAAA, 0x55FFFF}, {0xAA0000, 0xFF5555},
+      {0xAA00AA, 0xFF55FF}, {0xAA5500, 0xFFFF55}, {0xAAAAAA, 0xFFFFFF}, {0x555555, 0xAAAAAA},
+  };
+  const uint32_t rgb = uint32_t{pixel.r} << 16 | uint32_t{pixel.g} << 8 | pixel.b;
+  for (const Twin& twin : kTwins) {
+    if (twin.from != rgb) continue;
+    pixel.r = static_cast<uint8_t>(twin.to >> 16);
+    pixel.g = static_cast<uint8_t>(twin.to >> 8);
+    pixel.b = static_cast<uint8_t>(twin.to);
+  }
+  return pixel;
+}
+
+// The clear pixels a small icon's outline (and thicker lines) take around the
+// craft, on every side.
+int SmallPadding(int size) {
+  if (size > kSmallest) return 0;
+  return size <= kThickest ? 2 : 1;
+}
+
+// A small icon for panels of any shade: where `thicker`, every line a pixel
+// thicker (a clear pixel beside a lit one takes its brightest neighbour's
+// colour); the colours bright, and clear pixels beside the lines an opaque
+// black outline.
+Picture ForSmallSizes(const Picture& icon, bool thicker) {
+  const auto grown = [](const Picture& from, auto&& paint) {
+    Picture to = from;
+    for (int y = 0; y < from.height; ++y) {
+      for (int x = 0; x < from.width; ++x) {
+        if (from.At(x, y).a != 0) continue;
+        Rgba best;
+        int bestSum = -1;
+        for (int dy = -1; dy <= 1; ++dy) {
+          for (int dx = -1; dx <= 1; ++dx) {
+            if (x + dx < 0 || y + dy < 0 || x + dx >= from.width || y + dy >= from.height) continue;
+            const Rgba& near = from.At(x + dx, y + dy);
+            const int sum = near.r + near.g + near.b;
+            if (near.a != 0 && sum > bestSum) {
+              best = near;
+              bestSum = sum;
+            }
+          }
+        }
+        if (bestSum >= 0) {
+          to.pixels[static_cast<size_t>(y) * static_cast<size_t>(from.width) +
+                    static_cast<size_t>(x)] = paint(best);
+        }
+      }
+    }
+    return to;
+  };
+  Picture thick = thicker ? grown(icon, [](Rgba near) { return near; }) : icon;
+  for (Rgba& pixel : thick.pixels) {
+    if (pixel.a != 0) pixel = Bright(pixel);
+  }
+  return grown(thick, [](Rgba) { return Rgba{0, 0, 0, 255}; });
+}
+
 bool ReadStyle(const std::string& name, Style& style) {
   if (name == "transparent") {
     style = Style::kTransparent;
@@ -244,7 +317,17 @@ int main(int argc, char** argv) {
   if (!FindCut(picture, skipRows, style, cut)) {
     return Fail(std::string("nothing drawn in ") + argv[1]);
   }
-  const Picture icon = Scale(picture, cut, size, style);
+  const int padding = style == Style::kTransparent ? SmallPadding(size) : 0;
+  if (padding > 0) {
+    // Room for the outline: the cut grows about its centre.
+    const double grow = static_cast<double>(size) / (size - 2 * padding);
+    cut.left -= cut.width * (grow - 1) / 2;
+    cut.top -= cut.height * (grow - 1) / 2;
+    cut.width *= grow;
+    cut.height *= grow;
+  }
+  Picture icon = Scale(picture, cut, size, style);
+  if (padding > 0) icon = ForSmallSizes(icon, size <= kThickest);
   const bool cpp = std::string_view(argv[4]).ends_with(".cpp");
   if (!(cpp ? WriteCpp(argv[4], argv[1], icon) : WritePng(argv[4], icon))) {
     return Fail(std::string("cannot write ") + argv[4]);

@@ -22,6 +22,14 @@ inline constexpr bool kBackslashSeparates = true;
 inline constexpr bool kBackslashSeparates = false;
 #endif
 
+// Whether the program's file carries its icon at every size, which the system
+// shows on its windows (Windows' resources, the icon numbered 1).
+#ifdef _WIN32
+inline constexpr bool kIconInProgramFile = true;
+#else
+inline constexpr bool kIconInProgramFile = false;
+#endif
+
 // Whether the system has the POSIX terminal the terminal host draws on;
 // Windows' console is none.
 #ifdef _WIN32

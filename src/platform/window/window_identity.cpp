@@ -13,9 +13,17 @@ void SetDesktopIdentity() {
   // hints for them.
   os::SetEnvironmentDefault("SDL_VIDEO_X11_WMCLASS", kDesktopEntryId);
   os::SetEnvironmentDefault("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopEntryId);
+  // Where the program's file has its icon, SDL's window class takes it from
+  // there, large and small, so that a title bar shows the icon drawn for its
+  // size rather than a larger one shrunk.
+  if (os::kIconInProgramFile) {
+    SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON, "1");
+    SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON_SMALL, "1");
+  }
 }
 
 Status SetWindowIcon(SDL_Window* window) {
+  if (os::kIconInProgramFile) return {};
   // SDL copies the pixels; the surface only lends them.
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
       const_cast<uint8_t*>(kWindowIconRgba.data()), kWindowIconSize, kWindowIconSize, 32,
