@@ -17,7 +17,8 @@ trap 'rm -rf "$work"' EXIT
 # lintian warns that it runs as root; that says nothing about the package.
 lintian --fail-on error,warning --info "$work"/orbilux_*.deb 2> >(grep -v 'root privileges' >&2)
 
-dpkg-deb -c "$work"/orbilux_*.deb | grep -q ' ./usr/share/lintian/overrides/orbilux$' ||
+dpkg-deb -c "$work"/orbilux_*.deb >"$work/contents"
+grep -q ' ./usr/share/lintian/overrides/orbilux$' "$work/contents" ||
   { echo "FAIL: the package has no lintian overrides"; exit 1; }
 cmake --install "$build" --prefix "$work/tree" >"$work/install.log"
 [ -x "$work/tree/games/orbilux" ] || { cat "$work/install.log"; echo "FAIL: nothing installed"; exit 1; }
