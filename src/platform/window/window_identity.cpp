@@ -5,6 +5,7 @@
 #include "os/os.h"
 #include "platform/window/sdl_failure.h"
 #include "platform/window/window_icon_data.h"
+#include "platform/window/x11_icons.h"
 
 namespace orbilux {
 
@@ -24,13 +25,16 @@ void SetDesktopIdentity() {
 
 Status SetWindowIcon(SDL_Window* window) {
   if (os::kIconInProgramFile) return {};
+  // SDL takes one picture, the largest; an X11 window then gets them all.
   // SDL copies the pixels; the surface only lends them.
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<uint8_t*>(kWindowIconRgba.data()), kWindowIconSize, kWindowIconSize, 32,
-      kWindowIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+  const WindowIconImage& largest = kWindowIcons[kWindowIconCount - 1];
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(largest.rgba),
+                                                         largest.size, largest.size, 32,
+                                                         largest.size * 4, SDL_PIXELFORMAT_RGBA32);
   if (icon == nullptr) return Failure("the window's icon: " + SdlFailure());
   SDL_SetWindowIcon(window, icon);
   SDL_FreeSurface(icon);
+  PutEverySizeOnX11Window(window);
   return {};
 }
 
