@@ -356,6 +356,7 @@ int main(int argc, char** argv) {
     return Fail(std::string("nothing drawn in ") + argv[1]);
   }
   std::vector<Picture> icons;
+  icons.reserve(sizes.size());
   for (const int size : sizes) icons.push_back(Icon(picture, found, size, style));
   if (!(cpp ? WriteCpp(argv[4], argv[1], icons) : WritePng(argv[4], icons.front()))) {
     return Fail(std::string("cannot write ") + argv[4]);
