@@ -91,7 +91,7 @@ add_custom_command(OUTPUT "${metainfo}" "${debian_changelog}"
 set(MAN_HOMEPAGE ".\\\" No site is named.")
 if(ORBILUX_HOMEPAGE)
   string(REPLACE "-" "\\-" man_address "${ORBILUX_HOMEPAGE}")
-  set(MAN_HOMEPAGE ".PP\nReleases for Debian and Windows, the web page and this manual:\n.UR ${man_address}/\n.UE")
+  set(MAN_HOMEPAGE ".PP\nThe project's site flies the demo in a browser; its releases for Debian and\nWindows, the single-file page and this manual:\n.UR ${man_address}/download.html\n.UE")
 endif()
 configure_file(packaging/orbilux.6.in "${ORBILUX_DATA_DIR}/orbilux.6" @ONLY)
 set(man_page_gz "${ORBILUX_DATA_DIR}/orbilux.6.gz")
