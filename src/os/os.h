@@ -150,6 +150,13 @@ enum class UserFolderKind {
 // The program's own folder ("orbilux") in the user's folder of that kind;
 // empty when that is not known.
 std::string UserFolder(UserFolderKind kind);
+// What a message suggests where UserFolder(kind) is not known, before "use
+// the option that names one": the variable it is found from on POSIX.
+#ifdef _WIN32
+inline constexpr std::string_view kUserFolderRemedy = "";
+#else
+inline constexpr std::string_view kUserFolderRemedy = "set HOME or ";
+#endif
 // The file `name` in UserFolder(kind); empty when that is.
 std::string UserFile(UserFolderKind kind, std::string_view name);
 // UserFile(kind, name) as --help names it for people, the way this system
