@@ -120,7 +120,9 @@ class WindowHost final : public Host {
   const std::string& FailureReason() const { return failure_; }
 
   void WriteStats(std::FILE* out, const Session& session, double hz) const {
-    stats_.Write(out, session.Frames(), session.Counters(), latency_, hz, presenter_.PathName());
+    const std::string path =
+        std::string(presenter_.PathName()) + " (" + presenter_.PathReason() + ")";
+    stats_.Write(out, session.Frames(), session.Counters(), latency_, hz, path.c_str());
     std::fprintf(out,
                  "orbilux: paused %.1f s by %d pauses, runs %d, "
                  "recording: %llu frames encoded, %llu merged\n",
