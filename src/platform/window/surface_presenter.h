@@ -32,6 +32,8 @@ class SurfacePresenter {
   // whole window, bars included, and sends it to the window.
   Status Show(std::span<const uint8_t, kPixelCount> picture, const ChangeTracker& changes,
               bool whole);
+  // The rectangles the last Show sent, unless it sent the whole window.
+  std::span<const SDL_Rect> SentRectangles() const { return bands_; }
 
  private:
   void ScaleRow(std::span<const uint8_t, kPixelCount> picture, int row, int firstOut, int lastOut);
