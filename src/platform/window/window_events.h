@@ -10,6 +10,7 @@
 
 #include "platform/host/pause_clock.h"
 #include "platform/window/capture_keys.h"
+#include "platform/window/display_connection.h"
 #include "platform/window/gamepad_input.h"
 #include "platform/window/latency_meter.h"
 #include "platform/window/presenter.h"
@@ -25,13 +26,17 @@ class WindowEvents {
         presenter_(presenter),
         latency_(latency),
         pause_(pause),
-        pauseUnfocused_(pauseUnfocused) {}
+        pauseUnfocused_(pauseUnfocused),
+        displayConnection_(DisplayConnectionOf(window)) {}
 
   void SetSink(KeySink& sink) { sink_ = &sink; }
   void SetGamepads(GamepadInput& gamepads) { gamepads_ = &gamepads; }
-  // Handles the events that have come, without waiting.
+  // Handles the events that have come, without waiting: the system's events
+  // are fetched once.
   void TakeWaiting();
-  // Waits up to `millis` for an event and handles it.
+  // Waits up to `millis` for an event, then handles those that have come.
+  // On X11 the wait is on the display's connection and the events are
+  // fetched once after it; elsewhere SDL waits.
   void WaitAndTake(int millis);
 
   bool Closed() const { return closed_; }
@@ -57,6 +62,7 @@ class WindowEvents {
   LatencyMeter& latency_;
   PauseClock& pause_;
   bool pauseUnfocused_;
+  int displayConnection_ = -1;  // the X11 display's socket, -1: none
   KeySink* sink_ = nullptr;
   GamepadInput* gamepads_ = nullptr;
   bool redrawPending_ = false;
