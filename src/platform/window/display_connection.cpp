@@ -4,6 +4,8 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <poll.h>
+
+#include <ctime>
 #endif
 
 namespace orbilux {
@@ -22,16 +24,16 @@ int DisplayConnectionOf(SDL_Window* window) {
   return -1;
 }
 
-bool WaitForDisplay(int socket, int millis) {
+void WaitForDisplay(int socket, int64_t nanos) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  if (socket < 0) return false;
+  constexpr int64_t kNanosPerSecond = 1'000'000'000;
   pollfd connection{socket, POLLIN, 0};
-  (void)poll(&connection, 1, millis);
-  return true;
+  const timespec wait{static_cast<time_t>(nanos / kNanosPerSecond),
+                      static_cast<long>(nanos % kNanosPerSecond)};
+  (void)ppoll(&connection, 1, &wait, nullptr);
 #else
   (void)socket;
-  (void)millis;
-  return false;
+  (void)nanos;
 #endif
 }
 

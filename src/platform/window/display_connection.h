@@ -5,14 +5,15 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
+
 namespace orbilux {
 
 // The socket of the X11 display `window` is on; -1 on another system.
 int DisplayConnectionOf(SDL_Window* window);
 
-// Waits up to `millis` for the connection `socket` to have bytes to read,
-// or a signal; false at once when there is no such socket (-1), so that the
-// caller waits by other means.
-bool WaitForDisplay(int socket, int millis);
+// Waits up to `nanos` for the connection `socket` (not -1) to have bytes
+// to read, or a signal, to the nanosecond.
+void WaitForDisplay(int socket, int64_t nanos);
 
 }  // namespace orbilux

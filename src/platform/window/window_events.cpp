@@ -16,15 +16,20 @@ void WindowEvents::TakeWaiting() {
 }
 
 void WindowEvents::WaitAndTake(int millis) {
-  // Every event read from the connection was fetched by the last pump, so
-  // the wait is for new bytes.
-  if (WaitForDisplay(displayConnection_, millis)) {
-    TakeWaiting();
+  if (WaitsPrecisely()) {
+    WaitAndTakeFor(int64_t{millis} * 1'000'000);
     return;
   }
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, millis) != 0) Handle(event);
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event);
+}
+
+// Every event read from the connection was fetched by the last pump, so the
+// wait is for new bytes.
+void WindowEvents::WaitAndTakeFor(int64_t nanos) {
+  WaitForDisplay(displayConnection_, nanos);
+  TakeWaiting();
 }
 
 void WindowEvents::Handle(const SDL_Event& event) {

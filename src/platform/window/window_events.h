@@ -35,9 +35,13 @@ class WindowEvents {
   // are fetched once.
   void TakeWaiting();
   // Waits up to `millis` for an event, then handles those that have come.
-  // On X11 the wait is on the display's connection and the events are
-  // fetched once after it; elsewhere SDL waits.
   void WaitAndTake(int millis);
+  // True where a wait can end on an event or at a moment to the nanosecond:
+  // on X11, on the display's connection, the events fetched once after it.
+  bool WaitsPrecisely() const { return displayConnection_ >= 0; }
+  // Where WaitsPrecisely, waits up to `nanos` for an event, then handles
+  // those that have come.
+  void WaitAndTakeFor(int64_t nanos);
 
   bool Closed() const { return closed_; }
   bool Minimised() const { return minimised_; }

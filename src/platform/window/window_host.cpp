@@ -67,7 +67,8 @@ class WindowHost final : public Host {
 
   // While paused, the clock stands still and the wait goes on, except for a
   // redraw or a stop. The events are taken once a frame where nothing
-  // comes: by the wait, or, for a frame with no time left, at once.
+  // comes: by the wait, or, for a frame with no time left, at once. Where
+  // the wait can end at the deadline itself, the frame wakes once.
   void SleepUntil(int64_t deadline) override {
     bool taken = false;
     for (;;) {
@@ -81,6 +82,11 @@ class WindowHost final : public Host {
       }
       const int64_t now = Now();
       const int64_t left = deadline <= now ? 0 : deadline - now;
+      if (events_.WaitsPrecisely() && left > 0) {
+        events_.WaitAndTakeFor(std::min(left, kLongestWaitMillis * kNanosPerMilli));
+        taken = true;
+        continue;
+      }
       if (left <= 2 * kNanosPerMilli) {
         if (taken) break;
         events_.TakeWaiting();
