@@ -101,25 +101,49 @@ Status SurfacePresenter::Layout(SDL_Window* window, PictureShape shape) {
   return {};
 }
 
-// A table for each weight the rows blend at (48 at most for 350 rows shown
-// in 480), where the picture is as wide as the source.
-void SurfacePresenter::BuildBlendTables() {
-  const size_t height = rows_.size();
-  blends_.clear();
-  blendTable_.assign(height, 0);
-  if (columns_.size() != kPixelWidth) return;
+namespace {
+
+// The 16 x 16 blends of `palette`'s colours at each weight `samples` blend
+// at, a table of 256 (top or left colour x 16 + the other) per weight, put
+// in `blends`; `tableOf[i]` the table of sample i. A sample that blends
+// none gets a table too (of the first colour alone) where `everySample`,
+// else table 0.
+void BuildBlendTables(std::span<const AxisSample> samples, const PaletteOf32& palette,
+                      bool everySample, std::vector<uint32_t>& blends,
+                      std::vector<uint16_t>& tableOf) {
+  blends.clear();
+  tableOf.assign(samples.size(), 0);
   std::array<int, 256> tableOfWeight{};
   tableOfWeight.fill(-1);
-  for (size_t o = 0; o < height; ++o) {
-    const uint16_t weight = rows_[o].weight;
-    if (weight == 0) continue;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const uint16_t weight = samples[i].weight;
+    if (weight == 0 && !everySample) continue;
     if (tableOfWeight[weight] < 0) {
-      tableOfWeight[weight] = static_cast<int>(blends_.size() / 256);
-      for (const uint32_t top : palette_) {
-        for (const uint32_t bottom : palette_) blends_.push_back(Blend(top, bottom, weight));
+      tableOfWeight[weight] = static_cast<int>(blends.size() / 256);
+      for (const uint32_t first : palette) {
+        for (const uint32_t second : palette) blends.push_back(Blend(first, second, weight));
       }
     }
-    blendTable_[o] = static_cast<uint16_t>(tableOfWeight[weight]);
+    tableOf[i] = static_cast<uint16_t>(tableOfWeight[weight]);
+  }
+}
+
+}  // namespace
+
+// Rows as wide as the source blend from tables (48 at most for 350 rows
+// shown in 480); so do columns of a picture wider than a whole multiple.
+void SurfacePresenter::BuildBlendTables() {
+  blends_.clear();
+  blendTable_.assign(rows_.size(), 0);
+  if (columns_.size() == kPixelWidth) {
+    orbilux::BuildBlendTables(rows_, palette_, false, blends_, blendTable_);
+  }
+  columnBlends_.clear();
+  columnTable_.assign(columns_.size(), 0);
+  if (static_cast<size_t>(layout_.multipleX) * kPixelWidth != columns_.size()) {
+    // Every column from a table: a branch on the weight would be mispredicted
+    // as often as not.
+    orbilux::BuildBlendTables(columns_, palette_, true, columnBlends_, columnTable_);
   }
 }
 
@@ -137,11 +161,12 @@ void SurfacePresenter::ScaleRow(std::span<const uint8_t, kPixelCount> picture, i
     }
     return;
   }
+  const uint32_t* blends = columnBlends_.data();
   for (int o = firstOut; o <= lastOut; ++o) {
-    const AxisSample& column = columns_[static_cast<size_t>(o)];
-    uint32_t pixel = palette[source[column.first]];
-    if (column.weight != 0) pixel = Blend(pixel, palette[source[column.second]], column.weight);
-    out[o] = pixel;
+    const auto c = static_cast<size_t>(o);
+    const AxisSample& column = columns_[c];
+    const unsigned pair = (unsigned{source[column.first]} << 4) | source[column.second];
+    out[o] = blends[size_t{columnTable_[c]} * 256 + pair];
   }
 }
 

@@ -84,6 +84,10 @@ class SurfacePresenter {
   // from blends_[256 * table] for top colour x 16 + bottom colour.
   std::vector<uint32_t> blends_;
   std::vector<uint16_t> blendTable_;
+  // The same for the columns of a picture wider than a whole multiple of
+  // the source: per output column, its table of left x 16 + right colour.
+  std::vector<uint32_t> columnBlends_;
+  std::vector<uint16_t> columnTable_;
   // Per output row, the columns redrawn by one Show; first > last: none.
   std::vector<int32_t> redrawnFirst_;
   std::vector<int32_t> redrawnLast_;
