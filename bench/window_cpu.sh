@@ -8,8 +8,9 @@
 # Usage: bench/window_cpu.sh [--screen WxH] [--cores LIST] [--runs N]
 #          [--seconds S] [--settle S] [LABEL=COMMAND]...
 # Without programs named: the window flying bench/turning.keys beside the
-# floor (bench/window_floor: the same rectangles put through SDL at 70 Hz);
-# with --fullscreen (which sets the screen to 1440x1080) both fullscreen.
+# floor (bench/window_floor: the same rectangles put through SDL at 70 Hz)
+# and, where it is installed (Debian: dosbox), DOSBox idling at its prompt;
+# with --fullscreen (which sets the screen to 1440x1080) all fullscreen.
 # ORBILUX and FLOOR name the programs (default: build/release's). Defaults:
 # a 1920x1080 screen, cores 2,3, 3 runs of 20 s each after 4 s to settle.
 set -euo pipefail
@@ -36,6 +37,15 @@ if ((${#programs[@]} == 0)); then
       "floor=$floor --fullscreen")
   else
     programs=("window=$orbilux --window --keys $root/bench/turning.keys" "floor=$floor")
+  fi
+  if command -v dosbox > /dev/null; then
+    # Its own settings in a folder of its own, no sound card.
+    mkdir -p "${TMPDIR:-/tmp}/window_cpu_dosbox"
+    dosbox_args=""
+    $fullscreen && dosbox_args="-fullscreen"
+    programs+=("dosbox=env HOME=${TMPDIR:-/tmp}/window_cpu_dosbox SDL_AUDIODRIVER=dummy dosbox $dosbox_args")
+  else
+    echo "(dosbox is not installed: no emulator to compare with)"
   fi
 fi
 for tool in Xvfb taskset setsid pgrep; do
