@@ -122,7 +122,10 @@ Status Presenter::Show(const Picture& picture) {
   }
   if (redrawAll_) changes_.ForgetAll();
   const Page& pixels = picture.Pixels(text_);
-  if (!changes_.Update(pixels)) return {};
+  // A page of the PC's says which rows were written since it was last shown.
+  const bool changed =
+      picture.Graphics() ? changes_.UpdateShownPage(picture.Screen()) : changes_.Update(pixels);
+  if (!changed) return {};
   Status shown = texture_.IsOpen() ? texture_.Show(pixels, changes_)
                                    : surface_.Show(pixels, changes_, redrawAll_);
   redrawAll_ = !shown;
