@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# What the terminal costs: the flight bench/turning.keys (the craft turning
-# in place, all of it in view) in a pane of a private tmux server, RUNS times
+# What the terminal costs: the flight bench/turning_in_view.keys (the craft
+# turning in place, all of it in view) in a pane of a private tmux server, RUNS times
 # (default 3) for SECONDS each (default 20, counted from the first picture).
 # tmux runs on the first of the CORES given, the program on the second, each
 # pinned with taskset; their CPU is read per thread from
@@ -17,7 +17,7 @@ orbilux=$(realpath "$1")
 seconds=${2:-20}
 runs=${3:-3}
 here=$(cd "$(dirname "$0")/.." && pwd)
-flight=$(realpath "${FLIGHT:-$here/bench/turning.keys}")
+flight=$(realpath "${FLIGHT:-$here/bench/turning_in_view.keys}")
 cores=${CORES:-2,3}
 tmux_core=${cores%%,*}
 program_core=${cores##*,}
