@@ -90,10 +90,10 @@ void ScreenComposer::ComposeCells(const Picture& picture) {
       const Page& page = picture.ShownPage();
       if (!pictureDrawn_) {
         pageChanges_->ForgetAll();
-        pageChanges_->Update(page);
+        pageChanges_->UpdateShownPage(picture.Screen());
         downscaler_->Draw(page, pictureCells_.get(), picture_.columns);
         pictureDrawn_ = true;
-      } else if (pageChanges_->Update(page)) {
+      } else if (pageChanges_->UpdateShownPage(picture.Screen())) {
         downscaler_->DrawChanged(page, *pageChanges_, pictureCells_.get(), picture_.columns);
       }
       Cell* cells = next_.get() + picture_.top * columns_ + picture_.left;
