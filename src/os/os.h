@@ -5,6 +5,7 @@
 // or an errno value returned, so the callers' messages stay as they were.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -151,14 +152,26 @@ bool GpuReachable();
 
 // --- Stop signals
 
-// Until EndStopSignals, what asks a program to end (SIGINT, SIGTERM, SIGHUP;
-// on Windows Ctrl+C as SIGINT, Ctrl+Break as SIGBREAK and closing the console,
-// logging off or shutting down as SIGTERM) only calls `onStop` with the
-// signal's number, from a signal handler or the console's own thread: it may
-// only set a flag. A signal the program was started with ignored (nohup's
-// SIGHUP) stays ignored.
+// Until EndStopSignals, what asks a program to end (SIGINT, SIGTERM, SIGHUP,
+// and SIGPIPE, which a write to a reader that went away raises; on Windows
+// Ctrl+C as SIGINT, Ctrl+Break as SIGBREAK and closing the console, logging
+// off or shutting down as SIGTERM) only calls `onStop` with the signal's
+// number, from a signal handler or the console's own thread: it may only set
+// a flag. On POSIX systems it also makes StopWakeFd readable. A write to a
+// reader that went away fails with EPIPE. A signal the program was started
+// with ignored (nohup's SIGHUP) stays ignored.
 void BeginStopSignals(void (*onStop)(int signal));
 void EndStopSignals();
+// Readable once a stop signal came, until DrainStopWake; -1 on Windows.
+int StopWakeFd();
+void DrainStopWake();
+// The signal a write to a reader that went away stands for: SIGPIPE; on
+// Windows, which has none, its POSIX number, so that the status tells it.
+#ifdef _WIN32
+inline constexpr int kReaderGoneSignal = 13;
+#else
+inline constexpr int kReaderGoneSignal = SIGPIPE;
+#endif
 // Ends the process by `signal` as it would have ended had the signal not been
 // caught (whoever sent it sees it: a shell stops its script after Ctrl-C);
 // returns 128 + its number, the shell's way of telling it, should the process

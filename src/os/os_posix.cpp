@@ -44,10 +44,17 @@ FileFacts FactsOf(const struct stat& st) {
 }
 
 void (*gOnStop)(int) = nullptr;
+int gWake[2] = {-1, -1};  // the self-pipe: read end, write end
 extern "C" void OnStopSignal(int signal) {
+  const int savedErrno = errno;
   if (gOnStop != nullptr) gOnStop(signal);
+  const auto byte = static_cast<unsigned char>(signal);
+  if (gWake[1] >= 0) {
+    [[maybe_unused]] const ssize_t ignored = write(gWake[1], &byte, 1);
+  }
+  errno = savedErrno;
 }
-constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::array<int, 4> kStopSignals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 std::array<struct sigaction, kStopSignals.size()> gOldActions{};
 
 }  // namespace
@@ -256,12 +263,17 @@ bool GpuReachable() {
 
 void BeginStopSignals(void (*onStop)(int signal)) {
   gOnStop = onStop;
+  // Made once and kept: a handler may still be running when a run ends.
+  if (gWake[0] < 0 && pipe2(gWake, O_NONBLOCK | O_CLOEXEC) != 0) gWake[0] = gWake[1] = -1;
+  DrainStopWake();
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   for (size_t i = 0; i < kStopSignals.size(); ++i) {
     sigaction(kStopSignals[i], nullptr, &gOldActions[i]);
-    if (gOldActions[i].sa_handler == SIG_IGN) continue;
+    // An ignored SIGPIPE is taken all the same: a write to a reader that
+    // went away fails either way, and the run ends by it.
+    if (gOldActions[i].sa_handler == SIG_IGN && kStopSignals[i] != SIGPIPE) continue;
     sigaction(kStopSignals[i], &action, nullptr);
   }
 }
@@ -269,6 +281,14 @@ void BeginStopSignals(void (*onStop)(int signal)) {
 void EndStopSignals() {
   for (size_t i = 0; i < kStopSignals.size(); ++i) {
     sigaction(kStopSignals[i], &gOldActions[i], nullptr);
+  }
+}
+
+int StopWakeFd() { return gWake[0]; }
+
+void DrainStopWake() {
+  unsigned char bytes[64];
+  while (gWake[0] >= 0 && read(gWake[0], bytes, sizeof bytes) > 0) {
   }
 }
 

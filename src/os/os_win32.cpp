@@ -485,6 +485,10 @@ void BeginStopSignals(void (*onStop)(int signal)) {
 
 void EndStopSignals() { SetConsoleCtrlHandler(OnConsoleEvent, FALSE); }
 
+int StopWakeFd() { return -1; }
+
+void DrainStopWake() {}
+
 int EndBySignal(int signal) { return 128 + signal; }
 
 }  // namespace orbilux::os

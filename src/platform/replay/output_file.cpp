@@ -75,18 +75,21 @@ OutputFile::~OutputFile() { Discard(); }
 void OutputFile::Fail(int error) {
   if (failure_.empty()) {
     failure_ = "cannot write " + what_ + " " + shownPath_ + ": " + std::strerror(error);
+    readerGone_ = error == EPIPE;
   }
 }
 
 Status OutputFile::Outcome() const {
   if (failure_.empty()) return {};
-  return Failure(failure_);
+  return tl::unexpected<Error>(
+      Error{ErrorKind::Failure, failure_, readerGone_ ? os::kReaderGoneSignal : 0});
 }
 
 Status OutputFile::Open(const std::string& path, std::string_view what) {
   Discard();
   what_ = what;
   failure_.clear();
+  readerGone_ = false;
   used_ = 0;
   standardOutput_ = NamesStandardOutput(path);
   shownPath_ = standardOutput_ ? "to standard output" : PrintablePath(path);

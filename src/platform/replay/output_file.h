@@ -66,6 +66,7 @@ class OutputFile {
   std::unique_ptr<std::array<char, 1 << 16>> buffer_;
   size_t used_ = 0;
   std::string failure_;
+  bool readerGone_ = false;  // the failure: a pipe's reader went away
 };
 
 // A file the run reads or writes, as the option that named it ("--keys").
