@@ -16,17 +16,6 @@ namespace {
 
 constexpr size_t kChunk = size_t{1} << 16;
 
-// Why a file of this type is not read as a whole.
-const char* NotRegularReason(os::FileKind kind) {
-  switch (kind) {
-    case os::FileKind::Folder: return "it is a directory";
-    case os::FileKind::Pipe: return "it is a named pipe";
-    case os::FileKind::Device: return "it is a device";
-    case os::FileKind::Socket: return "it is a socket";
-    default: return "it is not a regular file";
-  }
-}
-
 tl::unexpected<Error> TooLarge(size_t limit) {
   return UsageError("it is larger than " + SizeText(limit));
 }
@@ -56,6 +45,16 @@ Result<std::string> ReadUpTo(int fd, size_t limit, size_t expected) {
 }
 
 }  // namespace
+
+const char* NotRegularReason(os::FileKind kind) {
+  switch (kind) {
+    case os::FileKind::Folder: return "it is a directory";
+    case os::FileKind::Pipe: return "it is a named pipe";
+    case os::FileKind::Device: return "it is a device";
+    case os::FileKind::Socket: return "it is a socket";
+    default: return "it is not a regular file";
+  }
+}
 
 std::string SizeText(size_t bytes) {
   constexpr size_t kKiB = size_t{1} << 10, kMiB = size_t{1} << 20;

@@ -104,9 +104,9 @@ Result<std::string> GifRecorder::CommitAsNew(
   return output_.CommitAsNew(nameFor);
 }
 
-Status GifRecorder::Open(const std::string& path) {
+Status GifRecorder::Open(const std::string& path, OtherFiles others) {
   path_ = path;
-  if (Status opened = output_.Open(path, "the recording"); !opened) {
+  if (Status opened = output_.Open(path, "the recording", others); !opened) {
     failure_ = opened.error().message;
     return opened;
   }

@@ -69,7 +69,7 @@ class GifRecorder {
   ~GifRecorder();
 
   // Opens the output (see OutputFile) and writes the header.
-  Status Open(const std::string& path);
+  Status Open(const std::string& path, OtherFiles others = OtherFiles::WriteInPlace);
   // The same, with the bytes going to `sink`, which outlives the recorder.
   Status Open(ByteSink& sink);
   // What `picture` shows at clock time `nanos`, without its cursor.

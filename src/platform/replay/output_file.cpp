@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/bounded_read.h"
 #include "common/printable_text.h"
 #include "os/os.h"
 
@@ -72,6 +73,11 @@ bool NamesStandardOutput(std::string_view path) {
 
 OutputFile::~OutputFile() { Discard(); }
 
+void OutputFile::Fail(std::string_view why) {
+  if (failure_.empty())
+    failure_ = "cannot write " + what_ + " " + shownPath_ + ": " + std::string(why);
+}
+
 void OutputFile::Fail(int error) {
   if (failure_.empty()) {
     failure_ = "cannot write " + what_ + " " + shownPath_ + ": " + std::strerror(error);
@@ -85,7 +91,7 @@ Status OutputFile::Outcome() const {
       Error{ErrorKind::Failure, failure_, readerGone_ ? os::kReaderGoneSignal : 0});
 }
 
-Status OutputFile::Open(const std::string& path, std::string_view what) {
+Status OutputFile::Open(const std::string& path, std::string_view what, OtherFiles others) {
   Discard();
   what_ = what;
   failure_.clear();
@@ -113,6 +119,10 @@ Status OutputFile::Open(const std::string& path, std::string_view what) {
   }
   if (exists && st->kind == os::FileKind::Folder) {
     Fail(EISDIR);
+    return Outcome();
+  }
+  if (exists && st->kind != os::FileKind::Regular && others == OtherFiles::Refuse) {
+    Fail(NotRegularReason(st->kind));
     return Outcome();
   }
   if (exists && st->kind != os::FileKind::Regular) {
