@@ -102,6 +102,15 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 size_t LastSeparator(std::string_view path);
 // Whether anything, a dangling link too, has the name `path`; errno when not.
 bool NameTaken(const std::string& path);
+// Where a write to `path` lands when `path` is a link that points at nothing
+// yet: the name it points at, through every link (a relative one from the
+// link's folder); `path` itself when it is no such link.
+std::string DanglingLinkEnd(const std::string& path);
+// `name` as names are compared in `folder`: as it is where names differ by
+// case; with its letters folded where the folder ignores case (Windows; a
+// case-insensitive folder on Linux); on Windows without the trailing dots
+// and spaces it drops.
+std::string NameAsCompared(const std::string& folder, std::string_view name);
 // Whether this user may make files in `folder`; errno when not.
 bool MayWriteIn(const std::string& folder);
 

@@ -1,7 +1,11 @@
 // The operating system's services on POSIX systems (Linux, the BSDs).
 #include <dirent.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#endif
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,6 +164,46 @@ size_t LastSeparator(std::string_view path) { return path.rfind('/'); }
 bool NameTaken(const std::string& path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0;
+}
+
+std::string DanglingLinkEnd(const std::string& path) {
+  std::string end = path;
+  // As many links as the system itself follows in one path.
+  constexpr int kMostLinks = 40;
+  for (int i = 0; i < kMostLinks; ++i) {
+    struct stat st {};
+    if (lstat(end.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return end;
+    if (stat(end.c_str(), &st) == 0) return path;  // it points at a file
+    std::array<char, PATH_MAX> target{};
+    const ssize_t length = readlink(end.c_str(), target.data(), target.size() - 1);
+    if (length <= 0) return end;
+    std::string next(target.data(), static_cast<size_t>(length));
+    if (next.front() != '/') {
+      std::string folder, name;
+      SplitPath(end, folder, name);
+      next = JoinPath(folder, next);
+    }
+    end = std::move(next);
+  }
+  return end;
+}
+
+std::string NameAsCompared(const std::string& folder, std::string_view name) {
+  std::string compared(name);
+#if defined(__linux__) && defined(FS_CASEFOLD_FL)
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  long flags = 0;  // NOLINT(google-runtime-int): the ioctl's type
+  const bool folds = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL);
+  if (fd >= 0) close(fd);
+  if (folds) {
+    for (char& c : compared) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+#else
+  static_cast<void>(folder);
+#endif
+  return compared;
 }
 
 bool MayWriteIn(const std::string& folder) { return access(folder.c_str(), W_OK) == 0; }

@@ -394,6 +394,17 @@ bool NameTaken(const std::string& path) {
   return false;
 }
 
+// Windows' own links are followed by the system where they point somewhere;
+// one that points at nothing is written as a name of its own.
+std::string DanglingLinkEnd(const std::string& path) { return path; }
+
+std::string NameAsCompared(const std::string&, std::string_view name) {
+  std::wstring wide = Widen(name);
+  while (!wide.empty() && (wide.back() == L'.' || wide.back() == L' ')) wide.pop_back();
+  if (!wide.empty()) CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+  return Narrow(wide);
+}
+
 bool MayWriteIn(const std::string& folder) {
   // Windows' own rules (ACLs) decide at the write; a read-only folder's
   // attribute does not stop files being made in it.

@@ -41,11 +41,15 @@ std::optional<Identity> RegularFileIdentity(const os::FileFacts& st) {
 std::optional<Identity> PathIdentity(const std::string& path) {
   if (const std::optional<os::FileFacts> st = os::PathFacts(path)) return RegularFileIdentity(*st);
   if (errno != ENOENT) return std::nullopt;
+  // A link that points at nothing yet is the name it points at.
+  const std::string end = os::DanglingLinkEnd(path);
+  if (end != path) return PathIdentity(end);
   std::string folder, name;
   os::SplitPath(path, folder, name);
   const std::optional<os::FileFacts> folderStat = os::PathFacts(folder);
   if (name.empty() || !folderStat) return std::nullopt;
-  return Identity{folderStat->id, name};
+  // "." and ".." name folders, which are no outputs; "x/../y" is y.
+  return Identity{folderStat->id, os::NameAsCompared(folder, name)};
 }
 
 // Writes all of `bytes` to `fd`, through interruptions and short writes.
@@ -110,8 +114,9 @@ Status OutputFile::Open(const std::string& path, std::string_view what, OtherFil
     return Outcome();
   }
 
-  // A link is followed, so that the file it points at is replaced, not it.
-  target_ = path;
+  // A link is followed, so that the file it points at is replaced, not it,
+  // or made where the link points at nothing yet.
+  target_ = os::DanglingLinkEnd(path);
   const std::optional<os::FileFacts> st = os::PathFacts(path);
   const bool exists = st.has_value();
   if (exists) {
