@@ -4,7 +4,8 @@
 # output and ends by the signal; a reader that went away (a pipe, a named
 # pipe) leaves the others absent and ends by SIGPIPE; only SIGKILL leaves the
 # temporary ".NAME.XXXXXX" beside its target. One table of cases, on the
-# headless host and, where Xvfb is installed, the window.
+# headless host and, where Xvfb and tmux are installed, the window and the
+# terminal.
 set -uo pipefail
 orbilux=$(realpath "$1")
 here=$(dirname "$0")
@@ -13,6 +14,7 @@ work=$(mktemp -d)
 xvfb_pid=""
 cleanup() {
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2> /dev/null
+  [[ -n ${server:-} ]] && tmux -L "$server" kill-server 2> /dev/null
   [[ -n ${pid:-} ]] && kill -KILL "$pid" 2> /dev/null
   wait 2> /dev/null
   rm -rf "$work"
@@ -34,12 +36,31 @@ if command -v Xvfb > /dev/null && start_xvfb "$work" 1024x768x24; then
 else
   echo "no Xvfb: the window's cases are skipped"
 fi
+if command -v tmux > /dev/null; then
+  server="run-ends-$$"
+  tmux -L "$server" new-session -d -s e2e -x 120 -y 45 "bash --norc --noprofile"
+  hosts+=(terminal)
+else
+  echo "no tmux: the terminal's cases are skipped"
+fi
 
 # The window's settings and remembered state stay in the test's folder.
 # Its flight answers the title screen and never quits.
 printf '0 x\n1 right\n' > "$work/fly.keys"
 window=(env SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME="$work"
   XDG_STATE_HOME="$work" "$orbilux" --window --keys "$work/fly.keys")
+
+# The terminal's run, in the pane: the shell that writes its number becomes
+# the program, and the status is written by a shell that is not the pane's
+# (which would give up its command line after a child that SIGINT ended).
+cat > "$work/in_pane.sh" << 'SCRIPT'
+cd "$1" && shift
+sh -c 'echo $$ > pid; exec "$@" 2> err' sh "$@"
+echo $? > status.part
+mv status.part status
+SCRIPT
+terminal=(env XDG_CONFIG_HOME="$work" XDG_STATE_HOME="$work" "$orbilux" --terminal
+  --keys "$work/fly.keys")
 
 # start HOST ARGS...: the program in the background, in the case's folder,
 # SIGINT not ignored as a shell's background job has it; sets pid.
@@ -50,6 +71,16 @@ start() {
     headless) env --default-signal=INT "$orbilux" --headless --frames 100000000 "$@" \
       > out 2> err < /dev/null & ;;
     window) env --default-signal=INT "${window[@]}" "$@" > out 2> err < /dev/null & ;;
+    terminal)
+      rm -f pid status
+      tmux -L "$server" send-keys -t e2e "clear; sh '$work/in_pane.sh' '$PWD' \
+        $(printf '%q ' "${terminal[@]}" "$@")" Enter
+      local deadline=$((SECONDS + limit))
+      while [[ ! -s pid ]] && ((SECONDS < deadline)); do sleep 0.05; done
+      pid=$(cat pid 2> /dev/null)
+      [[ -n $pid ]] || fail "$case: the terminal's program did not start in ${limit}s"
+      return
+      ;;
   esac
   pid=$!
 }
@@ -71,6 +102,15 @@ grown() {
 # ended STATUS: waits for the run to end with STATUS.
 ended() {
   local deadline=$((SECONDS + limit))
+  if [[ $host == terminal ]]; then
+    while [[ ! -e status ]] && ((SECONDS < deadline)); do sleep 0.05; done
+    [[ -e status ]] || { fail "$case: the terminal's program did not end in ${limit}s"; kill -KILL "$pid"; }
+    local rc
+    rc=$(cat status 2> /dev/null)
+    pid=""
+    [[ $rc == "$1" ]] || fail "$case: exit $rc, not $1 ($(head -c 300 err))"
+    return
+  fi
   while kill -0 "$pid" 2> /dev/null && ((SECONDS < deadline)); do sleep 0.05; done
   if kill -0 "$pid" 2> /dev/null; then
     fail "$case: still running ${limit}s after it was stopped"
@@ -135,8 +175,9 @@ for host in "${hosts[@]}"; do
   [[ ! -e t.jsonl ]] || fail "$case: a trace was put in place"
 
   # A reader that goes away: the output to it cannot be completed, so no
-  # other is put in place.
+  # other is put in place. The terminal's standard output is the terminal.
   case="$host: standard output's reader goes away"
+  if [[ $host != terminal ]]; then
   cd "$(mktemp -d -p "$work")" || exit 1
   rc=$(
     case $host in
@@ -150,6 +191,7 @@ for host in "${hosts[@]}"; do
   ((rc == 141)) || fail "$case: exit $rc, not 141 ($(head -c 300 err))"
   absent
   no_temporary
+  fi
 
   case="$host: a named pipe's reader goes away"
   cd "$(mktemp -d -p "$work")" || exit 1
@@ -164,7 +206,7 @@ for host in "${hosts[@]}"; do
 done
 
 # A long uncapped run's outputs are large and still whole after a signal.
-case="headless: SIGTERM in a long uncapped run"
+host=headless case="headless: SIGTERM in a long uncapped run"
 cd "$(mktemp -d -p "$work")" || exit 1
 start headless --uncapped --trace t.jsonl --screenshot s.png --record-keys k.keys
 grown t.jsonl 300000000 && kill -TERM "$pid"
