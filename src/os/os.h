@@ -181,6 +181,9 @@ inline constexpr int kReaderGoneSignal = 13;
 #else
 inline constexpr int kReaderGoneSignal = SIGPIPE;
 #endif
+// Whether a write that just failed with `error` found its reader gone: EPIPE;
+// on Windows also the runtime's EINVAL for a pipe closed or being closed.
+bool ReaderGone(int error);
 // Ends the process by `signal` as it would have ended had the signal not been
 // caught (whoever sent it sees it: a shell stops its script after Ctrl-C);
 // returns 128 + its number, the shell's way of telling it, should the process

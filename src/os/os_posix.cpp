@@ -336,6 +336,8 @@ void DrainStopWake() {
   }
 }
 
+bool ReaderGone(int error) { return error == EPIPE; }
+
 int EndBySignal(int signal) {
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;

@@ -500,6 +500,13 @@ int StopWakeFd() { return -1; }
 
 void DrainStopWake() {}
 
+bool ReaderGone(int error) {
+  if (error == EPIPE) return true;
+  const DWORD why = GetLastError();
+  return error == EINVAL &&
+         (why == ERROR_NO_DATA || why == ERROR_BROKEN_PIPE || why == ERROR_PIPE_NOT_CONNECTED);
+}
+
 int EndBySignal(int signal) { return 128 + signal; }
 
 }  // namespace orbilux::os

@@ -136,6 +136,18 @@ else
   check "the prefix has an %APPDATA% ($appdata)" false
 fi
 
+# A reader that goes away: the output to it cannot be completed, so no other
+# is put in place, and the status says the run was cut (128 + SIGPIPE).
+for output in --trace --record; do
+  mkdir -p cut && rm -f cut/*
+  status=0
+  "$wine_run" "$program" --headless --config NUL --frames 100000000 "$output" - \
+    --screenshot 'cut\s.png' --record-keys 'cut\k.keys' 2>err | head -c 100 >/dev/null
+  status=${PIPESTATUS[0]}
+  check "$output - to a reader that went away: 141, nothing left" \
+    test "$status" = 141 -a -z "$(ls -A cut)"
+done
+
 # Ctrl+C at a console (script(1) gives Wine one) during a long headless run:
 # it ends with 128 + SIGINT, every output whole, no temporary file left.
 stopped=$work/stopped

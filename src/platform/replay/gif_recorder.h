@@ -106,7 +106,9 @@ class GifRecorder {
   OutputFile output_;
   ByteSink* sink_ = nullptr;  // instead of output_
   GifFileType* gif_ = nullptr;
-  std::string failure_;  // the first reason the file is incomplete
+  std::string failure_;    // the first reason the file is incomplete
+  int failureSignal_ = 0;  // its Error::signal (a reader that went away)
+  tl::unexpected<Error> FailureError() const;
   GifTimeline timeline_;
   std::unique_ptr<Page> held_, incoming_;
   std::unique_ptr<ChangeTracker> canvas_;  // from what the GIF shows so far

@@ -84,8 +84,9 @@ void OutputFile::Fail(std::string_view why) {
 
 void OutputFile::Fail(int error) {
   if (failure_.empty()) {
+    readerGone_ = os::ReaderGone(error);
+    if (readerGone_) error = EPIPE;
     failure_ = "cannot write " + what_ + " " + shownPath_ + ": " + std::strerror(error);
-    readerGone_ = error == EPIPE;
   }
 }
 
