@@ -132,6 +132,23 @@ done <<CASES
 2|orbilux: cannot read the key script .: it is a directory|.
 CASES
 
+# In a folder that ignores case, two names not made yet that differ only in
+# case are one file. Such a folder is made where the kernel and this user
+# can (a case-folding tmpfs, a folder marked +F).
+mkdir folded
+if mount -t tmpfs -o casefold tmpfs folded 2> /dev/null; then
+  if mkdir folded/d && chattr +F folded/d 2> /dev/null; then
+    check 2 'orbilux: --record-keys: "folded/d/T.JSONL" is the same file as --trace' \
+      "$run --trace folded/d/t.jsonl --record-keys folded/d/T.JSONL"
+  else
+    echo "no case-insensitive folder on this tmpfs: its case is skipped"
+  fi
+  umount folded
+else
+  echo "no case-folding tmpfs here: the case-insensitive folder's case is skipped"
+fi
+rmdir folded
+
 # An output named by a link that points at nothing yet is made where the
 # link points; the link stays a link.
 "$orbilux" --headless --keys quit.keys --screenshot twice.png > /dev/null || fail "a screenshot through links"
