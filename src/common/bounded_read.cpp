@@ -32,6 +32,10 @@ Result<std::string> ReadUpTo(int fd, size_t limit, size_t expected) {
     const ssize_t got = read(fd, chunk.data(), static_cast<unsigned>(room));
     if (got == 0) return text;
     if (got < 0) {
+      // A stop signal ends the wait, and the program by it.
+      if (const int signal = os::StopSignalPending(); signal != 0) {
+        return tl::unexpected<Error>(Error{ErrorKind::Failure, std::strerror(EINTR), signal});
+      }
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
         os::AwaitInput(fd);

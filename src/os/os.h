@@ -87,7 +87,7 @@ bool OpenForWriting(int fd);
 // that a named pipe without a writer opens at once. -1 and errno.
 int OpenForReading(const std::string& path);
 // Waits until `fd`, which would have blocked, has something to read (or its
-// end, or an error).
+// end, or an error), or a stop signal came.
 void AwaitInput(int fd);
 
 // The folder a path is in and its last part ("x" -> ".", "x"). Windows takes
@@ -171,6 +171,9 @@ bool GpuReachable();
 // with ignored (nohup's SIGHUP) stays ignored.
 void BeginStopSignals(void (*onStop)(int signal));
 void EndStopSignals();
+// The first stop signal that came since BeginStopSignals, or 0: a read that
+// waits on input (a key script on standard input) gives up once one came.
+int StopSignalPending();
 // Readable once a stop signal came, until DrainStopWake; -1 on Windows.
 int StopWakeFd();
 void DrainStopWake();

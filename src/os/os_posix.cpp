@@ -49,8 +49,10 @@ FileFacts FactsOf(const struct stat& st) {
 
 void (*gOnStop)(int) = nullptr;
 int gWake[2] = {-1, -1};  // the self-pipe: read end, write end
+volatile sig_atomic_t gPending = 0;
 extern "C" void OnStopSignal(int signal) {
   const int savedErrno = errno;
+  if (gPending == 0) gPending = signal;
   if (gOnStop != nullptr) gOnStop(signal);
   const auto byte = static_cast<unsigned char>(signal);
   if (gWake[1] >= 0) {
@@ -132,7 +134,7 @@ int OpenForReading(const std::string& path) {
 
 void AwaitInput(int fd) {
   pollfd in{fd, POLLIN, 0};
-  while (poll(&in, 1, -1) < 0 && errno == EINTR) {
+  while (poll(&in, 1, -1) < 0 && errno == EINTR && gPending == 0) {
   }
 }
 
@@ -310,6 +312,7 @@ void BeginStopSignals(void (*onStop)(int signal)) {
   // Made once and kept: a handler may still be running when a run ends.
   if (gWake[0] < 0 && pipe2(gWake, O_NONBLOCK | O_CLOEXEC) != 0) gWake[0] = gWake[1] = -1;
   DrainStopWake();
+  gPending = 0;
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
@@ -327,6 +330,8 @@ void EndStopSignals() {
     sigaction(kStopSignals[i], &gOldActions[i], nullptr);
   }
 }
+
+int StopSignalPending() { return gPending; }
 
 int StopWakeFd() { return gWake[0]; }
 

@@ -11,6 +11,7 @@
 #include <shlobj.h>
 #include <winternl.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -165,8 +166,11 @@ void HoldStream(int fd, bool console) {
 }
 
 void (*gOnStop)(int) = nullptr;
+std::atomic<int> gPending = 0;  // set by the console's thread
 
 void Stop(int signal) {
+  int none = 0;
+  gPending.compare_exchange_strong(none, signal);
   if (gOnStop != nullptr) gOnStop(signal);
 }
 
@@ -491,10 +495,13 @@ bool GpuReachable() { return true; }
 
 void BeginStopSignals(void (*onStop)(int signal)) {
   gOnStop = onStop;
+  gPending = 0;
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
 void EndStopSignals() { SetConsoleCtrlHandler(OnConsoleEvent, FALSE); }
+
+int StopSignalPending() { return gPending; }
 
 int StopWakeFd() { return -1; }
 

@@ -214,5 +214,26 @@ ended 143
 whole without-recording
 no_temporary
 
+# A stop signal while the key script is still read from a pipe that does not
+# end: the program ends by it, nothing made.
+host=headless case="headless: SIGTERM while the key script is read"
+cd "$(mktemp -d -p "$work")" || exit 1
+mkfifo keys
+sleep "$limit" > keys &
+writer=$!
+env --default-signal=INT "$orbilux" --headless --keys - --trace t.jsonl < keys > out 2> err &
+pid=$!
+# The program itself (not env), asleep in its read.
+deadline=$((SECONDS + limit))
+until [[ $(cat "/proc/$pid/comm" 2> /dev/null) == orbilux &&
+  $(awk '{print $3}' "/proc/$pid/stat" 2> /dev/null) == S ]] || ((SECONDS >= deadline)); do
+  sleep 0.05
+done
+kill -TERM "$pid"
+ended 143
+kill "$writer"
+[[ ! -e t.jsonl ]] || fail "$case: a trace was made"
+no_temporary
+
 ((failures == 0)) || exit 1
 echo "every way a run ends left its outputs whole or absent"
