@@ -101,6 +101,9 @@ int main(int argc, char** argv) {
     }
     status = orbilux::ExitStatusOf(done.error().kind);
   }
+  // An output whose reader went away ends the program by SIGPIPE, once it
+  // said why and nothing of the run is left behind.
+  if (!done && done.error().signal != 0) return orbilux::os::EndBySignal(done.error().signal);
   // What went to standard output must have arrived: the farewell, the help.
   const orbilux::Status closed = orbilux::CloseStandardOutput();
   if (!closed && status == 0) {

@@ -16,17 +16,6 @@ namespace {
 
 constexpr size_t kChunk = size_t{1} << 16;
 
-// Why a file of this type is not read as a whole.
-const char* NotRegularReason(os::FileKind kind) {
-  switch (kind) {
-    case os::FileKind::Folder: return "it is a directory";
-    case os::FileKind::Pipe: return "it is a named pipe";
-    case os::FileKind::Device: return "it is a device";
-    case os::FileKind::Socket: return "it is a socket";
-    default: return "it is not a regular file";
-  }
-}
-
 tl::unexpected<Error> TooLarge(size_t limit) {
   return UsageError("it is larger than " + SizeText(limit));
 }
@@ -43,6 +32,10 @@ Result<std::string> ReadUpTo(int fd, size_t limit, size_t expected) {
     const ssize_t got = read(fd, chunk.data(), static_cast<unsigned>(room));
     if (got == 0) return text;
     if (got < 0) {
+      // A stop signal ends the wait, and the program by it.
+      if (const int signal = os::StopSignalPending(); signal != 0) {
+        return tl::unexpected<Error>(Error{ErrorKind::Failure, std::strerror(EINTR), signal});
+      }
       if (errno == EINTR) continue;
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
         os::AwaitInput(fd);
@@ -56,6 +49,16 @@ Result<std::string> ReadUpTo(int fd, size_t limit, size_t expected) {
 }
 
 }  // namespace
+
+const char* NotRegularReason(os::FileKind kind) {
+  switch (kind) {
+    case os::FileKind::Folder: return "it is a directory";
+    case os::FileKind::Pipe: return "it is a named pipe";
+    case os::FileKind::Device: return "it is a device";
+    case os::FileKind::Socket: return "it is a socket";
+    default: return "it is not a regular file";
+  }
+}
 
 std::string SizeText(size_t bytes) {
   constexpr size_t kKiB = size_t{1} << 10, kMiB = size_t{1} << 20;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/error.h"
+#include "os/os.h"
 
 namespace orbilux {
 
@@ -23,6 +24,10 @@ Result<std::string> ReadBounded(const std::string& path, size_t limit);
 // The bytes of `fd`, read to its end, if there are at most `limit` of them.
 // Waits for a descriptor that is not ready.
 Result<std::string> ReadBoundedFrom(int fd, size_t limit);
+
+// Why a file of `kind` is not read or written as a regular one: "it is a
+// directory", "it is a named pipe", "it is a device", "it is a socket".
+const char* NotRegularReason(os::FileKind kind);
 
 // A size as the messages give it: "64 MiB", "16 KiB", "9 bytes".
 std::string SizeText(size_t bytes);

@@ -22,6 +22,9 @@ struct Error {
   // One line, without the program's name; bytes from outside went through
   // Printable/Quoted before they got here.
   std::string message;
+  // The signal that cut a run that failed (a reader that went away: SIGPIPE),
+  // or 0: the program says why, then ends by it.
+  int signal = 0;
 };
 
 template <class T = void>

@@ -10,6 +10,7 @@
 #include "common/bounded_read.h"
 #include "common/printable_text.h"
 #include "options/option_table.h"
+#include "options/option_values.h"
 #include "os/os.h"
 
 namespace orbilux {
@@ -137,15 +138,40 @@ Status ApplySettings(const std::vector<SettingLine>& lines, const SettingFilter&
     const SettingLine* line;
   };
   std::vector<Setting> settings;
+  std::vector<int> firstLine(kOptionCount, 0);
   for (const SettingLine& line : lines) {
     const size_t row = OptionIndex(line.name);
     if (row == kNoOption) {
       return UsageError(
           At(given.settingsFile, line.line, "there is no option --" + Printable(line.name)));
     }
-    if (!kOptionTable[row].inSettings) {
+    const OptionRow& option = kOptionTable[row];
+    const std::string named = "--" + line.name + ": ";
+    if (!option.inSettings) {
       return UsageError(At(given.settingsFile, line.line,
                            "--" + line.name + " cannot be set in a configuration file"));
+    }
+    // Each line is checked as its option checks a value, whether or not the
+    // run uses it: the command line's, another host's and one whose needs
+    // are not given alike.
+    if (firstLine[row] != 0) {
+      return UsageError(At(
+          given.settingsFile, line.line,
+          named + "given more than once (first on line " + std::to_string(firstLine[row]) + ")"));
+    }
+    firstLine[row] = line.line;
+    if (!TakesValue(option)) {
+      if (line.value != "true" && line.value != "false") {
+        return UsageError(
+            At(given.settingsFile, line.line, "--" + line.name + " takes true or false"));
+      }
+    } else if (line.value.empty()) {
+      return UsageError(At(given.settingsFile, line.line, named + "the value is empty"));
+    } else {
+      Options checked;
+      if (Status stored = StoreValue(option, line.value, checked); !stored) {
+        return Within(At(given.settingsFile, line.line, named), stored.error());
+      }
     }
     settings.push_back(Setting{row, &line});
   }
@@ -155,13 +181,7 @@ Status ApplySettings(const std::vector<SettingLine>& lines, const SettingFilter&
     const SettingLine& line = *setting.line;
     if (given.Given(setting.row) || !applies(setting.row, given)) continue;
     const bool takesValue = TakesValue(kOptionTable[setting.row]);
-    if (!takesValue) {
-      if (line.value != "true" && line.value != "false") {
-        return UsageError(
-            At(given.settingsFile, line.line, "--" + line.name + " takes true or false"));
-      }
-      if (line.value == "false") continue;
-    }
+    if (!takesValue && line.value == "false") continue;
     given[setting.row] = GivenOption{1, takesValue ? line.value : std::string(), line.line};
   }
   return {};

@@ -1,8 +1,9 @@
 // The settings file: any long option the table lets the file set, as a
-// "name = value" line. The command line wins over the file, and a line for
-// an option the chosen run does not use (one for another host, or one whose
-// needs are not given) is passed over, so one file can serve the window, the
-// terminal and headless runs alike.
+// "name = value" line, read as the command line is read. The command line
+// wins over the file, and a line for an option the chosen run does not use
+// (one for another host, or one whose needs are not given) is passed over:
+// checked as the command line would check it, then not used, so one file can
+// serve the window, the terminal and headless runs alike.
 //
 // The format: UTF-8 (a byte order mark is skipped); blank lines, and comments
 // from a "#" or ";" that begins the line or follows a space; a value is the
@@ -58,9 +59,10 @@ using SettingFilter = std::function<bool(size_t row, const GivenOptions& given)>
 // Gives each setting to its option in `given`, in the table's order (whether
 // one applies can depend on another: the host, the key script), unless the
 // command line gave it or it does not apply; a flag set to false is left as it
-// is, and the first line for an option is the one that counts. Refuses, as
-// "NAME:LINE: why" (NAME: given.settingsFile), a setting that names no option
-// the file may set, or a flag's value other than true or false.
+// is. Every line is checked first, whether the run uses it or not: refused, as
+// "NAME:LINE: why" (NAME: given.settingsFile), are a setting that names no
+// option the file may set, an option set twice, a flag's value other than
+// true or false, and a value its option refuses.
 Status ApplySettings(const std::vector<SettingLine>& lines, const SettingFilter& applies,
                      GivenOptions& given);
 

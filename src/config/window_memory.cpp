@@ -82,7 +82,9 @@ Status WriteWindowMemory(const std::string& path, const WindowMemory& memory) {
                    error.message());
   }
   OutputFile file;
-  if (Status opened = file.Open(path, "the remembered window"); !opened) return opened;
+  if (Status opened = file.Open(path, "the remembered window", OtherFiles::Refuse); !opened) {
+    return opened;
+  }
   const std::string text = WindowMemoryText(memory);
   static_cast<void>(file.Write(text.data(), text.size()));
   return file.Commit();

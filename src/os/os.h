@@ -5,6 +5,7 @@
 // or an errno value returned, so the callers' messages stay as they were.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -102,7 +103,7 @@ bool OpenForWriting(int fd);
 // that a named pipe without a writer opens at once. -1 and errno.
 int OpenForReading(const std::string& path);
 // Waits until `fd`, which would have blocked, has something to read (or its
-// end, or an error).
+// end, or an error), or a stop signal came.
 void AwaitInput(int fd);
 
 // The folder a path is in and its last part ("x" -> ".", "x"). Windows takes
@@ -117,6 +118,15 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 size_t LastSeparator(std::string_view path);
 // Whether anything, a dangling link too, has the name `path`; errno when not.
 bool NameTaken(const std::string& path);
+// Where a write to `path` lands when `path` is a link that points at nothing
+// yet: the name it points at, through every link (a relative one from the
+// link's folder); `path` itself when it is no such link.
+std::string DanglingLinkEnd(const std::string& path);
+// `name` as names are compared in `folder`: as it is where names differ by
+// case; with its letters folded where the folder ignores case (Windows; a
+// case-insensitive folder on Linux); on Windows without the trailing dots
+// and spaces it drops.
+std::string NameAsCompared(const std::string& folder, std::string_view name);
 // Whether this user may make files in `folder`; errno when not.
 bool MayWriteIn(const std::string& folder);
 
@@ -178,14 +188,32 @@ bool GpuReachable();
 
 // --- Stop signals
 
-// Until EndStopSignals, what asks a program to end (SIGINT, SIGTERM, SIGHUP;
-// on Windows Ctrl+C as SIGINT, Ctrl+Break as SIGBREAK and closing the console,
-// logging off or shutting down as SIGTERM) only calls `onStop` with the
-// signal's number, from a signal handler or the console's own thread: it may
-// only set a flag. A signal the program was started with ignored (nohup's
-// SIGHUP) stays ignored.
+// Until EndStopSignals, what asks a program to end (SIGINT, SIGTERM, SIGHUP,
+// and SIGPIPE, which a write to a reader that went away raises; on Windows
+// Ctrl+C as SIGINT, Ctrl+Break as SIGBREAK and closing the console, logging
+// off or shutting down as SIGTERM) only calls `onStop` with the signal's
+// number, from a signal handler or the console's own thread: it may only set
+// a flag. On POSIX systems it also makes StopWakeFd readable. A write to a
+// reader that went away fails with EPIPE. A signal the program was started
+// with ignored (nohup's SIGHUP) stays ignored.
 void BeginStopSignals(void (*onStop)(int signal));
 void EndStopSignals();
+// The first stop signal that came since BeginStopSignals, or 0: a read that
+// waits on input (a key script on standard input) gives up once one came.
+int StopSignalPending();
+// Readable once a stop signal came, until DrainStopWake; -1 on Windows.
+int StopWakeFd();
+void DrainStopWake();
+// The signal a write to a reader that went away stands for: SIGPIPE; on
+// Windows, which has none, its POSIX number, so that the status tells it.
+#ifdef _WIN32
+inline constexpr int kReaderGoneSignal = 13;
+#else
+inline constexpr int kReaderGoneSignal = SIGPIPE;
+#endif
+// Whether a write that just failed with `error` found its reader gone: EPIPE;
+// on Windows also the runtime's EINVAL for a pipe closed or being closed.
+bool ReaderGone(int error);
 // Ends the process by `signal` as it would have ended had the signal not been
 // caught (whoever sent it sees it: a shell stops its script after Ctrl-C);
 // returns 128 + its number, the shell's way of telling it, should the process

@@ -1,7 +1,11 @@
 // The operating system's services on POSIX systems (Linux, the BSDs).
 #include <dirent.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#endif
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,10 +48,19 @@ FileFacts FactsOf(const struct stat& st) {
 }
 
 void (*gOnStop)(int) = nullptr;
+int gWake[2] = {-1, -1};  // the self-pipe: read end, write end
+volatile sig_atomic_t gPending = 0;
 extern "C" void OnStopSignal(int signal) {
+  const int savedErrno = errno;
+  if (gPending == 0) gPending = signal;
   if (gOnStop != nullptr) gOnStop(signal);
+  const auto byte = static_cast<unsigned char>(signal);
+  if (gWake[1] >= 0) {
+    [[maybe_unused]] const ssize_t ignored = write(gWake[1], &byte, 1);
+  }
+  errno = savedErrno;
 }
-constexpr std::array<int, 3> kStopSignals = {SIGINT, SIGTERM, SIGHUP};
+constexpr std::array<int, 4> kStopSignals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 std::array<struct sigaction, kStopSignals.size()> gOldActions{};
 
 }  // namespace
@@ -121,7 +134,7 @@ int OpenForReading(const std::string& path) {
 
 void AwaitInput(int fd) {
   pollfd in{fd, POLLIN, 0};
-  while (poll(&in, 1, -1) < 0 && errno == EINTR) {
+  while (poll(&in, 1, -1) < 0 && errno == EINTR && gPending == 0) {
   }
 }
 
@@ -153,6 +166,46 @@ size_t LastSeparator(std::string_view path) { return path.rfind('/'); }
 bool NameTaken(const std::string& path) {
   struct stat st {};
   return lstat(path.c_str(), &st) == 0;
+}
+
+std::string DanglingLinkEnd(const std::string& path) {
+  std::string end = path;
+  // As many links as the system itself follows in one path.
+  constexpr int kMostLinks = 40;
+  for (int i = 0; i < kMostLinks; ++i) {
+    struct stat st {};
+    if (lstat(end.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return end;
+    if (stat(end.c_str(), &st) == 0) return path;  // it points at a file
+    std::array<char, PATH_MAX> target{};
+    const ssize_t length = readlink(end.c_str(), target.data(), target.size() - 1);
+    if (length <= 0) return end;
+    std::string next(target.data(), static_cast<size_t>(length));
+    if (next.front() != '/') {
+      std::string folder, name;
+      SplitPath(end, folder, name);
+      next = JoinPath(folder, next);
+    }
+    end = std::move(next);
+  }
+  return end;
+}
+
+std::string NameAsCompared(const std::string& folder, std::string_view name) {
+  std::string compared(name);
+#if defined(__linux__) && defined(FS_CASEFOLD_FL)
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  long flags = 0;  // NOLINT(google-runtime-int): the ioctl's type
+  const bool folds = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL);
+  if (fd >= 0) close(fd);
+  if (folds) {
+    for (char& c : compared) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+#else
+  static_cast<void>(folder);
+#endif
+  return compared;
 }
 
 bool MayWriteIn(const std::string& folder) { return access(folder.c_str(), W_OK) == 0; }
@@ -273,12 +326,18 @@ bool GpuReachable() {
 
 void BeginStopSignals(void (*onStop)(int signal)) {
   gOnStop = onStop;
+  // Made once and kept: a handler may still be running when a run ends.
+  if (gWake[0] < 0 && pipe2(gWake, O_NONBLOCK | O_CLOEXEC) != 0) gWake[0] = gWake[1] = -1;
+  DrainStopWake();
+  gPending = 0;
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   for (size_t i = 0; i < kStopSignals.size(); ++i) {
     sigaction(kStopSignals[i], nullptr, &gOldActions[i]);
-    if (gOldActions[i].sa_handler == SIG_IGN) continue;
+    // An ignored SIGPIPE is taken all the same: a write to a reader that
+    // went away fails either way, and the run ends by it.
+    if (gOldActions[i].sa_handler == SIG_IGN && kStopSignals[i] != SIGPIPE) continue;
     sigaction(kStopSignals[i], &action, nullptr);
   }
 }
@@ -288,6 +347,18 @@ void EndStopSignals() {
     sigaction(kStopSignals[i], &gOldActions[i], nullptr);
   }
 }
+
+int StopSignalPending() { return gPending; }
+
+int StopWakeFd() { return gWake[0]; }
+
+void DrainStopWake() {
+  unsigned char bytes[64];
+  while (gWake[0] >= 0 && read(gWake[0], bytes, sizeof bytes) > 0) {
+  }
+}
+
+bool ReaderGone(int error) { return error == EPIPE; }
 
 int EndBySignal(int signal) {
   struct sigaction fallback {};

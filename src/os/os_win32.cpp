@@ -11,6 +11,7 @@
 #include <shlobj.h>
 #include <winternl.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -166,8 +167,11 @@ void HoldStream(int fd, bool console) {
 }
 
 void (*gOnStop)(int) = nullptr;
+std::atomic<int> gPending = 0;  // set by the console's thread
 
 void Stop(int signal) {
+  int none = 0;
+  gPending.compare_exchange_strong(none, signal);
   if (gOnStop != nullptr) gOnStop(signal);
 }
 
@@ -395,6 +399,17 @@ bool NameTaken(const std::string& path) {
   return false;
 }
 
+// Windows' own links are followed by the system where they point somewhere;
+// one that points at nothing is written as a name of its own.
+std::string DanglingLinkEnd(const std::string& path) { return path; }
+
+std::string NameAsCompared(const std::string&, std::string_view name) {
+  std::wstring wide = Widen(name);
+  while (!wide.empty() && (wide.back() == L'.' || wide.back() == L' ')) wide.pop_back();
+  if (!wide.empty()) CharUpperBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+  return Narrow(wide);
+}
+
 bool MayWriteIn(const std::string& folder) {
   // Windows' own rules (ACLs) decide at the write; a read-only folder's
   // attribute does not stop files being made in it.
@@ -502,10 +517,24 @@ bool GpuReachable() {
 
 void BeginStopSignals(void (*onStop)(int signal)) {
   gOnStop = onStop;
+  gPending = 0;
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
 void EndStopSignals() { SetConsoleCtrlHandler(OnConsoleEvent, FALSE); }
+
+int StopSignalPending() { return gPending; }
+
+int StopWakeFd() { return -1; }
+
+void DrainStopWake() {}
+
+bool ReaderGone(int error) {
+  if (error == EPIPE) return true;
+  const DWORD why = GetLastError();
+  return error == EINVAL &&
+         (why == ERROR_NO_DATA || why == ERROR_BROKEN_PIPE || why == ERROR_PIPE_NOT_CONNECTED);
+}
 
 int EndBySignal(int signal) { return 128 + signal; }
 

@@ -108,7 +108,9 @@ Status DiskFiles::EndCaptures(const Picture& picture, int64_t now) {
     captures_->Drain();
     captureKeys_->Poll(now);
   }
-  captures_->StopRecording(picture, now);
+  // A trace that could not be written (its reader went away) leaves the
+  // run's other outputs out: the recording too.
+  captures_->StopRecording(picture, now, !trace_.Failed());
   captures_->Drain();
   Status ended;
   for (CaptureNotice notice; captures_->TakeNotice(notice);) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/printable_text.h"
+#include "os/os.h"
 #include "picture/cursor_blink.h"
 #include "platform/replay/key_recorder.h"
 #include "session/session_files.h"
@@ -242,7 +243,12 @@ Result<RunEnd> Session::Finish(Host& host, DemoEnd end, bool failed) {
     done = host.WriteFarewell(shown, elsewhere ? stderr : stdout);
   }
   if (done && !failed && files_) done = files_->Commit();
-  if (!done) return tl::unexpected(done.error());
+  if (!done) {
+    // An output whose reader went away raised SIGPIPE: the run ends by it.
+    Error error = done.error();
+    if (host.StopSignal() == os::kReaderGoneSignal) error.signal = host.StopSignal();
+    return tl::unexpected(std::move(error));
+  }
   return RunEnd{host.StopSignal()};
 }
 

@@ -301,15 +301,28 @@ TEST_F(CommandLineTest, SettingsFillWhatTheCommandLineLeaves) {
       {"keys = \"my flight.keys\" # mine\n", {}, [](Options& o) { o.keysFile = "my flight.keys"; }},
       {"keys = 'say \"hi\".keys'\n", {}, [](Options& o) { o.keysFile = "say \"hi\".keys"; }},
       {"keys = a#1.keys ; the first\n", {}, [](Options& o) { o.keysFile = "a#1.keys"; }},
-      {"keys = one.keys\nkeys = two.keys\n", {}, [](Options& o) { o.keysFile = "one.keys"; }},
+      {"keys = one.keys\nkeys = two.keys\n",
+       {},
+       {},
+       "2: --keys: given more than once (first on line 1)"},
       {"cells = sextant\n",
        {},
        [](Options& o) {
          o.cells = Options::CellChoice::Sextant;
          o.cellsGiven = true;
        }},
-      // A value the run does not use is not checked.
-      {"scale = abc\nfullscreen = maybe\n", {"--headless"}, [](Options&) {}},
+      // A value the run does not use (another host's, one the command line
+      // sets too) is checked all the same, then passed over.
+      {"scale = 3\nfullscreen = true\n", {"--headless"}, [](Options&) {}},
+      {"scale = abc\n",
+       {"--headless"},
+       {},
+       "1: --scale: \"abc\" is not a whole number from 1 to 8"},
+      {"fullscreen = maybe\n", {"--headless"}, {}, "1: --fullscreen takes true or false"},
+      {"frames = 9\nscale = 0\n",
+       {"--window", "--scale", "2"},
+       {},
+       "2: --scale: \"0\" is not a whole number from 1 to 8"},
       {"scale = abc\n", {"--window"}, {}, "1: --scale: \"abc\" is not a whole number from 1 to 8"},
       {"fullscreen = maybe\n", {}, {}, "1: --fullscreen takes true or false"},
       {"frmaes = 4\n", {}, {}, "1: there is no option --frmaes"},

@@ -81,15 +81,18 @@ TEST(ApplySettings, RefusesWhatTheFileMayNotSet) {
   }
 }
 
-TEST(ApplySettings, TakesTheFirstLineOfAnOptionInTheTablesOrder) {
+TEST(ApplySettings, TakesEachLineInTheTablesOrderAndRefusesAnOptionSetTwice) {
   GivenOptions given;
   // The host below the frame limit still counts for it.
-  ASSERT_EQ(Applied("frames = 12\nframes = 13\nheadless = true\nverbose = false\n", given), "");
+  ASSERT_EQ(Applied("frames = 12\nheadless = true\nverbose = false\n", given), "");
   const GivenOption& frames = given[OptionIndex("frames")];
   EXPECT_EQ(frames.value, "12");
   EXPECT_EQ(frames.settingsLine, 1);
-  EXPECT_EQ(given[OptionIndex("headless")].settingsLine, 3);
+  EXPECT_EQ(given[OptionIndex("headless")].settingsLine, 2);
   EXPECT_FALSE(given.Given(OptionIndex("verbose")));
+  GivenOptions twice;
+  EXPECT_EQ(Applied("frames = 12\nheadless = true\nframes = 13\n", twice),
+            "my.conf:3: --frames: given more than once (first on line 1)");
 }
 
 }  // namespace

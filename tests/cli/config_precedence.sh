@@ -47,6 +47,34 @@ err=$("$orbilux" --headless --config "$dir/none.conf" 2>&1 > /dev/null)
 [ $? -eq 2 ] || fail "a missing --config did not exit 2"
 grep -q "none.conf: No such file" <<< "$err" || fail "missing file said: $err"
 
+# A line is checked as the command line checks its option, whether or not
+# the run uses it: set on the command line too, for another host, or twice.
+# check_refused FILE-TEXT WANT-MESSAGE-AFTER-FILE: refused with 2 on every host.
+check_refused() {
+  printf '%s\n' "$1" > "$dir/refused.conf"
+  local host err
+  for host in "--headless --frames 5" "--window --frames 5" "--terminal --frames 5"; do
+    # shellcheck disable=SC2086 # the host's words
+    err=$("$orbilux" $host --config "$dir/refused.conf" 2>&1 > /dev/null < /dev/null)
+    [ $? -eq 2 ] || fail "$host with \"$1\": not exit 2 ($err)"
+    [ "$err" = "orbilux: $dir/refused.conf:$2" ] || fail "$host with \"$1\" said: $err"
+  done
+}
+check_refused 'frames = bogus' '1: --frames: "bogus" is not a whole number from 0 to 1000000000'
+check_refused $'frames = 5\nframes = 6' '2: --frames: given more than once (first on line 1)'
+check_refused $'uncapped = true\n\nuncapped = false' \
+  '3: --uncapped: given more than once (first on line 1)'
+check_refused 'cells = bogus' '1: --cells: "bogus" is not one of braille, sextant, halfblock, ascii, pixels'
+check_refused 'scale = 0' "1: --scale: $("$orbilux" --window --scale 0 2>&1 | sed 's/^orbilux: --scale: //')"
+check_refused 'frames =' '1: --frames: the value is empty'
+check_refused 'pause-unfocused = maybe' '1: --pause-unfocused takes true or false'
+
+# A good line for another host, or for an option whose needs are not given,
+# is passed over: checked, then not used.
+printf 'cells = ascii\nscale = 3\nloop = true\n' > "$dir/others.conf"
+[ "$(frames --frames 2 --config "$dir/others.conf")" -eq 2 ] ||
+  fail "the other hosts' settings were not passed over"
+
 "$orbilux" --headless --frames 7 --write-config > "$dir/written.conf" || fail "--write-config"
 grep -q '^frames=7$' "$dir/written.conf" || fail "written settings lack frames=7"
 rm "$XDG_CONFIG_HOME/orbilux/orbilux.conf"

@@ -49,7 +49,8 @@ printf 'frames = 4\n' > home/.config/orbilux/orbilux.conf
 
 # What the cases are given.
 mkdir -p dirconf/orbilux/orbilux.conf rel/orbilux/orbilux.conf dirstate/orbilux/window.conf
-mkdir -p zerostate/orbilux mine/orbilux emptied/orbilux
+mkdir -p zerostate/orbilux mine/orbilux emptied/orbilux fifostate/orbilux
+mkfifo fifostate/orbilux/window.conf
 ln -s /dev/zero zerostate/orbilux/window.conf
 mkfifo fifo
 printf '\e]0;pwned\a\e[31m = 1\n' > escape.conf
@@ -194,7 +195,8 @@ X|0|64||orbilux: cannot make the folder /proc/\\x1B]0;pwned\\x07: No such file o
 -|0|64|dirstate/orbilux/window.conf|orbilux: the remembered window is left out: cannot read $w/dirstate/orbilux/window.conf: it is a directory|XDG_STATE_HOME=$w/dirstate orbilux --window --remember-window --write-config|grep -qx 'remember-window=true' out
 -|0|64|zerostate/orbilux/window.conf|orbilux: the remembered window is left out: cannot read $w/zerostate/orbilux/window.conf: it is a device|XDG_STATE_HOME=$w/zerostate orbilux --window --remember-window --write-config|
 X|0|64|dirstate/orbilux/window.conf|orbilux: the remembered window is left out: cannot read $w/dirstate/orbilux/window.conf: it is a directory\norbilux: cannot write the remembered window $w/dirstate/orbilux/window.conf: Is a directory|XDG_STATE_HOME=$w/dirstate in_window 'x q' --remember-window|grep -qx 'See ya later!' out
-X|0|64|zerostate/orbilux/window.conf|orbilux: the remembered window is left out: cannot read $w/zerostate/orbilux/window.conf: it is a device|XDG_STATE_HOME=$w/zerostate in_window 'x q' --remember-window|
+X|0|64|zerostate/orbilux/window.conf|orbilux: the remembered window is left out: cannot read $w/zerostate/orbilux/window.conf: it is a device\norbilux: cannot write the remembered window $w/zerostate/orbilux/window.conf: it is a device|XDG_STATE_HOME=$w/zerostate in_window 'x q' --remember-window|
+X|0|64|fifostate/orbilux/window.conf|orbilux: the remembered window is left out: cannot read $w/fifostate/orbilux/window.conf: it is a named pipe\norbilux: cannot write the remembered window $w/fifostate/orbilux/window.conf: it is a named pipe|XDG_STATE_HOME=$w/fifostate in_window 'x q' --remember-window|grep -qx 'See ya later!' out
 # A relative base directory names no folder: it is ignored.
 -|0|64|rel/orbilux/orbilux.conf home/.config/orbilux/orbilux.conf||XDG_CONFIG_HOME=rel orbilux --headless --trace t.jsonl|[ "\$(wc -l < t.jsonl)" = 4 ]
 -|0|64|dirstate/orbilux/window.conf||XDG_STATE_HOME=dirstate orbilux --window --remember-window --write-config|

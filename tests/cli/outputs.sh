@@ -18,6 +18,12 @@ ln quit.keys hard.gif
 ln -s quit.keys soft.png
 echo "earlier trace" > keep.jsonl
 echo "earlier picture" > keep.png
+# Links that point at nothing yet: an output written through one lands where
+# it points, so it is that name.
+mkdir sub
+ln -s later.png dangling.png
+ln -s sub/later.gif deep.gif
+ln -s dangling.png twice.png
 snapshot() { cat quit.keys keep.jsonl keep.png | md5sum; }
 before=$(snapshot)
 
@@ -52,6 +58,10 @@ done <<CASES
 2|orbilux: --screenshot: "./x.png" is the same file as --trace|$run --trace x.png --screenshot ./x.png
 2|orbilux: --record: "$dir/x.gif" is the same file as --trace|$run --trace x.gif --record "$dir/x.gif"
 2|orbilux: --trace: "keep.jsonl" is the same file as standard output|$run --trace keep.jsonl >> keep.jsonl
+2|orbilux: --record: "sub/../x.gif" is the same file as --trace|$run --trace x.gif --record sub/../x.gif
+2|orbilux: --record-keys: "later.png" is the same file as --screenshot|$run --screenshot dangling.png --record-keys later.png
+2|orbilux: --record-keys: "twice.png" is the same file as --screenshot|$run --screenshot later.png --record-keys twice.png
+2|orbilux: --record: "deep.gif" is the same file as --trace|$run --record deep.gif --trace ./sub/later.gif
 2|orbilux: --keys: "quit.keys" is the same file as standard output|$run >> quit.keys
 2|orbilux: --screenshot: --trace already writes to standard output|$run --trace - --screenshot /dev/stdout
 1|orbilux: cannot write the recording /nonexistent/x.gif: No such file or directory|$run --trace keep.jsonl --screenshot keep.png --record /nonexistent/x.gif
@@ -121,6 +131,30 @@ done <<CASES
 2|orbilux: cannot read the key script fifo: it is a named pipe|fifo
 2|orbilux: cannot read the key script .: it is a directory|.
 CASES
+
+# In a folder that ignores case, two names not made yet that differ only in
+# case are one file. Such a folder is made where the kernel and this user
+# can (a case-folding tmpfs, a folder marked +F).
+mkdir folded
+if mount -t tmpfs -o casefold tmpfs folded 2> /dev/null; then
+  if mkdir folded/d && chattr +F folded/d 2> /dev/null; then
+    check 2 'orbilux: --record-keys: "folded/d/T.JSONL" is the same file as --trace' \
+      "$run --trace folded/d/t.jsonl --record-keys folded/d/T.JSONL"
+  else
+    echo "no case-insensitive folder on this tmpfs: its case is skipped"
+  fi
+  umount folded
+else
+  echo "no case-folding tmpfs here: the case-insensitive folder's case is skipped"
+fi
+rmdir folded
+
+# An output named by a link that points at nothing yet is made where the
+# link points; the link stays a link.
+"$orbilux" --headless --keys quit.keys --screenshot twice.png > /dev/null || fail "a screenshot through links"
+[ -L twice.png ] && [ -L dangling.png ] && [ -f later.png ] && [ ! -L later.png ] ||
+  fail "the screenshot was not made where the links point"
+rm -f later.png
 
 # Endless input: refused once past the bound, a key script's (64 MiB) and a
 # link's (1 MiB).

@@ -6,9 +6,9 @@
 # two names refused; a full disk; an output that exists replaced; the
 # settings file read from %APPDATA%\orbilux. Run alone (it writes the
 # prefix's settings file).
-#   windows_program.sh WINE_RUN PROGRAM.exe SOURCE_DIR WORK_DIR
+#   windows_program.sh WINE_RUN PROGRAM.exe SOURCE_DIR WORK_DIR CONSOLE_STOP.exe
 set -uo pipefail
-wine_run=$1 program=$2 source=$3 work=$4
+wine_run=$1 program=$2 source=$3 work=$4 console_stop=$5
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work" || exit 1
@@ -82,6 +82,16 @@ for other in FLIGHT.KEYS '.\flight.keys' "$(cd "$work" && pwd)/flight.keys"; do
     grep -q "is the same file as the key script" err
 done
 check "the key script was left alone" cmp flight.keys "$keys"
+# Two outputs neither of which exists yet are one file however they are
+# spelled: in another case, with a trailing dot or space.
+for pair in "T.jsonl t.jsonl" "t.jsonl T.JSONL." "t.jsonl t.jsonl%20" ".\\x\\..\\t.jsonl t.jsonl"; do
+  read -r first second <<<"$pair"
+  second=${second//%20/ }
+  mkdir -p x
+  run out err --headless --frames 5 --trace "$first" --record-keys "$second"
+  check "--trace $first --record-keys \"$second\": one file, refused with 2" \
+    bash -c "test $status = 2 && grep -q 'is the same file as --trace' err && ! ls t.jsonl T.jsonl 2>/dev/null"
+done
 run out err --headless --keys flight.keys --frames 10 --record-keys other.keys
 check "another file is not the key script" test "$status" = 0 -a -s other.keys
 
@@ -125,6 +135,33 @@ if [[ -n $settings && $appdata == *'\'* ]]; then
 else
   check "the prefix has an %APPDATA% ($appdata)" false
 fi
+
+# A reader that goes away: the output to it cannot be completed, so no other
+# is put in place, and the status says the run was cut (128 + SIGPIPE).
+for output in --trace --record; do
+  mkdir -p cut && rm -f cut/*
+  status=0
+  "$wine_run" "$program" --headless --config NUL --frames 100000000 "$output" - \
+    --screenshot 'cut\s.png' --record-keys 'cut\k.keys' 2>err | head -c 100 >/dev/null
+  status=${PIPESTATUS[0]}
+  check "$output - to a reader that went away: 141, nothing left" \
+    test "$status" = 141 -a -z "$(ls -A cut)"
+done
+
+# Ctrl+C at a console (script(1) gives Wine one) during a long headless run:
+# it ends with 128 + SIGINT, every output whole, no temporary file left.
+stopped=$work/stopped
+mkdir -p "$stopped"
+at=$("$wine_run" winepath -w "$stopped")
+timeout 120 script -qec "'$wine_run' '$console_stop' 4 '$("$wine_run" winepath -w "$program")' \
+  --headless --config NUL --frames 100000000 --trace '$at\t.jsonl' --screenshot '$at\s.png' \
+  --record '$at\r.gif' --record-keys '$at\k.keys'" "$work/console" >/dev/null 2>&1
+status=$?
+check "Ctrl+C at the console ends a headless run with 130 (status $status)" test "$status" = 130
+check "with its trace whole" bash -c "tail -n 1 '$stopped/t.jsonl' | grep -q '^{\"frame\":[0-9]*,.*}\$'"
+check "with its screenshot, recording and key script in place" \
+  test -s "$stopped/s.png" -a -s "$stopped/r.gif" -a -s "$stopped/k.keys"
+check "and no temporary file left" test -z "$(find "$stopped" -name '.*.??????')"
 
 echo "$checks checks, $failures failed"
 ((failures == 0))

@@ -17,7 +17,9 @@ namespace {
 Result<std::string> SaveScreenshot(const std::string& path, const Page& page, PictureAspect aspect,
                                    bool asNew) {
   OutputFile out;
-  if (Status opened = out.Open(path, "the screenshot"); !opened) {
+  // A capture's own name is a regular file or none.
+  const OtherFiles others = asNew ? OtherFiles::Refuse : OtherFiles::WriteInPlace;
+  if (Status opened = out.Open(path, "the screenshot", others); !opened) {
     return tl::unexpected(opened.error());
   }
   if (Status written = WritePalettePng(out, page, aspect); !written) {
@@ -95,10 +97,11 @@ void CaptureWorker::Frame(const Picture& picture, int64_t nanos) {
   lastMerged_ = false;
 }
 
-void CaptureWorker::StopRecording(const Picture& picture, int64_t nanos) {
+void CaptureWorker::StopRecording(const Picture& picture, int64_t nanos, bool keep) {
   if (!recording_) return;
   Job& job = *ClaimSlot(kSlots, true);
   job.kind = JobKind::Stop;
+  job.keep = keep;
   // A merged last frame would otherwise never be shown.
   job.hasPage = lastMerged_;
   job.pageNanos = lastMergedNanos_;
@@ -197,7 +200,8 @@ void CaptureWorker::Handle(Job& job) {
       recorder_ = std::make_unique<GifRecorder>(aspect_, GifTimeline::kLiveMinDelay);
       recordingPath_.assign(path, job.pathLength);
       recordingAsNew_ = job.asNew;
-      if (const Status opened = recorder_->Open(recordingPath_); !opened) {
+      const OtherFiles others = job.asNew ? OtherFiles::Refuse : OtherFiles::WriteInPlace;
+      if (const Status opened = recorder_->Open(recordingPath_, others); !opened) {
         recorder_.reset();
         Notify(true, opened.error().message);
         return;
@@ -218,6 +222,10 @@ void CaptureWorker::Handle(Job& job) {
       return;
     case JobKind::Stop: {
       if (!recorder_) return;
+      if (!job.keep) {
+        recorder_.reset();  // its temporary file goes with it
+        return;
+      }
       if (job.hasPage) recorder_->PresentPage(job.page, job.pageNanos);
       EndRecording(job.endNanos);
       return;

@@ -62,7 +62,9 @@ class CaptureWorker {
   // nothing.
   void Frame(const Picture& picture, int64_t nanos);
   // Ends the recording at `nanos`; `picture` is what is shown then.
-  void StopRecording(const Picture& picture, int64_t nanos);
+  // `keep` false: the run was cut, and the recording is left out, the file
+  // as it was.
+  void StopRecording(const Picture& picture, int64_t nanos, bool keep = true);
   bool Recording() const { return recording_; }
   // Saves what `picture` shows as a PNG at `path`.
   void Screenshot(const std::string& path, const Picture& picture, bool asNew = false);
@@ -83,6 +85,7 @@ class CaptureWorker {
     JobKind kind = JobKind::Frame;
     bool hasPage = false;
     bool asNew = false;     // Start, Screenshot: never replace a file
+    bool keep = true;       // Stop: put the recording in place
     int64_t pageNanos = 0;  // when the page was shown
     int64_t endNanos = 0;   // Stop: when the recording ends
     size_t pathLength = 0;

@@ -39,8 +39,11 @@ int GifRecorderOutput(GifFileType* gif, const uint8_t* bytes, int length) {
     return 0;
   }
   if (!recorder->output_.Write(bytes, static_cast<size_t>(length))) {
-    if (recorder->failure_.empty())
-      recorder->failure_ = recorder->output_.Outcome().error().message;
+    if (recorder->failure_.empty()) {
+      const Error error = recorder->output_.Outcome().error();
+      recorder->failure_ = error.message;
+      recorder->failureSignal_ = error.signal;
+    }
     return 0;
   }
   return length;
@@ -73,6 +76,10 @@ GifRecorder::~GifRecorder() {
   }
 }
 
+tl::unexpected<Error> GifRecorder::FailureError() const {
+  return tl::unexpected<Error>(Error{ErrorKind::Failure, failure_, failureSignal_});
+}
+
 tl::unexpected<Error> GifRecorder::WriteFailure(const char* what) {
   if (failure_.empty()) {
     failure_ = "cannot write the recording";
@@ -85,28 +92,28 @@ tl::unexpected<Error> GifRecorder::WriteFailure(const char* what) {
     failure_ += ": ";
     failure_ += what;
   }
-  return Failure(failure_);
+  return FailureError();
 }
 
 Status GifRecorder::Outcome() const {
-  if (!failure_.empty()) return Failure(failure_);
+  if (!failure_.empty()) return FailureError();
   return {};
 }
 
 Status GifRecorder::Commit() {
-  if (!failure_.empty()) return Failure(failure_);
+  if (!failure_.empty()) return FailureError();
   return output_.Commit();
 }
 
 Result<std::string> GifRecorder::CommitAsNew(
     const std::function<std::string(int attempt)>& nameFor) {
-  if (!failure_.empty()) return Failure(failure_);
+  if (!failure_.empty()) return FailureError();
   return output_.CommitAsNew(nameFor);
 }
 
-Status GifRecorder::Open(const std::string& path) {
+Status GifRecorder::Open(const std::string& path, OtherFiles others) {
   path_ = path;
-  if (Status opened = output_.Open(path, "the recording"); !opened) {
+  if (Status opened = output_.Open(path, "the recording", others); !opened) {
     failure_ = opened.error().message;
     return opened;
   }
@@ -224,7 +231,10 @@ Status GifRecorder::Finish(int64_t nanos) {
   gif_ = nullptr;
   if (closed == GIF_ERROR) WriteFailure(GifReason(error));
   const Status finished = output_.Finish();
-  if (failure_.empty() && !finished) failure_ = finished.error().message;
+  if (failure_.empty() && !finished) {
+    failure_ = finished.error().message;
+    failureSignal_ = finished.error().signal;
+  }
   return Outcome();
 }
 

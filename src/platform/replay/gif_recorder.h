@@ -69,7 +69,7 @@ class GifRecorder {
   ~GifRecorder();
 
   // Opens the output (see OutputFile) and writes the header.
-  Status Open(const std::string& path);
+  Status Open(const std::string& path, OtherFiles others = OtherFiles::WriteInPlace);
   // The same, with the bytes going to `sink`, which outlives the recorder.
   Status Open(ByteSink& sink);
   // What `picture` shows at clock time `nanos`, without its cursor.
@@ -106,7 +106,9 @@ class GifRecorder {
   OutputFile output_;
   ByteSink* sink_ = nullptr;  // instead of output_
   GifFileType* gif_ = nullptr;
-  std::string failure_;  // the first reason the file is incomplete
+  std::string failure_;    // the first reason the file is incomplete
+  int failureSignal_ = 0;  // its Error::signal (a reader that went away)
+  tl::unexpected<Error> FailureError() const;
   GifTimeline timeline_;
   std::unique_ptr<Page> held_, incoming_;
   std::unique_ptr<ChangeTracker> canvas_;  // from what the GIF shows so far

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/bounded_read.h"
 #include "common/printable_text.h"
 #include "os/os.h"
 
@@ -40,11 +41,15 @@ std::optional<Identity> RegularFileIdentity(const os::FileFacts& st) {
 std::optional<Identity> PathIdentity(const std::string& path) {
   if (const std::optional<os::FileFacts> st = os::PathFacts(path)) return RegularFileIdentity(*st);
   if (errno != ENOENT) return std::nullopt;
+  // A link that points at nothing yet is the name it points at.
+  const std::string end = os::DanglingLinkEnd(path);
+  if (end != path) return PathIdentity(end);
   std::string folder, name;
   os::SplitPath(path, folder, name);
   const std::optional<os::FileFacts> folderStat = os::PathFacts(folder);
   if (name.empty() || !folderStat) return std::nullopt;
-  return Identity{folderStat->id, name};
+  // "." and ".." name folders, which are no outputs; "x/../y" is y.
+  return Identity{folderStat->id, os::NameAsCompared(folder, name)};
 }
 
 // Writes all of `bytes` to `fd`, through interruptions and short writes.
@@ -72,21 +77,30 @@ bool NamesStandardOutput(std::string_view path) {
 
 OutputFile::~OutputFile() { Discard(); }
 
+void OutputFile::Fail(std::string_view why) {
+  if (failure_.empty())
+    failure_ = "cannot write " + what_ + " " + shownPath_ + ": " + std::string(why);
+}
+
 void OutputFile::Fail(int error) {
   if (failure_.empty()) {
+    readerGone_ = os::ReaderGone(error);
+    if (readerGone_) error = EPIPE;
     failure_ = "cannot write " + what_ + " " + shownPath_ + ": " + std::strerror(error);
   }
 }
 
 Status OutputFile::Outcome() const {
   if (failure_.empty()) return {};
-  return Failure(failure_);
+  return tl::unexpected<Error>(
+      Error{ErrorKind::Failure, failure_, readerGone_ ? os::kReaderGoneSignal : 0});
 }
 
-Status OutputFile::Open(const std::string& path, std::string_view what) {
+Status OutputFile::Open(const std::string& path, std::string_view what, OtherFiles others) {
   Discard();
   what_ = what;
   failure_.clear();
+  readerGone_ = false;
   used_ = 0;
   standardOutput_ = NamesStandardOutput(path);
   shownPath_ = standardOutput_ ? "to standard output" : PrintablePath(path);
@@ -101,8 +115,9 @@ Status OutputFile::Open(const std::string& path, std::string_view what) {
     return Outcome();
   }
 
-  // A link is followed, so that the file it points at is replaced, not it.
-  target_ = path;
+  // A link is followed, so that the file it points at is replaced, not it,
+  // or made where the link points at nothing yet.
+  target_ = os::DanglingLinkEnd(path);
   const std::optional<os::FileFacts> st = os::PathFacts(path);
   const bool exists = st.has_value();
   if (exists) {
@@ -110,6 +125,10 @@ Status OutputFile::Open(const std::string& path, std::string_view what) {
   }
   if (exists && st->kind == os::FileKind::Folder) {
     Fail(EISDIR);
+    return Outcome();
+  }
+  if (exists && st->kind != os::FileKind::Regular && others == OtherFiles::Refuse) {
+    Fail(NotRegularReason(st->kind));
     return Outcome();
   }
   if (exists && st->kind != os::FileKind::Regular) {

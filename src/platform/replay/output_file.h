@@ -23,6 +23,12 @@ namespace orbilux {
 // "-" and the names of standard output under /dev and /proc.
 bool NamesStandardOutput(std::string_view path);
 
+// What an output does with a name that is no regular file (a device, a named
+// pipe, a socket): one the command line named is written in place; a file the
+// program names itself (the remembered window, a capture) is refused, so that
+// nothing it writes on its own can wait for a reader.
+enum class OtherFiles { WriteInPlace, Refuse };
+
 class OutputFile {
  public:
   OutputFile() = default;
@@ -32,7 +38,8 @@ class OutputFile {
 
   // Prepares to write `path`; `what` names it in messages ("the trace").
   // A Failure says "cannot write WHAT PATH: why".
-  Status Open(const std::string& path, std::string_view what);
+  Status Open(const std::string& path, std::string_view what,
+              OtherFiles others = OtherFiles::WriteInPlace);
   bool IsOpen() const { return fd_ >= 0; }
   bool ToStandardOutput() const { return standardOutput_; }
 
@@ -58,6 +65,7 @@ class OutputFile {
  private:
   bool Flush();
   void Fail(int error);
+  void Fail(std::string_view why);
 
   int fd_ = -1;
   bool standardOutput_ = false;
@@ -66,6 +74,7 @@ class OutputFile {
   std::unique_ptr<std::array<char, 1 << 16>> buffer_;
   size_t used_ = 0;
   std::string failure_;
+  bool readerGone_ = false;  // the failure: a pipe's reader went away
 };
 
 // A file the run reads or writes, as the option that named it ("--keys").

@@ -37,6 +37,7 @@ class TraceWriter {
   // Puts the completed file in place of the one named.
   Status Commit() { return output_.Commit(); }
   bool IsOpen() const { return output_.IsOpen(); }
+  bool Failed() const { return output_.Failed(); }
   bool ToStandardOutput() const { return output_.ToStandardOutput(); }
 
  private:

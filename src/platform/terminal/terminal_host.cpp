@@ -19,6 +19,7 @@
 #include "common/printable_text.h"
 #include "options/option_table.h"
 #include "platform/host/host_clock.h"
+#include "platform/host/stop_signals.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/terminal/cell_choice.h"
 #include "platform/terminal/escape_timeout.h"
@@ -244,9 +245,10 @@ class TerminalHost final : public Host, private TerminalEventSink {
     int64_t until = deadline;
     const int64_t escape = input_.ExpiryTime();
     if (escape >= 0) until = until < 0 ? escape : std::min(until, escape);
-    std::array<pollfd, 3> fds{};
+    std::array<pollfd, 4> fds{};
     nfds_t count = 0;
     fds[count++] = {tty::SignalFd(), POLLIN, 0};
+    if (StopSignals::WakeFd() >= 0) fds[count++] = {StopSignals::WakeFd(), POLLIN, 0};
     if (!input_.Gone()) fds[count++] = {tty::InputFd(), POLLIN, 0};
     if (output_.Busy()) fds[count++] = {tty::OutputFd(), POLLOUT, 0};
     timespec timeout{};
@@ -283,8 +285,9 @@ class TerminalHost final : public Host, private TerminalEventSink {
   }
 
   void ServiceSignals() {
+    StopSignals::Drain();
+    if (StopSignalled()) Stop(StopSignalCaught());
     const SignalRequests asked = signals_.Take();
-    if (asked.stop != 0) Stop(asked.stop);
     if (asked.resize) resized_ = true;
     if (asked.suspend) suspendWanted_ = true;
     if (asked.resume) EnteredAgain(tty::Enter());
@@ -359,6 +362,7 @@ Result<RunEnd> RunTerminal(const Options& options) {
   settings.text = cells.text;
   settings.escapeTimeout = EscapeTimeoutNanos();
 
+  const StopSignals stopSignals;
   // Key scripts and output files are checked before the terminal is touched.
   Session session(options, std::make_unique<DiskFiles>(options));
   if (Status opened = session.Open(false); !opened) return tl::unexpected(opened.error());

@@ -11,11 +11,6 @@ SignalRequests TerminalSignals::Take() {
   SignalRequests requests;
   for (int signal = tty::TakeSignal(); signal != 0; signal = tty::TakeSignal()) {
     switch (signal) {
-      case SIGINT:
-      case SIGTERM:
-      case SIGHUP:
-        if (requests.stop == 0) requests.stop = signal;
-        break;
       case SIGWINCH: requests.resize = true; break;
       case SIGTSTP: requests.suspend = true; break;
       case SIGCONT:

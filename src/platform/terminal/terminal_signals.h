@@ -5,8 +5,8 @@
 namespace orbilux {
 
 // What the signals that came since the last look ask for.
+// The signals that stop the run are StopSignals' (platform/host).
 struct SignalRequests {
-  int stop = 0;          // SIGINT, SIGTERM or SIGHUP: the first that came; 0: none
   bool resize = false;   // SIGWINCH
   bool suspend = false;  // SIGTSTP
   bool resume = false;   // SIGCONT after a stop the program did not make itself

@@ -17,17 +17,15 @@
 namespace orbilux::tty {
 namespace {
 
-// Signals that end the run the ordinary way, through the self-pipe. Of them,
-// those that stop it (the first three) stay ignored where the program was
-// started with them ignored (nohup's SIGHUP).
-constexpr std::array<int, 6> kPipedSignals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
-constexpr size_t kStopSignals = 3;
+// Signals the host answers through the self-pipe. Those that stop the run
+// (SIGINT, SIGTERM, SIGHUP, SIGPIPE) are the hosts' shared StopSignals'.
+constexpr std::array<int, 3> kPipedSignals = {SIGWINCH, SIGTSTP, SIGCONT};
 // Signals after which the terminal is restored and the signal goes on: every
 // other one whose default action ends the process. One that was ignored when
 // the program started stays ignored.
-constexpr std::array<int, 16> kFatalSignals = {
-    SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,  SIGABRT, SIGQUIT, SIGTRAP,   SIGSYS,
-    SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+constexpr std::array<int, 15> kFatalSignals = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT,
+                                               SIGQUIT, SIGTRAP, SIGSYS,  SIGUSR1,   SIGUSR2,
+                                               SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
 // How long the restore may wait for the terminal to take it: a terminal that
 // stopped reading must not hold the program.
 constexpr int kLeaveTimeoutMillis = 300;
@@ -107,9 +105,7 @@ Status Open() {
   sigemptyset(&piped.sa_mask);
   piped.sa_flags = SA_RESTART;
   for (size_t i = 0; i < kPipedSignals.size(); ++i) {
-    sigaction(kPipedSignals[i], nullptr, &state.oldPiped[i]);
-    if (i < kStopSignals && state.oldPiped[i].sa_handler == SIG_IGN) continue;
-    sigaction(kPipedSignals[i], &piped, nullptr);
+    sigaction(kPipedSignals[i], &piped, &state.oldPiped[i]);
   }
   struct sigaction fatal {};
   fatal.sa_handler = OnFatalSignal;

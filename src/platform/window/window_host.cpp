@@ -16,6 +16,7 @@
 #include "platform/host/host_clock.h"
 #include "platform/host/pause_clock.h"
 #include "platform/host/quiet_stderr.h"
+#include "platform/host/stop_signals.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/replay/capture_names.h"
 #include "platform/window/capture_keys.h"
@@ -27,7 +28,6 @@
 #include "platform/window/sdl_session.h"
 #include "platform/window/window_events.h"
 #include "platform/window/window_identity.h"
-#include "platform/window/window_signals.h"
 #include "platform/window/window_stats.h"
 #include "session/disk_files.h"
 #include "session/host.h"
@@ -340,13 +340,13 @@ Result<RunEnd> RunWindow(const Options& options) {
   // Without a display named, SDL would probe its way to a driver that draws
   // nowhere, unless one is asked for by name.
   if (!DisplayNamed() && std::getenv("SDL_VIDEODRIVER") == nullptr) return UsageError(kNoDisplay);
+  const StopSignals signals;
   // Key scripts and output files are checked before a window opens.
   Session session(options, std::make_unique<DiskFiles>(options));
   if (Status opened = session.Open(false); !opened) return tl::unexpected(opened.error());
   OpenedWindow opened(options.verbose);
   if (Status up = opened.Open(options); !up) return tl::unexpected(up.error());
   const double hz = RetraceRateFor(opened.Window(), options);
-  const StopSignals signals;
   WindowHost host(opened.Window(), opened.Drawing(), options.pauseUnfocused);
   session.EnableCaptureKeys(CaptureFolderFor(options), opened.Quiet().Messages());
   const DemoEnd end = session.Run(host, PcSettings{hz, options.uncapped});

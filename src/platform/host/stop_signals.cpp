@@ -1,4 +1,4 @@
-#include "platform/window/window_signals.h"
+#include "platform/host/stop_signals.h"
 
 #include <atomic>
 
@@ -24,6 +24,10 @@ StopSignals::StopSignals() {
 }
 
 StopSignals::~StopSignals() { os::EndStopSignals(); }
+
+int StopSignals::WakeFd() { return os::StopWakeFd(); }
+
+void StopSignals::Drain() { os::DrainStopWake(); }
 
 int StopSignalCaught() { return gStopSignal; }
 
