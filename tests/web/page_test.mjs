@@ -821,9 +821,10 @@ const cases = {
                      nativeScreenshot(script, frames, 'pad'), 'the flight the pad typed');
   },
 
-  // The retrace is paced at 70 Hz from the clock: 70 presents a second.
+  // ?refresh=70 keeps the VGA card's rate, paced from the clock: 70
+  // presents a second whatever the display's rate.
   async pace({ page, url }) {
-    await page.goto(url);
+    await page.goto(`${url}?refresh=70`);
     await waitForTitle(page);
     await page.keyboard.press('Space');
     await page.keyboard.press('ArrowLeft');
@@ -834,6 +835,43 @@ const cases = {
     const rate = (end[0] - start[0]) / ((end[1] - start[1]) / 1000);
     console.log(`presents per second: ${rate.toFixed(2)}`);
     check(Math.abs(rate - 70) <= 3, `${rate.toFixed(2)} presents per second, not 70 +/- 3`);
+  },
+
+  // By default the retrace follows the display (60 Hz stays 60, 144 gives
+  // 72): the program presents in the display's frames, one picture a frame,
+  // so that every picture presented is drawn and in a frame of its own.
+  async follows_display({ page, url }) {
+    await page.goto(url);
+    await waitForTitle(page);
+    await page.keyboard.press('Space');
+    await page.keyboard.press('ArrowLeft');  // the craft turns: every picture differs
+    await waitForFrame(page, 10);
+    // At each of the display's frames for three seconds: its time, the
+    // pictures presented and those drawn on the canvas so far.
+    const seen = await page.evaluate(() => new Promise((resolve) => {
+      const samples = [];
+      const step = (time) => {
+        samples.push([time, Module._orbilux_figure(0), Module.orbilux.pictures]);
+        if (time - samples[0][0] < 3000) requestAnimationFrame(step);
+        else resolve(samples);
+      };
+      requestAnimationFrame(step);
+    }));
+    const first = seen[0], last = seen[seen.length - 1];
+    const seconds = (last[0] - first[0]) / 1000;
+    const displayHz = (seen.length - 1) / seconds;
+    check(Math.abs(displayHz - 60) <= 3,
+          `the display runs at ${displayHz.toFixed(2)} Hz, not the 60 Hz this case is for`);
+    const presents = last[1] - first[1], drawn = last[2] - first[2];
+    console.log(`${(presents / seconds).toFixed(2)} presents and ${(drawn / seconds).toFixed(2)} ` +
+                `pictures drawn a second on a ${displayHz.toFixed(2)} Hz display`);
+    check(Math.abs(presents / seconds - displayHz) <= 3,
+          `${(presents / seconds).toFixed(2)} presents a second on a ` +
+          `${displayHz.toFixed(2)} Hz display`);
+    check(presents === drawn, `${presents} pictures presented but ${drawn} drawn`);
+    const crowded = seen.slice(1).filter((sample, i) => sample[1] - seen[i][1] > 1);
+    check(crowded.length === 0,
+          `${crowded.length} of the display's frames had more than one picture presented`);
   },
 
   // ?refresh= asks for another rate, or the display's; a bad one is said so
