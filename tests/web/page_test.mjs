@@ -446,6 +446,37 @@ const cases = {
                      nativeScreenshot(long, 20000, 'long'), 'frame 20000 of a long flight');
   },
 
+  // The program comes with WebAssembly's SIMD where the browser runs it, and
+  // without where it does not: either flies the native flight's frame.
+  async without_simd({ page, url, browser }) {
+    const wasmFetched = (target) => {
+      const names = [];
+      target.on('request', (request) => {
+        const name = new URL(request.url()).pathname.split('/').pop();
+        if (name.endsWith('.wasm')) names.push(name);
+      });
+      return names;
+    };
+    const expected = nativeScreenshot(kFlight, 300, 'flight');
+    const withSimd = wasmFetched(page);
+    checkSamePicture(await testModePicture(page, url, 300, nativeLink(kFlight)), expected,
+                     'frame 300 of the flight, with SIMD');
+    check(JSON.stringify(withSimd) === '["index.simd.wasm"]',
+          `a browser with SIMD fetched ${JSON.stringify(withSimd)}`);
+    const plain = await browser.newPage();
+    // A browser without SIMD refuses a module that uses it.
+    await plain.evaluateOnNewDocument(() => {
+      const validate = WebAssembly.validate;
+      WebAssembly.validate = (bytes) => !new Uint8Array(bytes).includes(0xfd) &&
+                                        validate.call(WebAssembly, bytes);
+    });
+    const withoutSimd = wasmFetched(plain);
+    checkSamePicture(await testModePicture(plain, url, 300, nativeLink(kFlight)), expected,
+                     'frame 300 of the flight, without SIMD');
+    check(JSON.stringify(withoutSimd) === '["index.wasm"]',
+          `a browser without SIMD fetched ${JSON.stringify(withoutSimd)}`);
+  },
+
   // A parameter of the address is checked as its option on the command line:
   // refused with the same message, and the test mode keeps to its default.
   async refused_parameters({ page, url }) {
@@ -1072,7 +1103,8 @@ const cases = {
     check(names.length === 1 && names[0].startsWith(`orbilux-${nativeVersion()}-`),
           `the caches are ${names}`);
     const kept = stored[names[0]].sort();
-    const site = ['index.html', 'index.js', 'index.wasm', 'capture.js', 'capture.wasm', 'icon.svg',
+    const site = ['index.html', 'index.js', 'index.wasm', 'index.simd.wasm', 'capture.js',
+                  'capture.wasm', 'icon.svg',
                   'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png',
                   'apple-touch-icon.png'];
     const expected = site.map((name) => url + name).sort();

@@ -358,6 +358,17 @@
     });
   }];
 
+  // The site has the program twice: index.simd.wasm finds what changed with
+  // WebAssembly's SIMD, index.wasm without, for a browser that has none. A
+  // module of one SIMD function tells which this browser runs.
+  var kSimdProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
+                                   10, 8, 1, 6, 0, 65, 0, 253, 15, 11]);
+  if (isSite && WebAssembly.validate(kSimdProbe)) {
+    Module.locateFile = function (path, prefix) {
+      return prefix + (path === 'index.wasm' ? 'index.simd.wasm' : path);
+    };
+  }
+
   // The page opened from disk cannot load index.wasm beside it: it says so
   // and what to do instead, and does not try.
   if (fromDisk && isSite) {
