@@ -17,11 +17,11 @@ struct PageSettings {
   double displayHz = 0;                // the display's rate the page measured; 0: none
   int64_t testFrames = -1;  // ?test&frames=N: a virtual clock, end after frame N (page_query.h)
   bool recordRun = false;   // ?test&record: the run recorded, as --record records it
-  std::string keys;         // the key script of a #keys= link, decoded
+  std::string fragment;     // the address's, with its "#" (a link: "#keys=DATA"), as typed
 };
 
-// Reads the address's query and the link's keys; a refused parameter is
-// said on the page.
+// Reads the address's query and fragment; a refused parameter is said on
+// the page.
 PageSettings ReadPageSettings();
 // The pictures come in the display's frames (requestAnimationFrame): each
 // is drawn at once, none held back.
@@ -36,6 +36,9 @@ using PageGamepads = std::array<GamepadState, GamepadKeys::kMaxPads>;
 uint32_t ReadGamepads(PageGamepads& pads);
 // Says beside the picture that the demo is paused, or no more.
 void ShowPaused(bool paused);
+// Whether the page says under the picture that a tap starts (touch
+// screens only): while the title screen waits for its key.
+void ShowTitleHint(bool shown);
 // A line under the picture (empty: none).
 void ShowPageMessage(const std::string& text);
 // While the farewell is on the screen the page offers to start again.

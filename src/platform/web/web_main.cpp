@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/web/dom_keys.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/page_files.h"
+#include "platform/web/page_link.h"
 #include "session/session.h"
 #include "session/virtual_clock_host.h"
 
@@ -236,7 +238,6 @@ class PageRuns {
  public:
   explicit PageRuns(PageSettings settings)
       : settings_(std::move(settings)),
-        keys_(settings_.keys),
         presenter_(std::make_unique<CanvasPresenter>()),  // 1.3 MB: not on the stack
         captures_([this] { return host().Now(); }) {
     if (settings_.testFrames >= 0) {
@@ -252,6 +253,9 @@ class PageRuns {
       halfDisplayFrame_ = byFrames_ ? static_cast<int64_t>(5e8 / settings_.displayHz) : 0;
     }
     ServeCaptureButtons(&captures_);
+    PageLink link = ReadPageLink(settings_.fragment);
+    if (!link.refusal.empty()) ShowPageMessage(link.refusal);
+    keys_ = std::move(link.script);
   }
 
   void Begin() {
@@ -266,15 +270,18 @@ class PageRuns {
   }
 
   void StartRun() {
-    auto files = std::make_unique<PageFiles>(captures_, settings_.recordRun);
+    auto files = std::make_unique<PageFiles>(captures_, settings_.recordRun, !keys_.has_value());
     PageFiles& pageFiles = *files;
     gSession = nullptr;
     session_ = std::make_unique<Session>(options_, std::move(files));
     pageFiles.WatchKeys(*session_);
     session_->KeepKeys(kKeptKeys);
-    if (!keys_.empty()) session_->UseKeyText(std::exchange(keys_, std::string()), "link");
+    if (keys_) {
+      session_->UseKeyText(std::move(*keys_), std::string(kLinkScriptName));
+      keys_.reset();
+    }
     if (Status opened = session_->Open(host().VirtualClock()); !opened) {
-      ShowPageMessage("This link's flight cannot be flown: " + opened.error().message);
+      ShowPageMessage(std::string(kPageLinkRefused) + opened.error().message);
       StartRun();
       return;
     }
@@ -366,7 +373,7 @@ class PageRuns {
 
   PageSettings settings_;
   Options options_;
-  std::string keys_;
+  std::optional<std::string> keys_;  // a link's script, until its run
   std::unique_ptr<CanvasPresenter> presenter_;
   std::unique_ptr<PageTestHost> testHost_;
   std::unique_ptr<PageHost> liveHost_;
