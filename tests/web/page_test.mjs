@@ -1387,8 +1387,8 @@ const cases = {
           `the note says "${note.text}"`);
     check(note.link === pathToFileURL(join(siteDir, 'orbilux.html')).href &&
           existsSync(join(siteDir, 'orbilux.html')), `the note points to ${note.link}`);
-    check(!requested.some((address) => address.endsWith('index.wasm')),
-          'index.wasm was asked for from disk');
+    check(!requested.some((address) => /index(\.simd)?\.wasm$/.test(address)),
+          'the program (index.wasm or index.simd.wasm) was asked for from disk');
 
     const single = pathToFileURL(join(siteDir, 'orbilux.html')).href;
     requested.length = 0;
