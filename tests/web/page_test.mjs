@@ -958,6 +958,8 @@ const cases = {
           return [window.testPad, null, null, null];
         },
       });
+      // As a browser does once the pad is first used.
+      window.addEventListener('load', () => window.dispatchEvent(new Event('gamepadconnected')));
     });
     const kStart = 9, kRight = 15, kGuide = 16;
     const hold = (button, held) => page.evaluate((b, h) => {

@@ -95,6 +95,11 @@
     if (String(window.getSelection()) === '') showMessage('');
   });
 
+  // The browser tells of a gamepad once it is first used (gamepadconnected);
+  // until then it has none to give, and none is read.
+  var padsSeen = false;
+  window.addEventListener('gamepadconnected', function () { padsSeen = true; });
+
   var page = Module.orbilux = {
     query: location.search,  // ?refresh=, ?test, ?frames=: the program reads them (page_query.h)
     displayHz: 0,  // the display's refresh rate; 0: not measured
@@ -131,6 +136,7 @@
     // 32 bits a pad) and its first four axes (at `axes`, four floats a pad).
     // Gives the pads found as bits by their index.
     readGamepads: function (buttons, axes, count) {
+      if (!padsSeen) return 0;
       var pads = [];
       try {
         pads = (navigator.getGamepads && navigator.getGamepads()) || [];

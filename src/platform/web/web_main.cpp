@@ -148,7 +148,7 @@ class PageHost final : public Host {
   // again.
   void PollGamepads() {
     const int64_t now = BrowserNanos();
-    if (PageHidden()) return;
+    if (pause_.PausedFor(PauseClock::kUnfocused)) return;
     if (!frameEnded_ && now - lastPadPoll_ < 2 * framePeriod_) return;
     frameEnded_ = false;
     lastPadPoll_ = now;
