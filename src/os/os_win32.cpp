@@ -470,6 +470,17 @@ std::string UserFile(UserFolderKind kind, std::string_view name) {
   return folder.empty() ? folder : JoinPath(folder, name);
 }
 
+std::string UserFileText(UserFolderKind kind, std::string_view name) {
+  std::string file = "orbilux";
+  if (!name.empty()) file.append("\\").append(name);
+  switch (kind) {
+    case UserFolderKind::Settings: return std::string("%APPDATA%\\").append(file);
+    case UserFolderKind::State: return std::string("%LOCALAPPDATA%\\").append(file);
+    case UserFolderKind::Pictures: return file.append(" in the Pictures folder");
+  }
+  return file;
+}
+
 void SetEnvironmentDefault(const char* name, const char* value) {
   if (std::getenv(name) == nullptr) _putenv_s(name, value);
 }
