@@ -220,7 +220,8 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
     {.name = "scale",
      .valueName = "N",
      .group = OptionGroup::Window,
-     .help = "window size, N (1 to 8) x 640x480 [default: what fits the display]",
+     .help = "window size, N (1 to 8) x 640x480 [default: 2 where it fits the display and a GPU "
+             "scales the picture, else 1]",
      .target = &Options::scale,
      .hosts = kWindow,
      .low = 1,

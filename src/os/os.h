@@ -172,8 +172,8 @@ void SetEnvironmentDefault(const char* name, const char* value);
 // Whether a display to open a window on is named (DISPLAY, WAYLAND_DISPLAY);
 // Windows always has its desktop.
 bool DisplayNamed();
-// Whether this user may draw with a GPU (a DRI device open to them); Windows
-// always may.
+// Whether this user may draw with a GPU: a DRI device open to them; on
+// Windows, a primary display adapter other than the basic display driver.
 bool GpuReachable();
 
 // --- Stop signals

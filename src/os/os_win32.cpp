@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 
 #include "os/os.h"
@@ -487,7 +488,17 @@ void SetEnvironmentDefault(const char* name, const char* value) {
 
 bool DisplayNamed() { return true; }
 
-bool GpuReachable() { return true; }
+bool GpuReachable() {
+  // The primary display's adapter says when it is Windows' own driver for
+  // hardware without one of its own, which draws Direct3D in software.
+  DISPLAY_DEVICEW device{};
+  device.cb = sizeof device;
+  for (DWORD index = 0; EnumDisplayDevicesW(nullptr, index, &device, 0) != 0; ++index) {
+    if ((device.StateFlags & DISPLAY_DEVICE_PRIMARY_DEVICE) == 0) continue;
+    return std::wcsstr(device.DeviceString, L"Microsoft Basic") == nullptr;
+  }
+  return true;
+}
 
 void BeginStopSignals(void (*onStop)(int signal)) {
   gOnStop = onStop;
