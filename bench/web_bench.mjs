@@ -1,22 +1,30 @@
-// What the web page costs: 10 s of turning flight at 70 Hz in headless
-// Chromium, against the native program.
+// What the web page costs: 10 s of turning flight in headless Chromium, at
+// the display's rate (the page's own default), against its floors and the
+// native program.
 //
 //   node bench/web_bench.mjs [SITE_DIR [ORBILUX]] [--presenter=2d|2dsync|2dfull|2dscaled|webgl]
-//                            [--seconds=N] [--runs=N]
+//                            [--seconds=N] [--runs=N] [--query=?refresh=70]
+//                            [--cores=PAGE_CPUS/FLOOR_CPUS]
 //
 // --presenter picks how the picture reaches the canvas: the page's own (2d:
-// the changed rectangle on a desynchronized canvas, at most one picture per
-// display frame) or one of web_*_presenter.js (2dsync: the changed rectangle
-// on an ordinary canvas; 2dfull: the whole picture every time; 2dscaled: a
-// backing store as large as the canvas shows, drawn scaled from a 640x350
-// one; webgl: a texture sub-upload). Reports the CPU time of Chromium's renderer and GPU
-// processes as a share of one core, the presents per second, the page's frame work (the time the
-// program runs between its waits, present included) per frame next to the
-// native headless program's, and the site's gzipped size. Beside them, the
-// same figures for web_floor.html: no program, only a 70 Hz timer putting
-// 8x8 pixels on the canvas, held to the display's frames as the page holds
-// its pictures; what the browser costs any page at that pace. Needs the npm
-// packages of tests/web (npm ci there) and chromium on PATH.
+// the changed rectangle on a desynchronized canvas) or one of
+// web_*_presenter.js (2dsync: the changed rectangle on an ordinary canvas;
+// 2dfull: the whole picture every time; 2dscaled: a backing store as large
+// as the canvas shows, drawn scaled from a 640x350 one; webgl: a texture
+// sub-upload). Reports the CPU time of Chromium's renderer and GPU
+// processes as a share of one core, and of the renderer's busiest threads,
+// the presents per second, the page's frame work (the time the program runs
+// in its turns, present included) per frame next to the native headless
+// program's, and the site's gzipped size. Beside them, in the same run, two
+// floors: the replay floor (web_replay.mjs: the presents of a real run of
+// the page, recorded first, put again by the page's own HTML and script
+// with no program), and web_floor.html (no program, only a 70 Hz timer
+// putting 8x8 pixels on the canvas, held to the display's frames); what the
+// browser costs any page at that pace. With --cores the page and its replay
+// floor run side by side, each browser (all its processes) pinned by
+// taskset to its own CPUs ("2,3/4,5"), so that a busy machine weighs on both
+// alike; without it they run one after the other. Needs the npm packages of
+// tests/web (npm ci there) and chromium on PATH.
 import { spawnSync } from 'node:child_process';
 import { readFileSync, writeFileSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -25,7 +33,8 @@ import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
 import { findChromium, launch, serve } from '../tests/web/harness.mjs';
-import { coreShare, cpuByType } from './chromium_cpu.mjs';
+import { coreShare, cpuByType, threadShares } from './chromium_cpu.mjs';
+import { recordPresents, replaySite } from './web_replay.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const positional = process.argv.slice(2).filter((a) => !a.startsWith('--'));
@@ -38,6 +47,8 @@ const orbilux = positional[1] || join(here, '..', 'build', 'release', 'orbilux')
 const seconds = Number(option('seconds', '10'));
 const presenter = option('presenter', '2d');
 const runs = Number(option('runs', '1'));
+const query = option('query', '');
+const cores = option('cores', '');
 
 // A turning flight: two presses left and one up keep the craft turning.
 const kTurning = '0 space\n1 left\n2 left\n3 up\n';
@@ -94,8 +105,24 @@ const figure = (page, which) => page.evaluate((w) => Module._orbilux_figure(w), 
 // of its processes over `seconds` while `figures` reads the page's own
 // counters at both ends. Returns the elapsed seconds, the CPU share of each
 // process type, and the two readings.
-async function measureIn(chromium, url, { prepare, ready, figures }) {
-  const { browser, close } = await launch(chromium);
+// Chromium, or Chromium pinned to `cpus` (all its processes: taskset's
+// affinity is inherited).
+function chromiumOn(chromium, cpus) {
+  if (!cpus) return { path: chromium, done: () => {} };
+  const dir = mkdtempSync(join(tmpdir(), 'orbilux-pinned-'));
+  const path = join(dir, 'chromium');
+  writeFileSync(path, `#!/bin/sh\nexec taskset -c ${cpus} '${chromium}' "$@"\n`, { mode: 0o755 });
+  return { path, done: () => rmSync(dir, { recursive: true, force: true }) };
+}
+
+// Opens `url` in a fresh browser (on `cpus`, if given), waits for `ready`,
+// then measures the CPU of its processes over `seconds` while `figures`
+// reads the page's own counters at both ends. Returns the elapsed seconds,
+// the CPU share of each process type, the renderer's threads and the two
+// readings.
+async function measureIn(chromium, url, { prepare, ready, figures, cpus }) {
+  const pinned = chromiumOn(chromium, cpus);
+  const { browser, close } = await launch(pinned.path);
   try {
     const page = await browser.newPage();
     await page.setViewport({ width: 1280, height: 960 });
@@ -103,22 +130,28 @@ async function measureIn(chromium, url, { prepare, ready, figures }) {
     await page.goto(url);
     await page.waitForFunction(ready, { timeout: 20000 });
     const root = browser.process().pid;
-    const sample = async () => ({ cpu: cpuByType(root), ...(await figures(page)),
+    const sample = async () => ({ cpu: cpuByType(root, 'renderer'), ...(await figures(page)),
                                   time: performance.now() });
     const before = await sample();
     await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
     const after = await sample();
     const elapsed = (after.time - before.time) / 1000;
     const share = (type) => coreShare(before.cpu, after.cpu, type, elapsed);
-    return { elapsed, share, before, after };
+    const threads = threadShares(before.cpu, after.cpu, elapsed);
+    return { elapsed, share, threads, before, after };
   } finally {
     await close();
+    pinned.done();
   }
 }
 
+// The renderer's busiest threads, as "name share".
+const busiest = (threads) => threads.slice(0, 3).map(([n, v]) => `${n} ${v.toFixed(1)}`).join(', ');
+
 // One measured run of the page.
-async function measure(chromium, url) {
-  const { elapsed, share, before, after } = await measureIn(chromium, url, {
+async function measure(chromium, url, cpus) {
+  const { elapsed, share, threads, before, after } = await measureIn(chromium, url, {
+    cpus,
     prepare: async (page) => {
       if (presenter === '2d') return;
       await page.evaluateOnNewDocument(readFileSync(join(here, `web_${presenter}_presenter.js`),
@@ -136,12 +169,39 @@ async function measure(chromium, url) {
     elapsed,
     renderer: share('renderer'),
     gpu: share('gpu-process'),
+    threads: busiest(threads),
     presentsPerSecond: (after.presents - before.presents) / elapsed,
     picturesPerSecond: (after.pictures - before.pictures) / elapsed,
     frameMicros: (1000 * (after.busy - before.busy)) / frames,
     presentMicros: (1000 * (after.present - before.present)) / frames,
     changeMicros: (1000 * (after.change - before.change)) / frames,
   };
+}
+
+// The presents of a real run of the page: 2 s of them, once it flies.
+async function recording(chromium, url) {
+  const { browser, close } = await launch(chromium);
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1280, height: 960 });
+    await page.goto(url);
+    await page.waitForFunction(() => typeof Module !== 'undefined' && Module._orbilux_figure &&
+                                     Module._orbilux_figure(1) > 70, { timeout: 20000 });
+    return await recordPresents(page, 120);
+  } finally {
+    await close();
+  }
+}
+
+// One measured run of the replay floor, served at `url`.
+async function measureReplay(chromium, url, cpus) {
+  const { elapsed, share, threads, before, after } = await measureIn(chromium, url, {
+    cpus,
+    ready: () => window.ticks > 70,
+    figures: async (page) => ({ pictures: await page.evaluate(() => window.pictures) }),
+  });
+  return { renderer: share('renderer'), gpu: share('gpu-process'), threads: busiest(threads),
+           picturesPerSecond: (after.pictures - before.pictures) / elapsed };
 }
 
 // One measured run of the floor page.
@@ -196,22 +256,40 @@ async function main() {
   if (chromium === null) throw new Error('no chromium on PATH');
   const fragment = linkOf(kTurning);
   const server = await serve(siteDir);
+  const pageUrl = `${server.url}index.html${query}${fragment}`;
+  const replayDir = replaySite(siteDir, await recording(chromium, pageUrl));
+  const replayServer = await serve(replayDir);
+  const [pageCpus, floorCpus] = cores ? cores.split('/') : ['', ''];
   const results = [];
+  const replays = [];
   const floors = [];
   let warm = null;
   try {
     for (let run = 0; run < runs; ++run) {
-      results.push(await measure(chromium, `${server.url}index.html${fragment}`));
+      const replayUrl = `${replayServer.url}index.html`;
+      if (cores) {
+        const [real, replay] = await Promise.all([measure(chromium, pageUrl, pageCpus),
+                                                  measureReplay(chromium, replayUrl, floorCpus)]);
+        results.push(real);
+        replays.push(replay);
+      } else {
+        results.push(await measure(chromium, pageUrl));
+        replays.push(await measureReplay(chromium, replayUrl));
+      }
       floors.push(await measureFloor(chromium));
     }
     warm = await testModeFrameMicros(chromium, `${server.url}index.html`, fragment, 7000);
   } finally {
     server.close();
+    replayServer.close();
+    rmSync(replayDir, { recursive: true, force: true });
   }
   const native = nativeFrameMicros(7000);
   const nativePresent = nativePresentBench();
   const size = siteSize();
   console.log(`presenter: ${presenter}, ${runs} run(s) of ${seconds} s of turning flight ` +
+              `${query ? `(${query}) ` : ''}` +
+              `${cores ? `side by side with its replay floor, on CPUs ${cores} ` : ''}` +
               '(the median of the runs; each run in brackets)');
   const line = (label, key, unit, digits, of = results) => {
     const values = of.map((r) => r[key]);
@@ -222,11 +300,21 @@ async function main() {
   line('GPU process CPU', 'gpu', ' % of a core', 1);
   line('presents per second', 'presentsPerSecond', '', 2);
   line('pictures drawn on the canvas per second', 'picturesPerSecond', '', 2);
+  const diff = (key) => results.map((r, i) => ({ d: r[key] - replays[i][key] }));
+  line('replay floor (the recorded presents, no program): renderer process CPU', 'renderer',
+       ' % of a core', 1, replays);
+  line('replay floor: GPU process CPU', 'gpu', ' % of a core', 1, replays);
+  line('replay floor: pictures drawn per second', 'picturesPerSecond', '', 2, replays);
+  line('renderer above its replay floor', 'd', ' points', 1, diff('renderer'));
+  line('GPU process above its replay floor', 'd', ' points', 1, diff('gpu'));
+  results.forEach((r, i) => console.log(`run ${i + 1}, the renderer's busiest threads (% of a ` +
+                                        `core): page ${r.threads}; replay floor ` +
+                                        `${replays[i].threads}`));
   line('floor (web_floor.html, no program): renderer process CPU', 'renderer', ' % of a core', 1,
        floors);
   line('floor: GPU process CPU', 'gpu', ' % of a core', 1, floors);
   line('floor: pictures drawn per second', 'picturesPerSecond', '', 2, floors);
-  line('frame work per frame, page', 'frameMicros', ' us', 1);
+  line('frame work per frame, page (its turns, present included)', 'frameMicros', ' us', 1);
   line('  of which the present (changed rectangle, RGBA, putImageData)', 'presentMicros', ' us',
        1);
   line('    of which finding the changed rectangle and its RGBA', 'changeMicros', ' us', 1);

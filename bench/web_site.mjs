@@ -3,7 +3,8 @@
 //   node bench/web_site.mjs [SITE_DIR] [--no-lighthouse]
 //
 // Prints the gzipped size (level 9) of each file of the site, the site's
-// total without its PNG icons (fetched only by browsers that install it)
+// total without its PNG icons (fetched only by browsers that install it),
+// with one of the program's two builds (a browser fetches the one it runs)
 // and without the captures' program (fetched when a capture is first asked
 // for), the captures', the single file orbilux.html's and that of its
 // captures beside it (capture.single.js); then, served as the README says
@@ -24,23 +25,29 @@ const positional = process.argv.slice(2).filter((a) => !a.startsWith('--'));
 const siteDir = positional[0] || join(here, '..', 'build', 'web', 'site');
 const kSingleFile = 'orbilux.html';
 const kSingleCaptures = 'capture.single.js';
+const kPlainProgram = 'index.wasm', kSimdProgram = 'index.simd.wasm';
 
 const gzipped = (name) => gzipSync(readFileSync(join(siteDir, name)), { level: 9 }).length;
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 
 function sizes() {
   let site = 0, captures = 0;
+  // A visit fetches one of the program's two builds: the larger counts.
+  const programs = [kPlainProgram, kSimdProgram].filter((name) => existsSync(join(siteDir, name)));
+  const program = Math.max(...programs.map(gzipped));
   for (const name of readdirSync(siteDir).sort()) {
     if (name === kSingleFile || name === kSingleCaptures) continue;
     const size = gzipped(name);
     const icon = name.endsWith('.png');
     const capture = name.startsWith('capture.');
     if (capture) captures += size;
-    else if (!icon) site += size;
-    const note = icon ? '  (icon)' : capture ? '  (captures)' : '';
+    else if (!icon && !programs.includes(name)) site += size;
+    const note = icon ? '  (icon)' : capture ? '  (captures)'
+        : name === kSimdProgram ? '  (with SIMD, instead of index.wasm)' : '';
     console.log(`  ${name.padEnd(24)} ${String(size).padStart(7)} B${note}`);
   }
-  console.log(`site without icons, gzipped: ${site} B (${kib(site)})`);
+  site += program;
+  console.log(`site without icons, gzipped (the larger program's): ${site} B (${kib(site)})`);
   console.log(`the captures, loaded when one is first asked for, gzipped: ${captures} B ` +
               `(${kib(captures)})`);
   const single = gzipped(kSingleFile);

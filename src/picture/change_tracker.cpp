@@ -5,6 +5,8 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 namespace orbilux {
@@ -15,7 +17,18 @@ namespace {
 // has; the page's C library compares four bytes at a time, so there eight
 // are compared at once instead.
 inline bool SameRow(const uint8_t* now, const uint8_t* before) {
-#if defined(__EMSCRIPTEN__)
+#if defined(__wasm_simd128__)
+  // 64 bytes a step, one test of them all.
+  for (int x = 0; x < kPixelWidth; x += 64) {
+    v128_t differ = wasm_i8x16_splat(0);
+    for (int part = 0; part < 64; part += 16) {
+      differ = wasm_v128_or(
+          differ, wasm_v128_xor(wasm_v128_load(now + x + part), wasm_v128_load(before + x + part)));
+    }
+    if (wasm_v128_any_true(differ)) return false;
+  }
+  return true;
+#elif defined(__EMSCRIPTEN__)
   for (int x = 0; x < kPixelWidth; x += 8) {
     uint64_t a = 0;
     uint64_t b = 0;
@@ -39,6 +52,14 @@ inline uint64_t ChangedBytes(const uint8_t* now, const uint8_t* before) {
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + 16 * part));
     const auto equal = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
     same |= uint64_t{equal} << (16 * part);
+  }
+  return ~same;
+#elif defined(__wasm_simd128__)
+  uint64_t same = 0;
+  for (int part = 0; part < 4; ++part) {
+    const v128_t a = wasm_v128_load(now + 16 * part);
+    const v128_t b = wasm_v128_load(before + 16 * part);
+    same |= uint64_t{wasm_i8x16_bitmask(wasm_i8x16_eq(a, b))} << (16 * part);
   }
   return ~same;
 #else

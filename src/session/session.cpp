@@ -86,18 +86,64 @@ DemoEnd Session::Run(Host& host, PcSettings settings) {
   refreshHz_ = settings.refreshHz;
   host.SetKeySink(*this);
   for (;;) {
-    if (pc_) earlierMissed_ += pc_->Counters().missedRetraces;
-    // The keys of the first run are kept; its PC stays while they are.
-    if (keyRecorder_ && !recordedPc_) recordedPc_ = std::move(pc_);
-    PcHost& asked = *this;
-    pc_ = std::make_unique<EmulatedPc>(asked, settings);
-    program_ = std::make_unique<DemoState>();
-    BeginRun();
-    host.RunStarting(runs_);
+    NewRun(settings);
     const DemoEnd end = RunDemo(*program_, *pc_, *watch_);
     frames_ += program_->frame;
     if (!LoopAgain(end)) return end;
   }
+}
+
+void Session::Start(Host& host, PcSettings settings) {
+  host_ = &host;
+  refreshHz_ = settings.refreshHz;
+  host.SetKeySink(*this);
+  NewRun(settings);
+  steps_ = std::make_unique<DemoSteps>(*program_, *pc_, *watch_);
+  promptWaited_ = false;
+  steps_->Next();
+}
+
+std::optional<int64_t> Session::Turn(int64_t by) {
+  switch (steps_->Waiting()) {
+    case DemoSteps::Wait::Key:
+      // On a virtual clock the prompt's wait does not block.
+      if (!virtualClock_) {
+        if (!promptWaited_) {
+          promptWaited_ = true;
+          if (pc_->KeyWaitStarts()) BeginPromptWait();
+        }
+        if (blink_ || holdUntil_) {
+          if (const std::optional<int64_t> again = LookAtPrompt()) return *again;
+          pc_->KeyWaitEnded();
+        }
+      }
+      break;
+    case DemoSteps::Wait::Retrace:
+      if (const int64_t due = pc_->NextRetraceDue(); due > by) return due;
+      break;
+    case DemoSteps::Wait::Start: break;
+    case DemoSteps::Wait::None: return std::nullopt;
+  }
+  switch (steps_->Next()) {
+    case DemoSteps::Wait::Retrace: return pc_->NextRetraceDue();
+    case DemoSteps::Wait::None: frames_ += program_->frame; return std::nullopt;
+    case DemoSteps::Wait::Start:
+    case DemoSteps::Wait::Key: break;
+  }
+  return host_->Now();
+}
+
+DemoEnd Session::End() const { return steps_ ? steps_->End() : DemoEnd::Stopped; }
+
+void Session::NewRun(PcSettings settings) {
+  if (pc_) earlierMissed_ += pc_->Counters().missedRetraces;
+  // The keys of the first run are kept; its PC stays while they are.
+  if (keyRecorder_ && !recordedPc_) recordedPc_ = std::move(pc_);
+  PcHost& asked = *this;
+  pc_ = std::make_unique<EmulatedPc>(asked, settings);
+  program_ = std::make_unique<DemoState>();
+  BeginRun();
+  host_->RunStarting(runs_);
 }
 
 // Listening to the buffer starts before any key can enter it.
@@ -159,41 +205,58 @@ bool Session::WaitForKey() {
     if (keys.Empty()) keys.Push(KeyText::Char(' '));
     return true;
   }
-  if (replaying_ && !promptTyped_) HoldTitleForReplay();
-  blink_ = std::make_unique<CursorBlink>(refreshHz_, host_->Now());
-  bool cursorShown = false;
-  for (;;) {
-    host_->SleepUntil(INT64_MIN);
-    PollCaptures();
-    if (!keys.Empty()) break;
-    if (host_->StopRequested()) break;
-    const int64_t now = host_->Now();
-    if (blink_->On(now) != cursorShown || host_->RedrawWanted()) {
-      cursorShown = blink_->On(now);
-      ShowPicture(pc_->Screen());
-    }
-    host_->SleepUntil(now + std::min(blink_->NanosToToggle(now) + 1, kWaitSliceNanos));
+  BeginPromptWait();
+  for (std::optional<int64_t> again = LookAtPrompt(); again; again = LookAtPrompt()) {
+    host_->SleepUntil(*again);
   }
-  blink_.reset();
-  if (cursorShown) ShowPicture(pc_->Screen());
   return !keys.Empty();
 }
 
-// A live replay holds the title screen for a while, then the script's first
-// keys answer the prompt (a space if it has none); a key of the user's
-// answers it sooner.
-void Session::HoldTitleForReplay() {
+// A live replay holds the title screen for a while first (LookAtPrompt).
+void Session::BeginPromptWait() {
+  if (replaying_ && !promptTyped_) {
+    holdUntil_ = host_->Now() + kReplayTitleNanos;
+  } else {
+    StartBlink();
+  }
+}
+
+void Session::StartBlink() {
+  blink_ = std::make_unique<CursorBlink>(refreshHz_, host_->Now());
+  cursorShown_ = false;
+}
+
+// A replay's title screen is held until its time is over, then the script's
+// first keys answer the prompt (a space if it has none); a key of the
+// user's answers it sooner. Then the cursor blinks until a key is queued.
+std::optional<int64_t> Session::LookAtPrompt() {
   KeyBuffer& keys = pc_->Keys();
-  const int64_t until = host_->Now() + kReplayTitleNanos;
-  for (int64_t now = host_->Now(); keys.Empty() && !host_->StopRequested() && now < until;
-       now = host_->Now()) {
-    host_->SleepUntil(std::min(until, now + kHoldStepNanos));
+  if (holdUntil_) {
     RedrawIfWanted();
+    const int64_t now = host_->Now();
+    if (keys.Empty() && !host_->StopRequested() && now < *holdUntil_) {
+      return std::min(*holdUntil_, now + kHoldStepNanos);
+    }
+    holdUntil_.reset();
+    if (keys.Empty() && (events_.empty() || events_.front().frame > 0)) {
+      keys.Push(KeyText::Char(' '));
+    }
+    TypeKeysUpTo(0);
+    StartBlink();
   }
-  if (keys.Empty() && (events_.empty() || events_.front().frame > 0)) {
-    keys.Push(KeyText::Char(' '));
+  host_->SleepUntil(INT64_MIN);
+  PollCaptures();
+  if (!keys.Empty() || host_->StopRequested()) {
+    blink_.reset();
+    if (cursorShown_) ShowPicture(pc_->Screen());
+    return std::nullopt;
   }
-  TypeKeysUpTo(0);
+  const int64_t now = host_->Now();
+  if (blink_->On(now) != cursorShown_ || host_->RedrawWanted()) {
+    cursorShown_ = blink_->On(now);
+    ShowPicture(pc_->Screen());
+  }
+  return now + std::min(blink_->NanosToToggle(now) + 1, kWaitSliceNanos);
 }
 
 void Session::Present(const ScreenMemory& screen) { ShowPicture(screen); }

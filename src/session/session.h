@@ -80,6 +80,23 @@ class Session final : private PcHost, public KeySink {
   // new PC each time the replay quits, until the user ends the program.
   DemoEnd Run(Host& host, PcSettings settings);
 
+  // A host that cannot block runs a run a turn at a time instead of Run:
+  // Start, then Turn whenever its clock reaches the time the last turn asked
+  // for, until the run is over (no --loop).
+  //
+  // Start: the run's PC and its screen up to the start prompt.
+  void Start(Host& host, PcSettings settings);
+  // Runs what is due by host time `by`: a look at the start prompt (the
+  // replay's held title, the cursor's blink, the key), or the next frame,
+  // whose retrace wait the host ends by letting Now() reach the retrace (the
+  // session asks with SleepUntil of a time no later than `by`). Returns the
+  // host time the next turn is wanted at, or nullopt once the run is over.
+  std::optional<int64_t> Turn(int64_t by);
+  // How the run ended, once Turn said it is over.
+  DemoEnd End() const;
+  // True while the next turn is a frame's, which waits for its retrace.
+  bool WaitsForRetrace() const { return steps_ && steps_->Waiting() == DemoSteps::Wait::Retrace; }
+
   // Once the host has left its screen as found: ends the recordings, writes
   // the screenshot and the key script, then the farewell of a run that quit
   // (standard output carries it, unless an output goes there: then standard
@@ -121,13 +138,18 @@ class Session final : private PcHost, public KeySink {
   void Present(const ScreenMemory& screen) override;
   bool StopRequested() const override { return host_->StopRequested(); }
 
+  void NewRun(PcSettings settings);
   void BeginRun();
+  void BeginPromptWait();
+  void StartBlink();
+  // One look at the start prompt's wait: the time for the next look, or
+  // nullopt once a key is queued (or the user asked to stop).
+  std::optional<int64_t> LookAtPrompt();
   bool LoopAgain(DemoEnd end) const;
   void TypeKeysUpTo(int64_t frame);
   // Shows what the screen shows now, the cursor as the blink has it.
   void ShowPicture(const ScreenMemory& screen);
   void RedrawIfWanted();
-  void HoldTitleForReplay();
   void PollCaptures();
   LoopControl AfterFrame(int64_t frame);
 
@@ -150,6 +172,10 @@ class Session final : private PcHost, public KeySink {
   std::unique_ptr<SessionFiles> files_;
   std::string notice_;
   std::unique_ptr<CursorBlink> blink_;  // while the PC waits for a key
+  bool cursorShown_ = false;
+  std::optional<int64_t> holdUntil_;  // a replay's title screen is held until then
+  std::unique_ptr<DemoSteps> steps_;  // of a run taken a turn at a time
+  bool promptWaited_ = false;         // the turns' prompt wait has begun
   std::unique_ptr<Watch> watch_;
   int runs_ = 0;
   int64_t frames_ = 0;

@@ -29,11 +29,19 @@ void QuitToDos(PcServices& services) {
 }
 
 bool RunFrame(DemoState& program, PcServices& services) {
+  BeginFrame(program, services);
+  WaitForRetrace(services);
+  return EndFrame(program, services);
+}
+
+void BeginFrame(DemoState& program, PcServices& services) {
   // The page drawn in the frame before becomes visible here: SelectScreen,
   // called by SwapPages, is the page flip.
   SwapPages(program.pages, services);
   UpdateMotion(program.flight, program.view, program.trig);
-  WaitForRetrace(services);
+}
+
+bool EndFrame(DemoState& program, PcServices& services) {
   EraseActivePage(program.pages, services);
   PrintStatusText(program.readout, services);
   ProjectPoints(program.points, program.flight, program.view, program.screen);
@@ -49,15 +57,42 @@ bool RunFrame(DemoState& program, PcServices& services) {
 }
 
 DemoEnd RunDemo(DemoState& program, PcServices& services, FrameObserver& observer) {
-  StartUp(program, services);
-  LoopControl control = observer.PromptAnswered(program);
-  while (control == LoopControl::Continue) {
-    if (RunFrame(program, services)) return DemoEnd::Quit;
-    control = observer.FrameEnded(program);
+  DemoSteps steps(program, services, observer);
+  while (steps.Next() != DemoSteps::Wait::None) {
   }
-  if (control == LoopControl::Stop) return DemoEnd::Stopped;
-  QuitToDos(services);
-  return DemoEnd::Quit;
+  return steps.End();
+}
+
+DemoSteps::Wait DemoSteps::Next() {
+  switch (wait_) {
+    case Wait::Start: ShowStartPrompt(program_, services_); return wait_ = Wait::Key;
+    case Wait::Key:
+      AnswerStartPrompt(program_, services_);
+      return Go(observer_.PromptAnswered(program_));
+    case Wait::Retrace:
+      WaitForRetrace(services_);
+      if (EndFrame(program_, services_)) {
+        end_ = DemoEnd::Quit;
+        return wait_ = Wait::None;
+      }
+      return Go(observer_.FrameEnded(program_));
+    case Wait::None: break;
+  }
+  return Wait::None;
+}
+
+DemoSteps::Wait DemoSteps::Go(LoopControl control) {
+  if (control == LoopControl::Continue) {
+    BeginFrame(program_, services_);
+    return wait_ = Wait::Retrace;
+  }
+  if (control == LoopControl::Stop) {
+    end_ = DemoEnd::Stopped;
+  } else {
+    QuitToDos(services_);
+    end_ = DemoEnd::Quit;
+  }
+  return wait_ = Wait::None;
 }
 
 }  // namespace orbilux

@@ -15,5 +15,9 @@ void QuitToDos(PcServices& services);
 // Runs one frame. Returns true when the quit command ended the program in it
 // (the frame is then not counted).
 bool RunFrame(DemoState& program, PcServices& services);
+// The frame's halves around its retrace wait: RunFrame is BeginFrame,
+// WaitForRetrace, then EndFrame (whose result is RunFrame's).
+void BeginFrame(DemoState& program, PcServices& services);
+bool EndFrame(DemoState& program, PcServices& services);
 
 }  // namespace orbilux

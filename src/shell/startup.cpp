@@ -44,14 +44,16 @@ void ShowTitleScreen(PcServices& services) {
   }
 }
 
-void StartUp(DemoState& program, PcServices& services) {
+void ShowStartPrompt(DemoState& program, PcServices& services) {
   ReadSegmentCount(program.model);
   ShowTitleScreen(services);
   BuildTrigTables(program.trig);
   LoadSegments(program.model);
   BuildPointIndex(program.model, program.points);
   services.PrintText("Press any key to begin...", true);
+}
 
+void AnswerStartPrompt(DemoState& program, PcServices& services) {
   const char key = services.ReadKeyWait(1);
   program.readout.StatusText.Clear();
   program.readout.StatusText.Append(std::string_view(&key, 1));
@@ -67,6 +69,11 @@ void StartUp(DemoState& program, PcServices& services) {
   flight.craftZ = -260;
   program.readout.frameInBatch = 0;
   program.readout.batchStartTick = services.ReadTickByte();
+}
+
+void StartUp(DemoState& program, PcServices& services) {
+  ShowStartPrompt(program, services);
+  AnswerStartPrompt(program, services);
 }
 
 }  // namespace orbilux

@@ -23,7 +23,11 @@ extern const std::array<TitleLine, 23> kTitleScreen;
 
 void ShowTitleScreen(PcServices& services);
 
-// Everything before the first frame, in its fixed order.
+// Everything before the first frame, in its fixed order: the screen up to
+// the start prompt, then the prompt's key read (which waits for a key) and
+// the start values.
 void StartUp(DemoState& program, PcServices& services);
+void ShowStartPrompt(DemoState& program, PcServices& services);
+void AnswerStartPrompt(DemoState& program, PcServices& services);
 
 }  // namespace orbilux

@@ -140,5 +140,44 @@ TEST(FrameLoop, ObserverCanEndLikeTheQuitCommand) {
   }
 }
 
+// A host that cannot block runs each wait itself: every step stops right
+// before the wait it names, and the next step begins with that wait.
+TEST(DemoSteps, EachStepStopsRightBeforeTheWaitItNames) {
+  RecordingServices services;
+  services.recordLines = false;
+  services.keys = {KeyText::Char('x'), KeyText::None(), KeyText::Char('q')};
+  auto program = std::make_unique<DemoState>();
+  StopAfter observer(1000);
+  DemoSteps steps(*program, services, observer);
+  EXPECT_EQ(steps.Waiting(), DemoSteps::Wait::Start);
+  EXPECT_TRUE(services.calls.empty());
+
+  struct Step {
+    DemoSteps::Wait next;
+    const char* firstCall;  // of the step that ends the wait before it
+    const char* lastCall;   // before the wait it stops at
+  };
+  const Step expected[] = {
+      {DemoSteps::Wait::Key, "ClearScreen", "PrintText \"Press any key to begin...\" end"},
+      {DemoSteps::Wait::Retrace, "ReadKeyWait 1", "SelectScreen graphics 1 0"},
+      {DemoSteps::Wait::Retrace, "InVerticalRetrace", "SelectScreen graphics 0 1"},
+      // Frame 2 reads the quit key: the farewell, and nothing after it.
+      {DemoSteps::Wait::None, "InVerticalRetrace", "EndProgram"},
+  };
+  for (const Step& step : expected) {
+    const size_t before = services.calls.size();
+    EXPECT_EQ(steps.Next(), step.next);
+    ASSERT_GT(services.calls.size(), before);
+    EXPECT_EQ(services.calls[before], step.firstCall);
+    EXPECT_EQ(services.calls.back(), step.lastCall);
+  }
+  EXPECT_EQ(steps.End(), DemoEnd::Quit);
+  EXPECT_EQ(observer.ended, (std::vector<int64_t>{1}));
+  // A step after the end runs nothing.
+  const size_t calls = services.calls.size();
+  EXPECT_EQ(steps.Next(), DemoSteps::Wait::None);
+  EXPECT_EQ(services.calls.size(), calls);
+}
+
 }  // namespace
 }  // namespace orbilux

@@ -131,6 +131,53 @@ TEST_F(SessionTest, AUserKeyAnswersTheReplaysTitleSooner) {
   EXPECT_LT(host.answeredAt[0] - host.ShownSince(host.answeredAt[0]), kSecond);
 }
 
+// A host that cannot block runs the session a turn at a time, as the page
+// does at each of its display's frames: a turn before the retrace is due
+// runs nothing, one at its time runs one frame and shows its picture, and
+// the flight is the one Run flies on the same clock, the replay's held
+// title and all.
+TEST_F(SessionTest, TurnsFlyTheFlightRunFliesAFrameATurn) {
+  const fs::path script = Write("turns.keys", "0 x\n2 f\n10 right\n30 up\n90 q\n");
+  Options run;
+  run.keysFile = script.string();
+  run.traceFile = (dir_ / "run.jsonl").string();
+  FakeHost runHost = UserHost();
+  EXPECT_TRUE(Run(runHost, run));
+
+  Options turns = run;
+  turns.traceFile = (dir_ / "turns.jsonl").string();
+  FakeHost host = UserHost();
+  Session session(turns, std::make_unique<DiskFiles>(turns));
+  ASSERT_TRUE(session.Open(false));
+  session.Start(host, PcSettings{70.0, false});
+  int frameTurns = 0;
+  for (std::optional<int64_t> wanted = host.now; wanted;) {
+    host.now = std::max(host.now, *wanted);
+    if (session.WaitsForRetrace()) {
+      // Not due yet: nothing runs, and the same time is asked for again.
+      const int presents = host.presents;
+      EXPECT_EQ(session.Turn(host.now - 1), wanted);
+      EXPECT_EQ(host.presents, presents);
+      wanted = session.Turn(host.now);
+      // The first frame's retrace shows the graphics mode the frame before
+      // switched to, then its page flip the first drawn page.
+      if (wanted) EXPECT_EQ(host.presents, presents + (frameTurns == 0 ? 2 : 1)) << frameTurns;
+      ++frameTurns;
+    } else {
+      wanted = session.Turn(host.now);
+    }
+    ASSERT_LT(frameTurns, 10'000);
+  }
+  EXPECT_EQ(session.End(), DemoEnd::Quit);
+  EXPECT_TRUE(session.Finish(host, session.End()));
+  ASSERT_EQ(host.answeredAt.size(), 1u);
+  EXPECT_EQ(host.answeredAt, runHost.answeredAt);
+  EXPECT_EQ(session.Frames(), 89);
+  const std::string runTrace = ReadFile(dir_ / "run.jsonl");
+  EXPECT_FALSE(runTrace.empty());
+  EXPECT_TRUE(runTrace == ReadFile(dir_ / "turns.jsonl"));
+}
+
 TEST_F(SessionTest, BadScriptsAndUnwritableFilesAreRefusedAtOpen) {
   const fs::path bad = Write("bad.keys", "0 x\nten f\n");
   struct Case {

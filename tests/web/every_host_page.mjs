@@ -42,7 +42,8 @@ try {
   check(run.status === 0, `native link run: exit ${run.status}: ${run.stderr}`);
   const problems = [];
   const page = await openPage(browser, problems);
-  await page.goto(server.url + fragment);
+  // At the native run's rate: the page's own follows its display.
+  await page.goto(`${server.url}?refresh=70${fragment}`);
   await page.waitForFunction(() => !document.querySelector('#restart')?.hidden,
                              { timeout: 15000 }).catch(() => check(false, 'link: no farewell'));
   const kept = await recording(page);

@@ -16,11 +16,12 @@ TEST(PageQuery, ParametersGoThroughTheCommandLinesChecks) {
   };
   constexpr double kDisplay = 144.0;
   const Case cases[] = {
-      {"", 70, -1, ""},
+      {"", 72, -1, ""},
       {"?refresh=59.7", 59.7, -1, ""},
       {"?refresh=display", kDisplay, -1, ""},
       {"?refresh=host", kDisplay, -1, ""},
-      {"?refresh=", 70, -1, ""},
+      {"?refresh=", 72, -1, ""},
+      {"?refresh=70", 70, -1, ""},
       {"?refresh=fast", 70, -1,
        "refresh: \"fast\" is not \"host\" or a rate from 1 to 1000 (hertz); using 70."},
       {"?refresh=1e3", 70, -1,
@@ -41,18 +42,49 @@ TEST(PageQuery, ParametersGoThroughTheCommandLinesChecks) {
        "frames: \"-1\" is not a whole number from 0 to 1000000000; using 0."},
       {"?test&frames=+5", 70, 0,
        "frames: \" 5\" is not a whole number from 0 to 1000000000; using 0."},
-      {"?frames=10000000000", 70, -1,
+      {"?frames=10000000000", 72, -1,
        "frames: \"10000000000\" is not a whole number from 0 to 1000000000."},
-      {"?frames=700", 70, -1, ""},
+      {"?frames=700", 72, -1, ""},
       {"?test&frames=5&refresh=0", 70, 5,
        "refresh: \"0\" is not \"host\" or a rate from 1 to 1000 (hertz); using 70."},
-      {"?testing&frames=5", 70, -1, ""},
+      {"?testing&frames=5", 72, -1, ""},
   };
   for (const Case& c : cases) {
     const PageQuery query = ReadPageQuery(c.search, kDisplay);
     EXPECT_DOUBLE_EQ(query.refreshHz, c.refreshHz) << c.search;
     EXPECT_EQ(query.testFrames, c.testFrames) << c.search;
     EXPECT_EQ(query.problems, c.problems) << c.search;
+  }
+}
+
+// Unasked, the retrace follows the display: its rate divided by the whole
+// number that brings it nearest 70, so that each retrace lasts as many of
+// the display's frames; the test mode keeps 70, as an unmeasured display.
+TEST(PageQuery, TheRateFollowsTheDisplayUnlessAskedOrInTheTestMode) {
+  struct Case {
+    const char* search;
+    double displayHz;
+    double refreshHz;
+    bool followsDisplay;
+  };
+  const Case cases[] = {
+      {"", 60, 60, true},
+      {"", 59.94, 59.94, true},
+      {"", 144, 72, true},
+      {"", 120, 60, true},
+      {"", 75, 75, true},
+      {"", 240, 80, true},
+      {"", 0, 70, false},
+      {"?refresh=70", 60, 70, false},
+      {"?refresh=fast", 60, 70, false},
+      {"?refresh=display", 144, 144, true},
+      {"?test", 60, 70, false},
+      {"?test&refresh=display", 60, 60, true},
+  };
+  for (const Case& c : cases) {
+    const PageQuery query = ReadPageQuery(c.search, c.displayHz);
+    EXPECT_DOUBLE_EQ(query.refreshHz, c.refreshHz) << c.search << " at " << c.displayHz;
+    EXPECT_EQ(query.refreshFollowsDisplay, c.followsDisplay) << c.search << " at " << c.displayHz;
   }
 }
 

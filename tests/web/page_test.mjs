@@ -446,6 +446,37 @@ const cases = {
                      nativeScreenshot(long, 20000, 'long'), 'frame 20000 of a long flight');
   },
 
+  // The program comes with WebAssembly's SIMD where the browser runs it, and
+  // without where it does not: either flies the native flight's frame.
+  async without_simd({ page, url, browser }) {
+    const wasmFetched = (target) => {
+      const names = [];
+      target.on('request', (request) => {
+        const name = new URL(request.url()).pathname.split('/').pop();
+        if (name.endsWith('.wasm')) names.push(name);
+      });
+      return names;
+    };
+    const expected = nativeScreenshot(kFlight, 300, 'flight');
+    const withSimd = wasmFetched(page);
+    checkSamePicture(await testModePicture(page, url, 300, nativeLink(kFlight)), expected,
+                     'frame 300 of the flight, with SIMD');
+    check(JSON.stringify(withSimd) === '["index.simd.wasm"]',
+          `a browser with SIMD fetched ${JSON.stringify(withSimd)}`);
+    const plain = await browser.newPage();
+    // A browser without SIMD refuses a module that uses it.
+    await plain.evaluateOnNewDocument(() => {
+      const validate = WebAssembly.validate;
+      WebAssembly.validate = (bytes) => !new Uint8Array(bytes).includes(0xfd) &&
+                                        validate.call(WebAssembly, bytes);
+    });
+    const withoutSimd = wasmFetched(plain);
+    checkSamePicture(await testModePicture(plain, url, 300, nativeLink(kFlight)), expected,
+                     'frame 300 of the flight, without SIMD');
+    check(JSON.stringify(withoutSimd) === '["index.wasm"]',
+          `a browser without SIMD fetched ${JSON.stringify(withoutSimd)}`);
+  },
+
   // A parameter of the address is checked as its option on the command line:
   // refused with the same message, and the test mode keeps to its default.
   async refused_parameters({ page, url }) {
@@ -927,6 +958,8 @@ const cases = {
           return [window.testPad, null, null, null];
         },
       });
+      // As a browser does once the pad is first used.
+      window.addEventListener('load', () => window.dispatchEvent(new Event('gamepadconnected')));
     });
     const kStart = 9, kRight = 15, kGuide = 16;
     const hold = (button, held) => page.evaluate((b, h) => {
@@ -1017,9 +1050,10 @@ const cases = {
                      nativeScreenshot(script, frames, 'pad'), 'the flight the pad typed');
   },
 
-  // The retrace is paced at 70 Hz from the clock: 70 presents a second.
+  // ?refresh=70 keeps the VGA card's rate, paced from the clock: 70
+  // presents a second whatever the display's rate.
   async pace({ page, url }) {
-    await page.goto(url);
+    await page.goto(`${url}?refresh=70`);
     await waitForTitle(page);
     await page.keyboard.press('Space');
     await page.keyboard.press('ArrowLeft');
@@ -1030,6 +1064,43 @@ const cases = {
     const rate = (end[0] - start[0]) / ((end[1] - start[1]) / 1000);
     console.log(`presents per second: ${rate.toFixed(2)}`);
     check(Math.abs(rate - 70) <= 3, `${rate.toFixed(2)} presents per second, not 70 +/- 3`);
+  },
+
+  // By default the retrace follows the display (60 Hz stays 60, 144 gives
+  // 72): the program presents in the display's frames, one picture a frame,
+  // so that every picture presented is drawn and in a frame of its own.
+  async follows_display({ page, url }) {
+    await page.goto(url);
+    await waitForTitle(page);
+    await page.keyboard.press('Space');
+    await page.keyboard.press('ArrowLeft');  // the craft turns: every picture differs
+    await waitForFrame(page, 10);
+    // At each of the display's frames for three seconds: its time, the
+    // pictures presented and those drawn on the canvas so far.
+    const seen = await page.evaluate(() => new Promise((resolve) => {
+      const samples = [];
+      const step = (time) => {
+        samples.push([time, Module._orbilux_figure(0), Module.orbilux.pictures]);
+        if (time - samples[0][0] < 3000) requestAnimationFrame(step);
+        else resolve(samples);
+      };
+      requestAnimationFrame(step);
+    }));
+    const first = seen[0], last = seen[seen.length - 1];
+    const seconds = (last[0] - first[0]) / 1000;
+    const displayHz = (seen.length - 1) / seconds;
+    check(Math.abs(displayHz - 60) <= 3,
+          `the display runs at ${displayHz.toFixed(2)} Hz, not the 60 Hz this case is for`);
+    const presents = last[1] - first[1], drawn = last[2] - first[2];
+    console.log(`${(presents / seconds).toFixed(2)} presents and ${(drawn / seconds).toFixed(2)} ` +
+                `pictures drawn a second on a ${displayHz.toFixed(2)} Hz display`);
+    check(Math.abs(presents / seconds - displayHz) <= 3,
+          `${(presents / seconds).toFixed(2)} presents a second on a ` +
+          `${displayHz.toFixed(2)} Hz display`);
+    check(presents === drawn, `${presents} pictures presented but ${drawn} drawn`);
+    const crowded = seen.slice(1).filter((sample, i) => sample[1] - seen[i][1] > 1);
+    check(crowded.length === 0,
+          `${crowded.length} of the display's frames had more than one picture presented`);
   },
 
   // ?refresh= asks for another rate, or the display's; a bad one is said so
@@ -1233,7 +1304,8 @@ const cases = {
     check(names.length === 1 && names[0].startsWith(`orbilux-${nativeVersion()}-`),
           `the caches are ${names}`);
     const kept = stored[names[0]].sort();
-    const site = ['index.html', 'index.js', 'index.wasm', 'capture.js', 'capture.wasm', 'icon.svg',
+    const site = ['index.html', 'index.js', 'index.wasm', 'index.simd.wasm', 'capture.js',
+                  'capture.wasm', 'icon.svg',
                   'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png',
                   'apple-touch-icon.png'];
     const expected = site.map((name) => url + name).sort();
@@ -1321,8 +1393,8 @@ const cases = {
           'the bar\'s buttons show on the page opened from disk');
     check(note.link === pathToFileURL(join(siteDir, 'orbilux.html')).href &&
           existsSync(join(siteDir, 'orbilux.html')), `the note points to ${note.link}`);
-    check(!requested.some((address) => address.endsWith('index.wasm')),
-          'index.wasm was asked for from disk');
+    check(!requested.some((address) => /index(\.simd)?\.wasm$/.test(address)),
+          'the program (index.wasm or index.simd.wasm) was asked for from disk');
 
     const single = pathToFileURL(join(siteDir, 'orbilux.html')).href;
     requested.length = 0;

@@ -1,4 +1,4 @@
-#include "platform/window/retrace_rate.h"
+#include "platform/host/retrace_rate.h"
 
 #include <gtest/gtest.h>
 

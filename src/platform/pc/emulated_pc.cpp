@@ -174,18 +174,26 @@ void EmulatedPc::DrawLine(int16_t colour, int16_t pattern, int16_t /*shape*/) {
 // --- Keyboard -----------------------------------------------------------------
 
 char EmulatedPc::ReadKeyWait(int16_t /*count*/) {
-  if (keys_.Empty()) host_.PollKeys();
-  if (keys_.Empty()) {
-    Present();
+  if (KeyWaitStarts()) {
     const bool typed = host_.WaitForKey();
-    // The retraces that passed while the prompt waited belong to no frame.
-    if (!settings_.uncapped)
-      lastRetrace_ = std::max(lastRetrace_, LatestDueRetrace(ElapsedNanos()));
+    KeyWaitEnded();
     if (!typed) return '\0';
   }
   const KeyText key = keys_.Pop();
   promptAnswered_ = true;
   return key.length == 1 ? key.chars[0] : '\0';
+}
+
+bool EmulatedPc::KeyWaitStarts() {
+  if (keys_.Empty()) host_.PollKeys();
+  if (!keys_.Empty()) return false;
+  Present();
+  return true;
+}
+
+// The retraces that passed while the prompt waited belong to no frame.
+void EmulatedPc::KeyWaitEnded() {
+  if (!settings_.uncapped) lastRetrace_ = std::max(lastRetrace_, LatestDueRetrace(ElapsedNanos()));
 }
 
 KeyText EmulatedPc::ReadKeyNoWait() {
@@ -216,6 +224,11 @@ int64_t EmulatedPc::DueTime(uint64_t retrace) const {
 uint64_t EmulatedPc::LatestDueRetrace(int64_t elapsedNanos) const {
   const Uint128 bound = (static_cast<Uint128>(elapsedNanos) + 1) * microHertz_ - 1;
   return static_cast<uint64_t>(bound / kFemtosPerSecond);
+}
+
+int64_t EmulatedPc::NextRetraceDue() const {
+  if (settings_.uncapped) return INT64_MIN;
+  return SaturatingAdd(startNanos_, DueTime(lastRetrace_ + 1));
 }
 
 // Each call sees the next retrace no call has seen yet, sleeping until it is

@@ -54,6 +54,17 @@ class EmulatedPc final : public PcServices {
   // key at this frame reproduces the run's keyboard exactly.
   int64_t KeyFrame() const { return promptAnswered_ ? keyReads_ + 1 : 0; }
 
+  // For a host that cannot block and waits for the PC instead (DemoSteps).
+  // ReadKeyWait's wait in two halves: KeyWaitStarts polls for keys and,
+  // with none queued, shows the screen and returns true; the host then waits
+  // until a key is queued (instead of PcHost::WaitForKey) and calls
+  // KeyWaitEnded, after which ReadKeyWait takes the key without a wait.
+  bool KeyWaitStarts();
+  void KeyWaitEnded();
+  // The host time at which InVerticalRetrace stops waiting: the next
+  // retrace no call has seen yet falls due (INT64_MIN: uncapped).
+  int64_t NextRetraceDue() const;
+
  private:
   // Nanoseconds from start to retrace k: floor(k x 10^9 / refreshHz), with
   // refreshHz taken to a millionth of a hertz so every call agrees.

@@ -28,10 +28,12 @@
   // without a new frame of the whole page, which about halves the renderer's
   // work per picture (bench/web_bench.mjs measures it against an ordinary
   // canvas and against WebGL, put in place through window.orbiluxPresenter).
-  // The display shows no more pictures than its own refresh rate: a second
-  // picture within one of its frames is held back and goes with the next
-  // one (or on its own once that frame is over), so that no work is done for
-  // a picture never seen.
+  // When the retrace rate comes from the display, the program presents in
+  // the display's frames (requestAnimationFrame), one picture a frame, and
+  // each is drawn at once. Otherwise the display shows no more pictures than
+  // its own refresh rate: a second picture within one of its frames is held
+  // back and goes with the next one (or on its own once that frame is over),
+  // so that no work is done for a picture never seen.
   function canvasPresenter(target) {
     var context = target.getContext('2d', { alpha: false, desynchronized: true });
     var picture = null;
@@ -64,7 +66,7 @@
                   Math.max(rect[2], held[2]), Math.max(rect[3], held[3])];
           held = null;
         }
-        if (page.displayFrameMs <= 0 || slotNow() !== lastSlot) {
+        if (page.inAnimationFrames || page.displayFrameMs <= 0 || slotNow() !== lastSlot) {
           clearTimeout(heldTimer);
           heldTimer = 0;
           draw(rect);
@@ -93,10 +95,16 @@
     if (String(window.getSelection()) === '') showMessage('');
   });
 
+  // The browser tells of a gamepad once it is first used (gamepadconnected);
+  // until then it has none to give, and none is read.
+  var padsSeen = false;
+  window.addEventListener('gamepadconnected', function () { padsSeen = true; });
+
   var page = Module.orbilux = {
     query: location.search,  // ?refresh=, ?test, ?frames=: the program reads them (page_query.h)
     displayHz: 0,  // the display's refresh rate; 0: not measured
     displayFrameMs: 0,  // 0 until measured, and in the test mode: every picture drawn
+    inAnimationFrames: false,  // the program presents in the display's frames
     pictures: 0,        // drawn on the canvas so far
     // The address's fragment: a link ("#keys=DATA") the program reads as
     // --keys reads one (page_link.h).
@@ -128,6 +136,7 @@
     // 32 bits a pad) and its first four axes (at `axes`, four floats a pad).
     // Gives the pads found as bits by their index.
     readGamepads: function (buttons, axes, count) {
+      if (!padsSeen) return 0;
       var pads = [];
       try {
         pads = (navigator.getGamepads && navigator.getGamepads()) || [];
@@ -281,18 +290,28 @@
           requestAnimationFrame(step);
           return;
         }
+        // The typical gap tells how many frames the whole span holds (a
+        // frame the browser skipped is a gap twice as long); the span over
+        // them gives the rate, to a thousandth of a hertz. The browser's
+        // clock is coarse (a tenth of a millisecond): a rate within 0.05% of
+        // a whole number is that number (59.94 stays 59.94).
         var gaps = [];
         for (var i = 1; i < times.length; ++i) gaps.push(times[i] - times[i - 1]);
         gaps.sort(function (a, b) { return a - b; });
-        var hz = 1000 / gaps[gaps.length >> 1];
+        var span = times[times.length - 1] - times[0];
+        var frames = Math.round(span / gaps[gaps.length >> 1]);
+        var hz = Math.round(frames * 1e6 / span) / 1000;
+        if (Math.abs(hz - Math.round(hz)) <= hz * 5e-4) hz = Math.round(hz);
         resolve(hz >= 1 && hz <= 1000 ? hz : 0);
       }
       requestAnimationFrame(step);
     });
   }
 
-  // The display is measured for ?refresh=display, and to hold back pictures
-  // it would not show (not in the test mode, which draws every picture).
+  // The display is measured for the retrace rate, and to hold back
+  // pictures it would not show (in the test mode only for ?refresh=display:
+  // its run is on a virtual clock, at 70 Hz unless asked otherwise, and it
+  // draws every picture).
   async function measureDisplay() {
     var asked = params.get('refresh');
     var test = params.has('test');
@@ -316,6 +335,17 @@
       removeRunDependency('page');
     });
   }];
+
+  // The site has the program twice: index.simd.wasm finds what changed with
+  // WebAssembly's SIMD, index.wasm without, for a browser that has none. A
+  // module of one SIMD function tells which this browser runs.
+  var kSimdProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0,
+                                   10, 8, 1, 6, 0, 65, 0, 253, 15, 11]);
+  if (isSite && WebAssembly.validate(kSimdProbe)) {
+    Module.locateFile = function (path, prefix) {
+      return prefix + (path === 'index.wasm' ? 'index.simd.wasm' : path);
+    };
+  }
 
   // The page opened from disk cannot load index.wasm beside it: it says so
   // and what to do instead (a server for this machine alone), does not try,

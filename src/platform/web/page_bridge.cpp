@@ -18,6 +18,7 @@ EM_JS(void, JsCopyFragment, (char* out, int size),
       { stringToUTF8(Module.orbilux.fragment, out, size + 1); });
 EM_JS(void, JsPutPicture, (const uint8_t* rgba, int x, int y, int width, int height),
       { Module.orbilux.putPicture(rgba, x, y, width, height); });
+EM_JS(void, JsDrawInAnimationFrames, (), { Module.orbilux.inAnimationFrames = true; });
 EM_JS(int, JsPageHidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(int, JsReadGamepads, (uint32_t * buttons, float* axes, int count),
       { return Module.orbilux.readGamepads(buttons, axes, count); });
@@ -34,8 +35,10 @@ PageSettings ReadPageSettings() {
   PageSettings settings;
   std::vector<char> search(static_cast<size_t>(JsQuerySize()));
   JsCopyQuery(search.data(), static_cast<int>(search.size()));
-  const PageQuery query = ReadPageQuery(search.data(), JsDisplayHz());
+  settings.displayHz = JsDisplayHz();
+  const PageQuery query = ReadPageQuery(search.data(), settings.displayHz);
   settings.refreshHz = query.refreshHz;
+  settings.refreshFollowsDisplay = query.refreshFollowsDisplay;
   settings.testFrames = query.testFrames;
   settings.recordRun = query.testRecord;
   if (!query.problems.empty()) ShowPageMessage(query.problems);
@@ -49,6 +52,7 @@ PageSettings ReadPageSettings() {
 void PutPicture(const uint8_t* rgba, int x, int y, int width, int height) {
   JsPutPicture(rgba, x, y, width, height);
 }
+void DrawInAnimationFrames() { JsDrawInAnimationFrames(); }
 bool PageHidden() { return JsPageHidden() != 0; }
 uint32_t ReadGamepads(PageGamepads& pads) {
   std::array<uint32_t, GamepadKeys::kMaxPads> buttons{};

@@ -13,6 +13,8 @@ namespace orbilux {
 
 struct PageSettings {
   double refreshHz = 70.0;
+  bool refreshFollowsDisplay = false;  // refreshHz comes from the display's rate
+  double displayHz = 0;                // the display's rate the page measured; 0: none
   int64_t testFrames = -1;  // ?test&frames=N: a virtual clock, end after frame N (page_query.h)
   bool recordRun = false;   // ?test&record: the run recorded, as --record records it
   std::string fragment;     // the address's, with its "#" (a link: "#keys=DATA"), as typed
@@ -21,6 +23,9 @@ struct PageSettings {
 // Reads the address's query and fragment; a refused parameter is said on
 // the page.
 PageSettings ReadPageSettings();
+// The pictures come in the display's frames (requestAnimationFrame): each
+// is drawn at once, none held back.
+void DrawInAnimationFrames();
 // Copies the rectangle of the 640x350 RGBA picture to the canvas.
 void PutPicture(const uint8_t* rgba, int x, int y, int width, int height);
 bool PageHidden();

@@ -5,6 +5,7 @@
 #include "options.h"
 #include "options/option_table.h"
 #include "options/option_values.h"
+#include "platform/host/retrace_rate.h"
 
 namespace orbilux {
 
@@ -83,12 +84,19 @@ PageQuery ReadPageQuery(std::string_view search, double displayHz) {
       query.refreshHz = *options.refreshHz;
     } else if (displayHz > 0) {
       query.refreshHz = displayHz;
+      query.refreshFollowsDisplay = true;
     } else {
       Add(query.problems, "The display's refresh rate cannot be measured here; using 70.");
     }
   }
-  // The frame limit counts in the test mode only, and is checked wherever given.
+  // Unasked, the rate follows the display as the window's does; the test
+  // mode's virtual clock keeps the headless program's 70.
   const bool test = Parameter(search, "test").has_value();
+  if ((!refresh || refresh->empty()) && !test && displayHz > 0) {
+    query.refreshHz = RetraceRate(std::nullopt, false, displayHz);
+    query.refreshFollowsDisplay = true;
+  }
+  // The frame limit counts in the test mode only, and is checked wherever given.
   if (test) query.testFrames = 0;
   query.testRecord = test && Parameter(search, "record").has_value();
   if (Checked(Parameter(search, "frames"), OptionNamed("frames"), options, query.problems,

@@ -1,6 +1,6 @@
 // The demo in a web page: the emulated PC on the browser's clock, keys from
-// the page's key events and gamepads, the picture on its canvas. The frame
-// loop blocks as on a PC; its waits give the browser its turn (ASYNCIFY).
+// the page's key events and gamepads, the picture on its canvas. The
+// browser drives the run a turn at a time (Session::Turn): nothing blocks.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -29,10 +29,11 @@ namespace orbilux {
 namespace {
 
 constexpr int64_t kNanosPerMilli = 1'000'000;
-// How often a wait for a key or for the page to show again looks.
-constexpr unsigned kPollMillis = 20;
-// A virtual-clock run gives the browser its turn after this many presents.
-constexpr int kPresentsPerTurn = 500;
+// How often the page looks at keys, pads and its buttons while no frame runs
+// (the title screen, a pause, the farewell).
+constexpr int kPollMillis = 20;
+// The test mode gives the browser its turn after this many presents.
+constexpr uint64_t kPresentsPerTurn = 500;
 
 int64_t BrowserNanos() { return static_cast<int64_t>(emscripten_get_now() * 1e6); }
 
@@ -40,7 +41,7 @@ int64_t BrowserNanos() { return static_cast<int64_t>(emscripten_get_now() * 1e6)
 struct PageFigures {
   double presents = 0;
   double frames = 0;
-  double busyNanos = 0;  // time the program ran, not waiting
+  double busyNanos = 0;  // time the program ran
   double missedRetraces = 0;
   double presentNanos = 0;  // of busyNanos, the time presents took
   double changeNanos = 0;   // of presentNanos, the time finding what changed took
@@ -70,35 +71,22 @@ class CanvasPresenter {
 };
 
 // The page's clock, less the time the page was hidden or a pad's Start
-// paused the demo; keys from the page's key events and its gamepads.
+// paused the demo; keys from the page's key events and its gamepads. The
+// page never blocks: the session runs a turn at a time (PageRuns), and a
+// wait the session asks for is over at once, the clock led to its end:
+// the session asks only for times that have come by the display's frame.
 class PageHost final : public Host {
  public:
   PageHost(CanvasPresenter& presenter, double refreshHz)
-      : presenter_(presenter),
-        lastWake_(BrowserNanos()),
-        framePeriod_(static_cast<int64_t>(1e9 / refreshHz)) {}
+      : presenter_(presenter), framePeriod_(static_cast<int64_t>(1e9 / refreshHz)) {}
 
   void SetKeySink(KeySink& sink) override { sink_ = &sink; }
-  int64_t Now() override { return pause_.PcTime(BrowserNanos()); }
+  int64_t Now() override { return std::max(pause_.PcTime(BrowserNanos()), lead_); }
 
-  // Returns early when a key came, as the page's events arrive while it
-  // sleeps; while a pad's Start pauses the demo, the wait goes on.
+  // Takes the pads' input; a later deadline is reached at once.
   void SleepUntil(int64_t deadline) override {
-    gFigures.busyNanos += static_cast<double>(BrowserNanos() - lastWake_);
-    for (keyCame_ = false; !keyCame_;) {
-      PauseWhileHidden();
-      PollGamepads();
-      if (pause_.PausedFor(PauseClock::kPauseKey)) {
-        emscripten_sleep(kPollMillis);
-        continue;
-      }
-      const int64_t now = Now();
-      if (deadline <= now) break;
-      const int64_t left = deadline - now;
-      emscripten_sleep(static_cast<unsigned>(
-          std::min<int64_t>((left + kNanosPerMilli - 1) / kNanosPerMilli, kPollMillis)));
-    }
-    lastWake_ = BrowserNanos();
+    PollGamepads();
+    if (deadline > Now()) lead_ = deadline;
   }
 
   void Present(const Picture& picture) override { presenter_.Present(picture); }
@@ -112,6 +100,19 @@ class PageHost final : public Host {
   }
   // The farewell is on the canvas already.
   Status WriteFarewell(const Picture&, std::FILE*) override { return {}; }
+
+  // While the pad's Start pauses the demo or the page is hidden, no turn runs.
+  bool Paused() const { return pause_.Paused(); }
+
+  // Time stands still for the PC while the page is hidden, so it does not
+  // count the retraces of that time as missed when it shows again.
+  void FollowVisibility() {
+    if (PageHidden()) {
+      pause_.Begin(PauseClock::kUnfocused, BrowserNanos());
+    } else {
+      pause_.End(PauseClock::kUnfocused, BrowserNanos());
+    }
+  }
 
   // A key-down of the page; true if the PC took it.
   bool KeyDown(const EmscriptenKeyboardEvent& event) {
@@ -129,7 +130,6 @@ class PageHost final : public Host {
       restartKey_ = restartKey_ || event.repeat == 0;
     } else if (sink_ != nullptr) {
       sink_->Key(*key);
-      keyCame_ = true;
     }
     return true;
   }
@@ -148,6 +148,7 @@ class PageHost final : public Host {
   // again.
   void PollGamepads() {
     const int64_t now = BrowserNanos();
+    if (pause_.PausedFor(PauseClock::kUnfocused)) return;
     if (!frameEnded_ && now - lastPadPoll_ < 2 * framePeriod_) return;
     frameEnded_ = false;
     lastPadPoll_ = now;
@@ -174,7 +175,6 @@ class PageHost final : public Host {
     const KeyText key = PadKeyToType(output, atTitle_, pause_, now);
     if (key.Empty() || sink_ == nullptr) return;
     sink_->Key(key);
-    keyCame_ = true;
   }
 
   void Resume() {
@@ -188,20 +188,10 @@ class PageHost final : public Host {
     pausedShown_ = paused;
   }
 
-  // Time stands still for the PC while the page is hidden, so it does not
-  // count the retraces of that time as missed when it shows again.
-  void PauseWhileHidden() {
-    if (!PageHidden()) return;
-    pause_.Begin(PauseClock::kUnfocused, BrowserNanos());
-    while (PageHidden()) emscripten_sleep(kPollMillis * 5);
-    pause_.End(PauseClock::kUnfocused, BrowserNanos());
-  }
-
   CanvasPresenter& presenter_;
   KeySink* sink_ = nullptr;
   PauseClock pause_;
-  int64_t lastWake_;
-  bool keyCame_ = false;
+  int64_t lead_ = INT64_MIN;  // the end of the last wait asked for
   GamepadKeys padKeys_;
   PageGamepads padStates_{};
   int64_t framePeriod_;
@@ -214,98 +204,186 @@ class PageHost final : public Host {
 };
 
 // The test mode: the headless program's virtual clock, its pictures on the
-// canvas, the page given its turn now and then.
+// canvas.
 class PageTestHost final : public VirtualClockHost {
  public:
   explicit PageTestHost(CanvasPresenter& presenter) : presenter_(presenter) {}
-  void Present(const Picture& picture) override {
-    presenter_.Present(picture);
-    if (++presents_ % kPresentsPerTurn == 0) emscripten_sleep(0);
-  }
+  void Present(const Picture& picture) override { presenter_.Present(picture); }
   Status WriteFarewell(const Picture&, std::FILE*) override { return {}; }
 
  private:
   CanvasPresenter& presenter_;
-  int presents_ = 0;
 };
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* host) {
   return static_cast<PageHost*>(host)->KeyDown(*event) ? EM_TRUE : EM_FALSE;
 }
 
-// "See ya later!" is on the screen; a key or the page's button starts the
-// demo again, as running it again at the DOS prompt would. The recording
-// stays to be shared meanwhile.
-void WaitForRestart(PageHost& host) {
-  OfferRestart(true);
-  host.ListenForRestart(true);
-  while (!RestartClicked() && !host.TakeRestartKey()) {
-    emscripten_sleep(kPollMillis);
-    if (!PageHidden()) host.PollGamepads();
-  }
-  host.ListenForRestart(false);
-  OfferRestart(false);
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent*, void* host) {
+  static_cast<PageHost*>(host)->FollowVisibility();
+  return EM_FALSE;
 }
 
-// The test mode's run is over; its flight stays to be shared and its
-// picture to be saved.
-[[noreturn]] void StayForSharing() {
-  MarkTestDone();
-  for (;;) emscripten_sleep(kPollMillis * 50);
-}
+// The runs of the demo on the page, each from the title screen, driven by
+// the browser a turn at a time: a frame at each of the display's frames
+// when the retrace rate comes from the display (a picture for every one the
+// display shows, drawn in its frame), else at the time each retrace falls
+// due. A link's keys (if any are left in `keys`) are flown once. The
+// pictures go to the captures; the keys are kept for sharing, as many as a
+// link holds. After "See ya later!" a key or the page's button starts the
+// demo again, as running it again at the DOS prompt would; the recording
+// stays to be shared meanwhile. The test mode's run stays once over: its
+// flight to be shared and its picture to be saved.
+class PageRuns {
+ public:
+  explicit PageRuns(PageSettings settings)
+      : settings_(std::move(settings)),
+        presenter_(std::make_unique<CanvasPresenter>()),  // 1.3 MB: not on the stack
+        captures_([this] { return host().Now(); }) {
+    if (settings_.testFrames >= 0) {
+      options_.frames = settings_.testFrames;
+      testHost_ = std::make_unique<PageTestHost>(*presenter_);
+    } else {
+      liveHost_ = std::make_unique<PageHost>(*presenter_, settings_.refreshHz);
+      emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, liveHost_.get(), EM_TRUE,
+                                      OnKeyDown);
+      emscripten_set_visibilitychange_callback(liveHost_.get(), EM_FALSE, OnVisibilityChange);
+      byFrames_ = settings_.refreshFollowsDisplay && settings_.displayHz > 0;
+      if (byFrames_) DrawInAnimationFrames();
+      halfDisplayFrame_ = byFrames_ ? static_cast<int64_t>(5e8 / settings_.displayHz) : 0;
+    }
+    ServeCaptureButtons(&captures_);
+    PageLink link = ReadPageLink(settings_.fragment);
+    if (!link.refusal.empty()) ShowPageMessage(link.refusal);
+    keys_ = std::move(link.script);
+  }
 
-// One run of the demo on `host`, from the title screen, with the link's keys
-// (if they are still in `keys`: a link's flight is flown once). Its pictures
-// go to `captures`; its keys are kept for sharing, as many as a link holds.
-void RunOnce(Host& host, const Options& options, const PageSettings& settings,
-             std::optional<std::string>& keys, CaptureLink& captures) {
-  auto files = std::make_unique<PageFiles>(captures, settings.recordRun, !keys.has_value());
-  PageFiles& pageFiles = *files;
-  Session session(options, std::move(files));
-  pageFiles.WatchKeys(session);
-  session.KeepKeys(kKeptKeys);
-  if (keys) {
-    session.UseKeyText(std::move(*keys), std::string(kLinkScriptName));
-    keys.reset();
+  void Begin() {
+    StartRun();
+    Later(0);
   }
-  if (Status opened = session.Open(host.VirtualClock()); !opened) {
-    ShowPageMessage(std::string(kPageLinkRefused) + opened.error().message);
-    RunOnce(host, options, settings, keys, captures);
-    return;
+
+ private:
+  Host& host() {
+    if (testHost_) return *testHost_;
+    return *liveHost_;
   }
-  gSession = &session;
-  const DemoEnd end = session.Run(host, PcSettings{settings.refreshHz, false});
+
+  void StartRun() {
+    auto files = std::make_unique<PageFiles>(captures_, settings_.recordRun, !keys_.has_value());
+    PageFiles& pageFiles = *files;
+    gSession = nullptr;
+    session_ = std::make_unique<Session>(options_, std::move(files));
+    pageFiles.WatchKeys(*session_);
+    session_->KeepKeys(kKeptKeys);
+    if (keys_) {
+      session_->UseKeyText(std::move(*keys_), std::string(kLinkScriptName));
+      keys_.reset();
+    }
+    if (Status opened = session_->Open(host().VirtualClock()); !opened) {
+      ShowPageMessage(std::string(kPageLinkRefused) + opened.error().message);
+      StartRun();
+      return;
+    }
+    gSession = session_.get();
+    session_->Start(host(), PcSettings{settings_.refreshHz, false});
+    atFarewell_ = false;
+  }
+
   // The run's outputs end with its last frame, as natively; then the screen
   // as the run left it is the page's last picture.
-  (void)session.Finish(host, end);
-  session.ShowScreen();
-  if (host.VirtualClock()) StayForSharing();
-  WaitForRestart(static_cast<PageHost&>(host));
-  gSession = nullptr;
-}
-
-void Run() {
-  const PageSettings settings = ReadPageSettings();
-  Options options;
-  if (settings.testFrames >= 0) options.frames = settings.testFrames;
-  PageLink link = ReadPageLink(settings.fragment);
-  if (!link.refusal.empty()) ShowPageMessage(link.refusal);
-  std::optional<std::string> keys = std::move(link.script);
-  auto presenter = std::make_unique<CanvasPresenter>();  // 1.3 MB: not on the stack
-  // The captures outlive the runs: the picture shown last stays to be saved.
-  if (settings.testFrames >= 0) {
-    PageTestHost host(*presenter);
-    CaptureLink captures([&host] { return host.Now(); });
-    ServeCaptureButtons(&captures);
-    RunOnce(host, options, settings, keys, captures);  // stays once the run is over
-    return;
+  void EndRun() {
+    (void)session_->Finish(host(), session_->End());
+    session_->ShowScreen();
+    if (testHost_) {
+      MarkTestDone();
+      return;
+    }
+    atFarewell_ = true;
+    OfferRestart(true);
+    liveHost_->ListenForRestart(true);
+    Later(kPollMillis);
   }
-  auto host = std::make_unique<PageHost>(*presenter, settings.refreshHz);
-  CaptureLink captures([&host] { return host->Now(); });
-  ServeCaptureButtons(&captures);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, host.get(), EM_TRUE, OnKeyDown);
-  for (;;) RunOnce(*host, options, settings, keys, captures);
-}
+
+  void Turn() {
+    const int64_t start = BrowserNanos();
+    if (testHost_) {
+      TestTurn();
+    } else {
+      LiveTurn();
+    }
+    gFigures.busyNanos += static_cast<double>(BrowserNanos() - start);
+  }
+
+  // Frames until the browser's turn; the virtual clock never waits.
+  void TestTurn() {
+    const double until = gFigures.presents + kPresentsPerTurn;
+    while (gFigures.presents < until) {
+      if (!session_->Turn(INT64_MAX)) {
+        EndRun();
+        return;
+      }
+    }
+    Later(0);
+  }
+
+  void LiveTurn() {
+    PageHost& host = *liveHost_;
+    host.FollowVisibility();
+    host.PollGamepads();
+    if (atFarewell_) {
+      if (!RestartClicked() && !host.TakeRestartKey()) {
+        Later(kPollMillis);
+        return;
+      }
+      host.ListenForRestart(false);
+      OfferRestart(false);
+      StartRun();
+    }
+    if (host.Paused()) {
+      Later(kPollMillis);
+      return;
+    }
+    const int64_t now = host.Now();
+    const std::optional<int64_t> wanted = session_->Turn(now + halfDisplayFrame_);
+    if (!wanted) {
+      EndRun();
+      return;
+    }
+    if (byFrames_ && session_->WaitsForRetrace()) {
+      NextAnimationFrame();
+      return;
+    }
+    const int64_t left = *wanted - host.Now();
+    Later(static_cast<int>(
+        std::clamp<int64_t>((left + kNanosPerMilli - 1) / kNanosPerMilli, 0, kPollMillis)));
+  }
+
+  void Later(int millis) {
+    emscripten_set_timeout([](void* runs) { static_cast<PageRuns*>(runs)->Turn(); }, millis, this);
+  }
+  void NextAnimationFrame() {
+    emscripten_request_animation_frame(
+        [](double, void* runs) {
+          static_cast<PageRuns*>(runs)->Turn();
+          return EM_FALSE;
+        },
+        this);
+  }
+
+  PageSettings settings_;
+  Options options_;
+  std::optional<std::string> keys_;  // a link's script, until its run
+  std::unique_ptr<CanvasPresenter> presenter_;
+  std::unique_ptr<PageTestHost> testHost_;
+  std::unique_ptr<PageHost> liveHost_;
+  // The captures outlive the runs: the picture shown last stays to be saved.
+  CaptureLink captures_;
+  std::unique_ptr<Session> session_;
+  bool byFrames_ = false;
+  int64_t halfDisplayFrame_ = 0;
+  bool atFarewell_ = false;
+};
 
 }  // namespace
 }  // namespace orbilux
@@ -336,7 +414,9 @@ EMSCRIPTEN_KEEPALIVE const char* orbilux_recording() {
 }
 }
 
+// The runs go on in the browser's turns after main has returned.
 int main() {
-  orbilux::Run();
+  static orbilux::PageRuns runs(orbilux::ReadPageSettings());
+  runs.Begin();
   return 0;
 }

@@ -1,4 +1,4 @@
-#include "platform/window/retrace_rate.h"
+#include "platform/host/retrace_rate.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 
 namespace orbilux {
 
-double RetraceRate(std::optional<double> requestedHz, bool followDisplay, int displayHz) {
+double RetraceRate(std::optional<double> requestedHz, bool followDisplay, double displayHz) {
   if (requestedHz && *requestedHz > 0.0) return *requestedHz;
   if (displayHz <= 0) return kDefaultRefreshHz;
   const double display = displayHz;
