@@ -57,7 +57,8 @@ try {
     return fetched.get(key);
   };
 
-  const pages = ['index.html', 'download.html'].map((name) => new URL(name, root).href);
+  // Every page is found from the root, so the downloads are reached from the page that flies.
+  const pages = [new URL('index.html', root).href];
   const seenPages = new Set();
   const flightLinks = new Set();
   let links = 0;
@@ -111,6 +112,7 @@ try {
     for (const problem of problems) fail(`${address}: ${problem}`);
     await page.close();
   }
+  if (!seenPages.has(new URL('download.html', root).href)) fail('the page at the root links to no download.html');
   console.log(`${links} links of ${seenPages.size} pages: ${[...seenPages].map((p) => new URL(p).pathname).join(' ')}`);
 
   // Each flight link replays: the page's test mode flies it to a frame.
