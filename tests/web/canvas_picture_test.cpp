@@ -14,9 +14,11 @@ struct Canvas {
   std::unique_ptr<CanvasPicture> canvas = std::make_unique<CanvasPicture>();
 
   Canvas() { screen->mode = ScreenMode::Graphics; }
+  // Writes a pixel of the page shown as the PC does: its row stamped.
   void Set(int x, int y, uint8_t colour) {
     screen->pages[static_cast<size_t>(screen->visiblePage)]
                  [static_cast<size_t>(y * kPixelWidth + x)] = colour;
+    screen->MarkWritten(screen->visiblePage, y, y);
   }
   PixelRect Update(bool cursorOn = false) { return canvas->Update(Picture(*screen, cursorOn)); }
   // R, G, B, A of the canvas at (x, y).

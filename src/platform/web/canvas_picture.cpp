@@ -8,7 +8,10 @@ CanvasPicture::CanvasPicture() { rgba_.fill(kRgbaBytesPalette[0]); }
 
 PixelRect CanvasPicture::Update(const Picture& picture) {
   const Page& pixels = picture.Pixels(text_);
-  if (!changes_.Update(pixels)) return {};
+  // A page of the PC's says which rows were written since it was last taken.
+  const bool changed =
+      picture.Graphics() ? changes_.UpdateShownPage(picture.Screen()) : changes_.Update(pixels);
+  if (!changed) return {};
   // Only the pixels that changed are turned into RGBA: a row of a wireframe
   // has few, however far apart.
   for (int y = changes_.FirstRow(); y <= changes_.LastRow(); ++y) {
