@@ -24,10 +24,10 @@ start_xterm() {
   xterm $options -geometry 170x64 -fa 'DejaVu Sans Mono' -fs 8 -T "orbilux-e2e-$$" \
     -e bash --rcfile "$work/rc" -i 2> "$work/emulator.err" &
   emulator_pid=$!
-  wid=$(find_window "^orbilux-e2e-$$\$" 10)
+  wid=$(find_window "^orbilux-e2e-$$\$")
   [[ -n $wid ]] || { fail "no xterm window"; return 1; }
-  xdotool windowfocus --sync "$wid"
-  sleep 1.5
+  timeout "${X_WAIT_LIMIT:-60}" xdotool windowfocus --sync "$wid" ||
+    { fail "the xterm window did not take the focus"; return 1; }
 }
 
 key() { xdotool key "$@"; }
@@ -37,17 +37,15 @@ flight_case() {
   local options=$2
   shift 2
   start_xterm "$options" "$@" || return
-  shot "$wid" title
+  shot_when "$wid" title title_in_contrast
   expect_title_in_contrast title
   key x
-  sleep 1.5
-  shot "$wid" flight
+  shot_when "$wid" flight craft_in_colour
   expect_craft_in_colour flight
   key q
   expect_clean_exit
-  sleep 0.3
-  shot "$wid" after
-  expect_own_background "$(bright_share after)" 0.9 light
+  shot_when "$wid" after own_background 0.9 light
+  expect_own_background after 0.9 light
   stop_emulator
 }
 

@@ -31,8 +31,7 @@ fail() {
   exit 1
 }
 
-# -noreset keeps the NumLock state when a client such as xdotool disconnects.
-start_xvfb "$work" 1280x1024x24 -noreset || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+start_xvfb "$work" 1280x1024x24 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 # The title start_window waits for, an extended regular expression.
 window_title='^Orbilux v\.1b$'
@@ -43,7 +42,7 @@ wid=""
 start_window() {
   "$orbilux" --window "$@" > "$work/out" 2> "$work/err" &
   app_pid=$!
-  wid=$(find_window "$window_title" 10)
+  wid=$(find_window "$window_title")
   [[ -n $wid ]] || fail "no window titled \"Orbilux v.1b\""
   sleep "${settle:-0.5}"
 }

@@ -98,6 +98,10 @@
     displayHz: 0,  // the display's refresh rate; 0: not measured
     displayFrameMs: 0,  // 0 until measured, and in the test mode: every picture drawn
     pictures: 0,        // drawn on the canvas so far
+    // The program's functions (Module._orbilux_*) are there from the start,
+    // but one called before the program is instantiated throws: nothing
+    // calls them before this is true.
+    ready: false,
     keys: '',
     putPicture: function (rgba, x, y, width, height) {
       presenter.put(HEAPU8.buffer, rgba, x, y, width, height);
@@ -158,6 +162,7 @@
     },
   };
   Module.canvas = canvas;
+  Module.onRuntimeInitialized = function () { page.ready = true; };
   Module.print = function (text) { console.log(text); };
   Module.printErr = function (text) { console.warn(text); };
   // The program stopped (out of memory, or a fault of its own): the page
@@ -219,7 +224,7 @@
   // Calls the program's export `name` once the captures' program is there.
   function capture(name) {
     loadCaptures().then(function () {
-      if (typeof Module[name] === 'function') Module[name]();
+      if (page.ready && typeof Module[name] === 'function') Module[name]();
     }, function (error) {
       showMessage('Captures cannot be made: ' + error.message);
     });
@@ -397,7 +402,7 @@
   // it types a space while the demo has read no key yet.
   canvas.addEventListener('click', function () {
     canvas.focus();
-    if (typeof Module._orbilux_recording !== 'function' || !restartBox.hidden) return;
+    if (!page.ready || !restartBox.hidden) return;
     if (UTF8ToString(Module._orbilux_recording()) !== '') return;
     document.dispatchEvent(new KeyboardEvent('keydown', {
       code: 'Space', key: ' ', bubbles: true, cancelable: true }));
@@ -461,7 +466,7 @@
 
   // Sharing: the flight so far as a link, on the clipboard.
   document.getElementById('share').addEventListener('click', async function () {
-    var script = UTF8ToString(Module._orbilux_recording());
+    var script = page.ready ? UTF8ToString(Module._orbilux_recording()) : '';
     if (!script) {
       showNotice('Nothing to share yet: fly first.');
       return;
