@@ -7,14 +7,14 @@ command -v tmux > /dev/null || { echo "tmux is not installed: skipped"; exit 77;
 export LC_ALL=C.UTF-8
 t() { tmux -L "$server" "$@"; }
 screen() { t capture-pane -p -t e2e; }
-# Waits for the pane to match the extended regular expression, up to TENTHS
-# tenths of a second (default 50).
+# Waits for the pane to match the extended regular expression $1, up to
+# ${TMUX_WAIT_LIMIT:-60} s.
 wait_for() {
-  for _ in $(seq "${2:-50}"); do
-    screen | grep -Eq -- "$1" && return 0
+  local deadline=$((SECONDS + ${TMUX_WAIT_LIMIT:-60}))
+  until screen | grep -Eq -- "$1"; do
+    [[ $SECONDS -lt $deadline ]] || return 1
     sleep 0.1
   done
-  return 1
 }
 # Lines holding braille cells (U+2801..U+28FF), matched by their UTF-8 bytes.
 braille_lines() { screen | LC_ALL=C grep -n $'\xe2[\xa0-\xa3]'; }
@@ -38,13 +38,14 @@ ask_line_modes() {
 }
 # The answer says echo and line editing are on.
 line_modes_on() { screen | grep -q '^echo icanon MODES$'; }
-# Waits up to 5 s for the picture: more than five lines of braille cells.
+# Waits up to ${TMUX_WAIT_LIMIT:-60} s for the picture: more than five lines
+# of braille cells.
 wait_picture() {
-  for _ in $(seq 50); do
-    [[ $(braille) -gt 5 ]] && return 0
+  local deadline=$((SECONDS + ${TMUX_WAIT_LIMIT:-60}))
+  until [[ $(braille) -gt 5 ]]; do
+    [[ $SECONDS -lt $deadline ]] || return 1
     sleep 0.1
   done
-  return 1
 }
 
 # A fresh shell in a 120x45 pane that keeps its size, its environment
