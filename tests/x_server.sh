@@ -51,3 +51,16 @@ find_window() {
   done
   echo "$found"
 }
+
+# Waits up to ${X_WAIT_LIMIT:-60} s for window $1 to be mapped (a program
+# names its window before it maps it, and only a mapped window can take the
+# focus), then gives it the focus and waits for that. False where either
+# did not come.
+focus_window() {
+  local deadline=$((SECONDS + ${X_WAIT_LIMIT:-60}))
+  until xwininfo -id "$1" 2> /dev/null | grep -q 'Map State: IsViewable'; do
+    [[ $SECONDS -lt $deadline ]] || return 1
+    sleep 0.1
+  done
+  timeout "${X_WAIT_LIMIT:-60}" xdotool windowfocus --sync "$1"
+}

@@ -18,14 +18,17 @@ socket="unix:$work/kitty.socket"
 remote() { kitty @ --to "$socket" "$@"; }
 screen_text() { remote get-text 2> /dev/null; }
 
-# kitty with the program started by its interactive shell.
+# kitty with the program started by its interactive shell, under a title
+# of its own.
+started=0
 start_kitty() {
   write_shell_rc "$@"
+  started=$((started + 1))
   kitty --config NONE -o allow_remote_control=yes --listen-on "$socket" \
     -o remember_window_size=no -o initial_window_width=1000 -o initial_window_height=760 \
-    -T "orbilux-e2e-$$" bash --rcfile "$work/rc" -i > /dev/null 2> "$work/emulator.err" &
+    -T "orbilux-e2e-$$-$started" bash --rcfile "$work/rc" -i > /dev/null 2> "$work/emulator.err" &
   emulator_pid=$!
-  wid=$(find_window "^orbilux-e2e-$$\$")
+  wid=$(find_window "^orbilux-e2e-$$-$started\$")
   [[ -n $wid ]] || { fail "no kitty window"; return 1; }
   screen_says 'Press any key' || { fail "no title screen's prompt in kitty"; return 1; }
 }
@@ -45,7 +48,7 @@ flight_case() {
   case=$1
   local readout=$2
   shift 2
-  start_kitty "$@" || return
+  start_kitty "$@" || { stop_emulator; return; }
   shot_when "$wid" title title_in_contrast
   expect_title_in_contrast title
   remote send-text x

@@ -12,8 +12,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../x_server.sh"
 for tool in Xvfb "$1"; do
   command -v "$tool" > /dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
-for tool in xdotool import convert; do
-  command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (Debian: xdotool, imagemagick)"; exit 1; }
+for tool in xdotool import convert xwininfo; do
+  command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (Debian: xdotool, imagemagick, x11-utils)"; exit 1; }
 done
 
 work=$(mktemp -d)
