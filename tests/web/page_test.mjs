@@ -27,6 +27,18 @@ function check(condition, message) {
 }
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// Waits until the test's own `holds()` (async) is true, looking every 50 ms
+// for up to kWaitMs; gives its last value. Where it never held, the caller's
+// check says what is wrong.
+async function until(holds) {
+  const deadline = performance.now() + kWaitMs;
+  for (;;) {
+    const value = await holds();
+    if (value || performance.now() > deadline) return value;
+    await sleep(50);
+  }
+}
+
 // The native headless run of a key script (a file's text or a link) to
 // `frames`; gives the screenshot's RGBA pixels, at the page's own 640x350
 // as the canvas holds them.
@@ -97,9 +109,8 @@ async function checkArrowsTurn(page, where) {
   await waitForFrame(page, 10);
   const still = await canvasPixels(page);
   for (const key of ['ArrowLeft', 'ArrowLeft', 'ArrowUp']) await page.keyboard.press(key);
-  await sleep(500);
-  check(differingPixels(still, await canvasPixels(page), kStatusRows) > 200,
-        `${where}the arrow keys did not turn the craft`);
+  const turned = async () => differingPixels(still, await canvasPixels(page), kStatusRows) > 200;
+  check(await until(turned), `${where}the arrow keys did not turn the craft`);
 }
 
 // The title screen as the native program shows it, with the text cursor
@@ -109,8 +120,9 @@ async function checkArrowsTurn(page, where) {
 async function checkTitleWithCursor(page, what) {
   const expected = nativeScreenshot(null, 0, 'title');
   const kCursor = { left: 0, right: 8, top: 23 * 14 + 11, bottom: 23 * 14 + 13 };
-  let without = 0, withCursor = 0;
-  for (let look = 0; look < 10; ++look) {
+  // The pixels that differ from the native screenshot, in the cursor's cell
+  // and outside it.
+  const look = async () => {
     const actual = await canvasPixels(page);
     let inCell = 0, outside = 0;
     for (let i = 0; i < actual.length; i += 4) {
@@ -123,6 +135,13 @@ async function checkTitleWithCursor(page, what) {
       if (cell) ++inCell;
       else ++outside;
     }
+    return { inCell, outside };
+  };
+  // The title screen comes once the page has drawn it.
+  await until(async () => (await look()).outside === 0);
+  let without = 0, withCursor = 0;
+  for (let looks = 0; looks < 10; ++looks) {
+    const { inCell, outside } = await look();
     check(outside === 0, `${what}: ${outside} pixels differ from the native screenshot`);
     if (inCell === 0) ++without;
     if (inCell === 16) ++withCursor;
@@ -594,9 +613,8 @@ const cases = {
     check(differingPixels(still1, still2, kStatusRows) === 0,
           'the craft moves before any key was pressed');
     for (const key of ['ArrowLeft', 'ArrowLeft', 'ArrowUp']) await page.keyboard.press(key);
-    await sleep(500);
-    const turned = await canvasPixels(page);
-    check(differingPixels(still2, turned, kStatusRows) > 200, 'the arrow keys did not turn the craft');
+    const turned = async () => differingPixels(still2, await canvasPixels(page), kStatusRows) > 200;
+    check(await until(turned), 'the arrow keys did not turn the craft');
     await page.keyboard.press('Numpad8');
     await page.keyboard.press('F12');
     const prevented = await page.evaluate(() => window.prevented);
