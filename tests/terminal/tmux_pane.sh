@@ -31,9 +31,11 @@ program_pid() {
   done
 }
 # Has the pane's shell print which of echo and icanon are on, on a line
-# ending in MODES; false where no answer came.
+# ending in MODES; false where no answer came. (The line typed is shown
+# before the answer: it spells MODES apart, so that only the answer ends
+# in it.)
 ask_line_modes() {
-  t send-keys -t e2e "clear; stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(echo|icanon)' | sort | tr '\n' ' '; echo MODES" Enter
+  t send-keys -t e2e "clear; stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(echo|icanon)' | sort | tr '\n' ' '; echo MODE''S" Enter
   wait_for 'MODES$'
 }
 # The answer says echo and line editing are on.
