@@ -5,8 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/web/page_link.h"
 
 namespace orbilux {
 namespace {
@@ -141,6 +144,35 @@ TEST(FlightLink, GivenToKeysIsReadOrRefusedAsALink) {
   EXPECT_EQ(refused.error().kind, ErrorKind::Usage);
   EXPECT_EQ(refused.error().message,
             "--keys: the link cannot be read: what follows #keys= is not base64url");
+}
+
+// The page's address: no link, a link whose script holds any bytes (a NUL
+// and Latin-1 in its comments), and refusals in the page's sentence with the
+// native words.
+TEST(PageLink, ReadsTheAddressAsKeysReadsALink) {
+  const std::string script = std::string("# caf\xe9\0\n0 space\n9 q\n", 20);
+  const struct {
+    std::string fragment;
+    std::optional<std::string> script;
+    std::string refusal;
+  } cases[] = {
+      {"", std::nullopt, ""},
+      {"#top", std::nullopt, ""},
+      {FlightLinkFragment(script), script, ""},
+      {"#x" + FlightLinkFragment(""), std::string(), ""},
+      {"#keys=a+b/", std::nullopt,
+       "This link's flight cannot be flown: the link cannot be read: what follows #keys= is not "
+       "base64url"},
+      {FlightLinkFragment("0 space\n5 left\0\n").substr(0, 14), std::nullopt,
+       "This link's flight cannot be flown: the link cannot be read: its data ends early"},
+      {FlightLinkFragment(std::string("0 space\n5 left\0\n", 16)), std::nullopt,
+       "This link's flight cannot be flown: link:2: unknown key \"left\\x00\""},
+  };
+  for (const auto& c : cases) {
+    const PageLink link = ReadPageLink(c.fragment);
+    EXPECT_EQ(link.script, c.script) << c.fragment;
+    EXPECT_EQ(link.refusal, c.refusal) << c.fragment;
+  }
 }
 
 }  // namespace

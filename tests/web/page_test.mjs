@@ -523,15 +523,33 @@ const cases = {
                                { timeout: kWaitMs });
     const started = performance.now();
     check(await button() === 'Stop true', `while recording the button is "${await button()}"`);
+    const sign = () => page.$eval('#recording', (r) => (r.hidden ? null : r.textContent));
+    // The sign's time is the time recorded, in whole seconds.
+    const checkSign = async (what) => {
+      const said = await sign();
+      const seconds = (performance.now() - started) / 1000;
+      const match = /^(\d+):(\d\d)$/.exec(said || '');
+      check(match && Math.abs(Number(match[1]) * 60 + Number(match[2]) - seconds) <= 1,
+            `${what} (${seconds.toFixed(2)} s) the recording's sign says "${said}"`);
+    };
+    await checkSign('as the recording starts');
     for (const key of ['ArrowLeft', 'ArrowUp', 'f']) {
       await page.keyboard.press(key);
       await sleep(100);
     }
     await sleep(2500);
+    await checkSign('into the recording');
     await page.click('#record');
     const seconds = (performance.now() - started) / 1000;
     const gif = gifFrames(await downloaded(files, 'gif', 'the live recording'));
     check(await button() === 'Record false', `after recording the button is "${await button()}"`);
+    check(await sign() === null, `after recording its sign says "${await sign()}"`);
+    // The notice of the saved file goes by itself.
+    const said = await page.$eval('#message', (m) => m.textContent);
+    check(/^Saved orbilux-.*\.gif\.$/.test(said), `after recording the page said "${said}"`);
+    await page.waitForFunction(() => document.getElementById('message').textContent === '',
+                               { timeout: kWaitMs })
+        .catch(() => { throw new Failure(`the notice "${said}" was still shown after 15 s`); });
     check(gif.width === 640 && gif.height === 480, `the recording is ${gif.width}x${gif.height}`);
     const total = gif.delays.reduce((sum, d) => sum + d, 0) / 100;
     check(Math.abs(total - seconds) <= 0.25,
@@ -595,6 +613,185 @@ const cases = {
     });
     const stopped = await page.$eval('#message', (m) => m.textContent);
     check(/stopped: it ran out of memory.*Reload/.test(stopped), `a stopped program said "${stopped}"`);
+  },
+
+  // Every link flies on the page as --keys flies it natively, whatever bytes
+  // its script holds, or is refused for the same reason, in the page's own
+  // sentence: links --link writes, and links made by hand.
+  async link_table({ page, url }) {
+    const base64url = (bytes) => bytes.toString('base64').replace(/\+/g, '-')
+        .replace(/\//g, '_').replace(/=+$/, '');
+    const packed = (script) => deflateRawSync(Buffer.from(script, 'latin1'));
+    const byHand = (bytes) => `#keys=${base64url(bytes)}`;
+    const viaLink = (script) => {
+      const file = join(work, 'table.keys');
+      writeFileSync(file, Buffer.from(script, 'latin1'));
+      const run = spawnSync(orbilux, ['--link', file], { encoding: 'utf8' });
+      check(run.status === 0, `orbilux --link refused ${JSON.stringify(script)}: ${run.stderr}`);
+      return run.stdout.trim();
+    };
+    const flight = '0 space\n5 left\n9 up\n14 f\n';
+    const cases = [
+      { name: 'a Latin-1 comment', link: viaLink(`# vol \xe0 voile, \xa9 1994\n${flight}`) },
+      { name: 'a UTF-8 comment after a byte order mark',
+        link: viaLink(`\xef\xbb\xbf# \xe2\x9c\x88 ${flight}`) },
+      { name: 'a NUL in a comment', link: viaLink(`# one\x00two\n${flight}30 right\n`) },
+      { name: 'lines ending in CR LF', link: viaLink(flight.replace(/\n/g, '\r\n')) },
+      { name: 'no keys at all', link: viaLink('') },
+      { name: 'a NUL after a key', link: byHand(packed(`${flight}20 left\x00\n`)) },
+      { name: 'a key of a byte outside ASCII', link: byHand(packed(`${flight}20 \xff\n`)) },
+      { name: 'data cut short', link: byHand(packed(flight).subarray(0, 8)) },
+      { name: 'data after its end', link: byHand(Buffer.concat([packed(flight), Buffer.from('xy')])) },
+      { name: 'padding bits set', link: `${byHand(packed(flight)).slice(0, -1)}_` },
+      { name: 'no base64url', link: '#keys=AwA$' },
+      { name: 'no DEFLATE', link: byHand(Buffer.from([0xff, 0xfe, 0xfd, 0xfc])) },
+    ];
+    const frames = 60;
+    const title = nativeScreenshot(null, frames, 'table-title');
+    for (const { name, link } of cases) {
+      const png = join(work, 'table.png');
+      const run = spawnSync(orbilux, ['--headless', '--square-pixels', '--screenshot', png,
+                                      '--keys', link, '--frames', String(frames)],
+                            { encoding: 'utf8' });
+      check(run.status === 0 || run.status === 2,
+            `${name}: orbilux --keys ended with ${run.status}: ${run.stderr}`);
+      await page.goto('about:blank');
+      await page.goto(`${url}?test&frames=${frames}${link}`);
+      await page.waitForFunction(() => document.body.dataset.done === '1', { timeout: kWaitMs });
+      const said = await page.$eval('#message', (m) => m.textContent);
+      if (run.status === 0) {
+        check(said === '', `${name}: flies natively, and the page said "${said}"`);
+        checkSamePicture(await canvasPixels(page), PNG.sync.read(readFileSync(png)).data,
+                         `${name}: frame ${frames}`);
+        continue;
+      }
+      const why = run.stderr.trim().replace(/^orbilux: (--keys: )?/, '');
+      check(said === `This link's flight cannot be flown: ${why}`,
+            `${name}: refused natively with "${why}", on the page with "${said}"`);
+      checkSamePicture(await canvasPixels(page), title, `${name}: the title after the refusal`);
+    }
+  },
+
+  // A link pasted into the tab that shows the page flies, though only the
+  // address's fragment changes; each link flown is an entry of the tab's
+  // history, and going back from the first returns to the title screen.
+  async pasted_link({ page, url }) {
+    const first = '0 space\n5 left\n9 up\n', second = '0 space\n4 f\n8 right\n12 a\n';
+    // The keys of `script` are those the demo has read, after the title the
+    // replay shows for a while.
+    const flies = async (script, what) => {
+      const keys = JSON.stringify(scriptKeys(script));
+      try {
+        await page.waitForFunction((k) => window.Module?.orbilux?.ready &&
+          JSON.stringify(UTF8ToString(Module._orbilux_recording())
+            .split('\n').filter((line) => /^\s*\d/.test(line))
+            .map((line) => line.trim().split(/\s+/)[1])) === k, { timeout: kWaitMs }, keys);
+      } catch (error) {
+        throw new Failure(`${what}: the page did not fly ${keys} within ${kWaitMs / 1000} s; ` +
+                          'it read ' +
+                          `${JSON.stringify(scriptKeys(await recording(page)))}`);
+      }
+    };
+    const paste = (link) => page.evaluate((l) => { location.hash = l; }, link);
+    await page.goto(url);
+    await waitForTitle(page);
+    await paste(nativeLink(first));
+    await flies(first, 'the first link pasted');
+    await paste(nativeLink(second));
+    await flies(second, 'the second link pasted');
+    await page.goBack();
+    await flies(first, 'back to the first link');
+    await page.goBack();
+    await waitForTitle(page);
+    check(await page.evaluate(() => location.hash) === '', 'back from the first link is not the page');
+    await sleep(300);
+    check(await recording(page) === '', 'back from the first link, the demo read keys');
+    await checkTitleWithCursor(page, 'the title screen back from the links');
+  },
+
+  // On a touch screen the title says under the picture that a tap starts,
+  // until the demo starts; a computer's screen shows no such line. Zoom lets
+  // the 80 columns fill the width in landscape.
+  async phone_title({ page, url }) {
+    const hint = () => page.evaluate(() => {
+      const line = document.getElementById('hint'), screen = document.getElementById('screen');
+      const r = line.getBoundingClientRect(), s = screen.getBoundingClientRect();
+      return { shown: r.height > 0 && getComputedStyle(line).display !== 'none',
+               text: line.textContent, top: r.top, bottom: r.bottom, screenBottom: s.bottom };
+    });
+    await page.setViewport({ width: 1280, height: 800 });
+    await page.goto(url);
+    await waitForTitle(page);
+    check(!(await hint()).shown, 'a computer\'s screen shows the line for touch screens');
+
+    await page.emulate(KnownDevices['iPhone 13']);
+    await page.goto(url);
+    await waitForTitle(page);
+    const line = await hint();
+    check(line.shown && /tap/i.test(line.text), `the phone's title shows "${line.text}"`);
+    check(line.top >= line.screenBottom, 'the line covers the picture in portrait');
+    const box = await (await page.$('#screen')).boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await waitForFrame(page, 2);
+    check(!(await hint()).shown, 'the line stays once the demo has started');
+
+    await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true,
+                             isLandscape: true });
+    await page.goto(url);
+    await waitForTitle(page);
+    const width = () => page.$eval('#screen', (s) => s.getBoundingClientRect().width);
+    check(await width() < 700, `the picture is ${await width()} wide before the zoom`);
+    await page.tap('#zoom');
+    await page.waitForFunction(() => document.getElementById('screen')
+      .getBoundingClientRect().width >= window.innerWidth - 1, { timeout: kWaitMs });
+    check(await page.$eval('#zoom', (z) => z.ariaPressed) === 'true', 'Zoom is not pressed');
+    check((await hint()).shown, 'the line is not shown once zoomed');
+  },
+
+  // The single file opened from disk shares a link to the site's page
+  // where the build names the site; where it names none, the link opens only
+  // the file, and the page says so.
+  async single_file_share({ page, siteDir, browser }) {
+    const share = async (file) => {
+      await page.goto(pathToFileURL(file).href);
+      await waitForTitle(page);
+      await page.keyboard.press('Space');
+      await waitForFrame(page, 3);
+      await page.keyboard.press('ArrowLeft');
+      await sleep(100);
+      await page.click('#share');
+      await page.waitForFunction(() => Module.orbilux.lastLink &&
+                                       document.getElementById('message').textContent,
+                                 { timeout: kWaitMs });
+      return page.evaluate(() => ({ link: Module.orbilux.lastLink,
+        said: document.getElementById('message').textContent,
+        keys: UTF8ToString(Module._orbilux_recording()) }));
+    };
+    const built = readFileSync(join(siteDir, 'orbilux.html'), 'latin1');
+    const meta = /<meta name="?orbilux-site"? content="([^"]*)">/.exec(built);
+    check(meta, 'the single file does not say whether there is a site');
+    check(meta[1] === '', `the test's build names the site ${meta[1]}`);
+    const single = join(siteDir, 'orbilux.html');
+    const alone = await share(single);
+    check(alone.link.startsWith(`${pathToFileURL(single).href}#keys=`),
+          `without a site the single file shared ${alone.link}`);
+    check(alone.said.includes('only this file, on this computer'),
+          `without a site the page said "${alone.said}"`);
+
+    const site = 'https://orbilux.example/play';
+    const sited = join(work, 'sited');
+    mkdirSync(sited);
+    writeFileSync(join(sited, 'orbilux.html'),
+                  built.replace(meta[0], `<meta name="orbilux-site" content="${site}">`), 'latin1');
+    await browser.defaultBrowserContext().overridePermissions(
+      'file://', ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+    const shared = await share(join(sited, 'orbilux.html'));
+    check(shared.link.startsWith(`${site}/#keys=`), `with a site the single file shared ${shared.link}`);
+    check(shared.said.includes(site) && !shared.said.includes('only'),
+          `with a site the page said "${shared.said}"`);
+    const script = inflateRawSync(Buffer.from(shared.link.slice(shared.link.indexOf('#keys=') + 6)
+      .replace(/-/g, '+').replace(/_/g, '/'), 'base64')).toString('latin1');
+    check(script === shared.keys, 'the shared link does not hold the flight');
   },
 
   // Typed keys steer the craft; the keys the demo takes scroll nothing.
@@ -958,12 +1155,15 @@ const cases = {
                    width: r.width, height: r.height, text: element.textContent };
         };
         const keys = {};
-        for (const button of document.querySelectorAll('#panel button')) {
+        for (const button of document.querySelectorAll('#panel button[data-code]')) {
           keys[button.dataset.code] = box(button);
         }
         return { keys, stage: box(document.getElementById('stage')),
                  screen: box(document.getElementById('screen')),
-                 bar: [...document.querySelectorAll('#bar button')].map(box) };
+                 // The bar's buttons, and Zoom where it shows (touch screens,
+                 // landscape), which must not cover them.
+                 bar: [...document.querySelectorAll('#bar button, #zoom')]
+                     .filter((button) => button.offsetWidth > 0).map(box) };
       });
       checkLayout(boxes, layout);
     }
@@ -997,7 +1197,8 @@ const cases = {
     await page.click('#screen');
     await page.click('#share');
     await waitFor(page, 'the notice that there is nothing to share',
-                  () => document.getElementById('message').textContent.includes('Nothing to share'));
+                  () => document.getElementById('message').textContent
+                    .includes('Nothing to share'));
     await page.click('#picture');
     // The button's call follows in the same turn as the captures' program
     // comes.
@@ -1029,7 +1230,8 @@ const cases = {
     await waitForFrame(page, 3);
     await page.click('#share');
     await page.waitForFunction(
-      () => document.getElementById('message').textContent.includes('clipboard'), { timeout: kWaitMs });
+      () => document.getElementById('message').textContent.includes('clipboard'),
+      { timeout: kWaitMs });
     const notice = await messageStyle();
     check(notice.shown, 'the clipboard notice is not shown');
     check(notice.color !== error.color, `the clipboard notice is in the error's ${notice.color}`);

@@ -123,11 +123,17 @@ Result<std::string> ScriptFromFlightLink(std::string_view link) {
   return script;
 }
 
+Result<std::string> ReadFlightLink(std::string_view link) {
+  Result<std::string> script = ScriptFromFlightLink(link);
+  if (!script) return Within("the link cannot be read: ", std::move(script.error()));
+  return script;
+}
+
 Result<std::vector<KeyEvent>> LoadKeySource(const std::string& source) {
   if (!IsFlightLink(source)) return LoadKeyScript(source);
-  Result<std::string> text = ScriptFromFlightLink(source);
-  if (!text) return Within("--keys: the link cannot be read: ", std::move(text.error()));
-  return ParseKeyScript(*text, "link");
+  Result<std::string> text = ReadFlightLink(source);
+  if (!text) return Within("--keys: ", std::move(text.error()));
+  return ParseKeyScript(*text, kLinkScriptName);
 }
 
 Result<std::string> FlightLinkOfScript(const std::string& source) {

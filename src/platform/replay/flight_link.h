@@ -27,6 +27,13 @@ std::string FlightLinkFragment(std::string_view script);
 // no readable script ("it has no #keys= part").
 Result<std::string> ScriptFromFlightLink(std::string_view link);
 
+// ScriptFromFlightLink's script, or the Usage error "the link cannot be
+// read: why": the words the program and the page both refuse a link with.
+Result<std::string> ReadFlightLink(std::string_view link);
+
+// The name a link's script has in its messages ("link:3: unknown key ...").
+inline constexpr std::string_view kLinkScriptName = "link";
+
 // The key script given to --keys: a file, "-" for standard input, or a
 // flight link.
 Result<std::vector<KeyEvent>> LoadKeySource(const std::string& source);

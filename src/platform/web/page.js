@@ -8,13 +8,13 @@
 (function () {
   'use strict';
   var kWidth = 640, kHeight = 350;
-  var kLongestScript = 1 << 20;  // bytes a link may unpack to
   var params = new URLSearchParams(location.search);
   var canvas = document.getElementById('screen');
   var messageLine = document.getElementById('message');
   var restartBox = document.getElementById('restart');
   var panel = document.getElementById('panel');
   var pausedNote = document.getElementById('paused');
+  var titleHint = document.getElementById('hint');
   var restartClicked = false;
   // The site has files beside the page (index.wasm, the icons, the
   // manifest) and a note for when it is opened from disk; the single file
@@ -80,7 +80,7 @@
   // A line over the foot of the picture: an error (in red) stays until the
   // next message or a click on it that selects nothing; a notice goes by
   // itself.
-  var kNoticeMs = 8000;
+  var kNoticeMs = 5000;
   var noticeTimer = 0;
   function showMessage(text, notice) {
     clearTimeout(noticeTimer);
@@ -102,7 +102,9 @@
     // but one called before the program is instantiated throws: nothing
     // calls them before this is true.
     ready: false,
-    keys: '',
+    // The address's fragment: a link ("#keys=DATA") the program reads as
+    // --keys reads one (page_link.h).
+    fragment: location.hash,
     putPicture: function (rgba, x, y, width, height) {
       presenter.put(HEAPU8.buffer, rgba, x, y, width, height);
     },
@@ -155,6 +157,10 @@
     // A pad's Start paused the demo: the page says so beside the picture,
     // which stays as the PC shows it.
     showPaused: function (paused) { pausedNote.hidden = !paused; },
+    // The title screen waits for its key: on a touch screen a line under
+    // the picture says that a tap starts (the style sheet shows it there
+    // only).
+    showTitleHint: function (shown) { titleHint.hidden = !shown; },
     takeRestartClick: function () {
       var clicked = restartClicked;
       restartClicked = false;
@@ -247,59 +253,25 @@
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
     showNotice('Saved ' + name + '.');
   }
+  // While a recording runs, a red dot and the time recorded so far show in
+  // the corner of the picture's place.
+  var recordingSign = document.getElementById('recording');
+  var recordingClock = recordingSign.querySelector('span');
+  var recordingSince = 0, recordingTimer = 0;
+  function showRecordingTime() {
+    var seconds = Math.floor((performance.now() - recordingSince) / 1000);
+    recordingClock.textContent =
+        Math.floor(seconds / 60) + ':' + String(seconds % 60).padStart(2, '0');
+  }
   function showRecording(recording) {
     recordButton.textContent = recording ? 'Stop' : 'Record';
     recordButton.setAttribute('aria-pressed', recording ? 'true' : 'false');
-  }
-
-  // Base64url to bytes; null if it is not base64url.
-  function fromBase64Url(text) {
-    if (!/^[A-Za-z0-9_-]*$/.test(text) || text.length % 4 === 1) return null;
-    var binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
-    var bytes = new Uint8Array(binary.length);
-    for (var i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-    return bytes;
-  }
-  function toBase64Url(bytes) {
-    var binary = '';
-    for (var i = 0; i < bytes.length; ++i) binary += String.fromCharCode(bytes[i]);
-    return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
-  }
-
-  async function unpack(bytes) {
-    var stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
-    var reader = stream.getReader();
-    var parts = [], size = 0;
-    for (;;) {
-      var step = await reader.read();
-      if (step.done) break;
-      size += step.value.length;
-      if (size > kLongestScript) throw new Error('it unpacks to more than 1 MiB');
-      parts.push(step.value);
-    }
-    return new TextDecoder('utf-8', { fatal: true }).decode(await new Blob(parts).arrayBuffer());
-  }
-
-  async function pack(text) {
-    var stream = new Blob([text]).stream().pipeThrough(new CompressionStream('deflate-raw'));
-    return new Uint8Array(await new Response(stream).arrayBuffer());
-  }
-
-  async function readLink() {
-    var match = /^#keys=(.*)$/.exec(location.hash);
-    if (!match) return;
-    var bytes = fromBase64Url(match[1]);
-    if (bytes === null) {
-      // The native program's words for the same link.
-      showMessage('This link\'s flight cannot be flown: the link cannot be read: ' +
-                  'what follows #keys= is not base64url');
-      return;
-    }
-    try {
-      page.keys = await unpack(bytes);
-    } catch (error) {
-      showMessage('This link\'s flight cannot be read: ' + error.message);
-    }
+    clearInterval(recordingTimer);
+    recordingSign.hidden = !recording;
+    if (!recording) return;
+    recordingSince = performance.now();
+    showRecordingTime();
+    recordingTimer = setInterval(showRecordingTime, 250);
   }
 
   // The display's refresh rate, from the animation frames of half a second;
@@ -345,7 +317,7 @@
 
   Module.preRun = [function () {
     addRunDependency('page');
-    Promise.all([readLink(), measureDisplay(), loadCapturesForTest()]).then(function () {
+    Promise.all([measureDisplay(), loadCapturesForTest()]).then(function () {
       removeRunDependency('page');
     });
   }];
@@ -420,7 +392,7 @@
       code: button.dataset.code, key: button.dataset.key, repeat: repeat, bubbles: true,
       cancelable: true }));
   }
-  panel.querySelectorAll('button').forEach(function (button) {
+  panel.querySelectorAll('button[data-code]').forEach(function (button) {
     var timer = 0;
     function release() {
       clearTimeout(timer);
@@ -464,25 +436,70 @@
     canvas.focus();
   });
 
-  // Sharing: the flight so far as a link, on the clipboard.
+  // Sharing: the flight so far as a link, on the clipboard. The link opens
+  // the page's own address (without its query and fragment); the single
+  // file opened from disk has none others can open, so its link opens the
+  // site's page where the build names the site, and says plainly where it
+  // names none that it opens only this file, here. The script is packed as
+  // the native --link packs it (raw DEFLATE, base64url without padding).
+  function toBase64Url(bytes) {
+    var binary = '';
+    for (var i = 0; i < bytes.length; ++i) binary += String.fromCharCode(bytes[i]);
+    return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+
+  async function pack(text) {
+    var stream = new Blob([text]).stream().pipeThrough(new CompressionStream('deflate-raw'));
+    return new Uint8Array(await new Response(stream).arrayBuffer());
+  }
+
+  var siteMeta = document.querySelector('meta[name="orbilux-site"]');
+  var siteAddress = siteMeta && siteMeta.content ? siteMeta.content.replace(/\/+$/, '') + '/' : '';
+  function shareAddress() {
+    var here = location.href.replace(/[?#].*$/, '');
+    if (!fromDisk) return { address: here, said: 'The link to this flight is on the clipboard.' };
+    if (siteAddress) {
+      return { address: siteAddress,
+               said: 'The link to this flight on ' + siteAddress + ' is on the clipboard.' };
+    }
+    return { address: here, only: true,
+             said: 'The link on the clipboard opens only this file, on this computer: ' +
+                   'others cannot open it.' };
+  }
   document.getElementById('share').addEventListener('click', async function () {
     var script = page.ready ? UTF8ToString(Module._orbilux_recording()) : '';
     if (!script) {
       showNotice('Nothing to share yet: fly first.');
       return;
     }
-    // The page's address without its query and fragment (a file: address
-    // has no origin to start from).
-    var here = location.href.replace(/[?#].*$/, '');
-    var link = here + '#keys=' + toBase64Url(await pack(script));
+    var where = shareAddress();
+    var link = where.address + '#keys=' + toBase64Url(await pack(script));
     page.lastLink = link;
     try {
       await navigator.clipboard.writeText(link);
-      showNotice('The link to this flight is on the clipboard.');
+      showNotice(where.said);
     } catch (error) {
-      showMessage(link, true);
-      clearTimeout(noticeTimer);  // the link stays to be copied
+      // The link stays to be copied.
+      showMessage(where.only ? link + ' (it opens only this file, on this computer)' : link, true);
+      clearTimeout(noticeTimer);
     }
+    canvas.focus();
+  });
+
+  // Links: the program reads the address's link when it starts. A link
+  // pasted into the open tab, or the back button to the address before it,
+  // changes only the fragment, which no browser loads a page for: the page
+  // starts anew for it. So each link flown is an entry of the tab's history,
+  // and going back from it returns to the title screen.
+  window.addEventListener('hashchange', function () { location.reload(); });
+
+  // Zoom: in landscape the text screen's 80 columns may fill the screen's
+  // width, the page scrolled (the button, among the touch keys, shows on
+  // touch screens in landscape only).
+  var zoomButton = document.getElementById('zoom');
+  zoomButton.addEventListener('click', function () {
+    var zoomed = root.classList.toggle('zoomed');
+    zoomButton.setAttribute('aria-pressed', zoomed ? 'true' : 'false');
     canvas.focus();
   });
 

@@ -13,14 +13,16 @@ namespace {
 EM_JS(int, JsQuerySize, (), { return lengthBytesUTF8(Module.orbilux.query) + 1; });
 EM_JS(void, JsCopyQuery, (char* out, int size), { stringToUTF8(Module.orbilux.query, out, size); });
 EM_JS(double, JsDisplayHz, (), { return Module.orbilux.displayHz; });
-EM_JS(int, JsKeysSize, (), { return lengthBytesUTF8(Module.orbilux.keys) + 1; });
-EM_JS(void, JsCopyKeys, (char* out, int size), { stringToUTF8(Module.orbilux.keys, out, size); });
+EM_JS(int, JsFragmentSize, (), { return lengthBytesUTF8(Module.orbilux.fragment); });
+EM_JS(void, JsCopyFragment, (char* out, int size),
+      { stringToUTF8(Module.orbilux.fragment, out, size + 1); });
 EM_JS(void, JsPutPicture, (const uint8_t* rgba, int x, int y, int width, int height),
       { Module.orbilux.putPicture(rgba, x, y, width, height); });
 EM_JS(int, JsPageHidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(int, JsReadGamepads, (uint32_t * buttons, float* axes, int count),
       { return Module.orbilux.readGamepads(buttons, axes, count); });
 EM_JS(void, JsShowPaused, (int paused), { Module.orbilux.showPaused(paused != 0); });
+EM_JS(void, JsShowTitleHint, (int shown), { Module.orbilux.showTitleHint(shown != 0); });
 EM_JS(void, JsShowMessage, (const char* text), { Module.orbilux.showMessage(UTF8ToString(text)); });
 EM_JS(void, JsOfferRestart, (int offered), { Module.orbilux.offerRestart(offered != 0); });
 EM_JS(int, JsRestartClicked, (), { return Module.orbilux.takeRestartClick() ? 1 : 0; });
@@ -37,9 +39,10 @@ PageSettings ReadPageSettings() {
   settings.testFrames = query.testFrames;
   settings.recordRun = query.testRecord;
   if (!query.problems.empty()) ShowPageMessage(query.problems);
-  std::vector<char> keys(static_cast<size_t>(JsKeysSize()));
-  JsCopyKeys(keys.data(), static_cast<int>(keys.size()));
-  settings.keys = keys.data();
+  // Sized by its bytes, not its end: a NUL in it stays.
+  settings.fragment.resize(static_cast<size_t>(JsFragmentSize()) + 1);
+  JsCopyFragment(settings.fragment.data(), static_cast<int>(settings.fragment.size() - 1));
+  settings.fragment.pop_back();
   return settings;
 }
 
@@ -59,6 +62,7 @@ uint32_t ReadGamepads(PageGamepads& pads) {
   return found;
 }
 void ShowPaused(bool paused) { JsShowPaused(paused ? 1 : 0); }
+void ShowTitleHint(bool shown) { JsShowTitleHint(shown ? 1 : 0); }
 void ShowPageMessage(const std::string& text) { JsShowMessage(text.c_str()); }
 void OfferRestart(bool offered) { JsOfferRestart(offered ? 1 : 0); }
 bool RestartClicked() { return JsRestartClicked() != 0; }

@@ -15,11 +15,11 @@ struct PageSettings {
   double refreshHz = 70.0;
   int64_t testFrames = -1;  // ?test&frames=N: a virtual clock, end after frame N (page_query.h)
   bool recordRun = false;   // ?test&record: the run recorded, as --record records it
-  std::string keys;         // the key script of a #keys= link, decoded
+  std::string fragment;     // the address's, with its "#" (a link: "#keys=DATA"), as typed
 };
 
-// Reads the address's query and the link's keys; a refused parameter is
-// said on the page.
+// Reads the address's query and fragment; a refused parameter is said on
+// the page.
 PageSettings ReadPageSettings();
 // Copies the rectangle of the 640x350 RGBA picture to the canvas.
 void PutPicture(const uint8_t* rgba, int x, int y, int width, int height);
@@ -31,6 +31,9 @@ using PageGamepads = std::array<GamepadState, GamepadKeys::kMaxPads>;
 uint32_t ReadGamepads(PageGamepads& pads);
 // Says beside the picture that the demo is paused, or no more.
 void ShowPaused(bool paused);
+// Whether the page says under the picture that a tap starts (touch
+// screens only): while the title screen waits for its key.
+void ShowTitleHint(bool shown);
 // A line under the picture (empty: none).
 void ShowPageMessage(const std::string& text);
 // While the farewell is on the screen the page offers to start again.

@@ -1,14 +1,21 @@
 #include "platform/web/page_files.h"
 
+#include "platform/web/page_bridge.h"
+
 namespace orbilux {
 
 Status PageFiles::Open(bool virtualClock) {
   captures_.UseClock(virtualClock);
   if (recordRun_) captures_.StartRecordingAtNextPicture();
+  ShowTitleHint(titleHint_);
   return {};
 }
 
 bool PageFiles::Frame(const DemoState&) {
+  if (titleHint_) {
+    titleHint_ = false;
+    ShowTitleHint(false);
+  }
   if (!toldLeftOut_ && session_ != nullptr && session_->KeysLeftOut()) {
     toldLeftOut_ = true;
     CaptureLink::Notice("This flight's keys are no longer kept: a link holds at most " +

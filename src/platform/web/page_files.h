@@ -27,7 +27,10 @@ inline constexpr size_t kKeptKeys = (kLongestLinkedScript - kScriptCommentRoom) 
 class PageFiles final : public SessionFiles {
  public:
   // `recordRun`: the run is recorded from its first picture to its end.
-  PageFiles(CaptureLink& captures, bool recordRun) : captures_(captures), recordRun_(recordRun) {}
+  // `tapToStart`: the title screen waits for the user (no link answers it),
+  // and the page says how to start until the first frame.
+  PageFiles(CaptureLink& captures, bool recordRun, bool tapToStart)
+      : captures_(captures), recordRun_(recordRun), titleHint_(tapToStart) {}
 
   // Says so on the page once `session` leaves out a key it reads.
   void WatchKeys(const Session& session) { session_ = &session; }
@@ -58,6 +61,7 @@ class PageFiles final : public SessionFiles {
   const Session* session_ = nullptr;
   bool toldLeftOut_ = false;
   bool ended_ = false;  // the run's outputs are complete
+  bool titleHint_;
 };
 
 }  // namespace orbilux

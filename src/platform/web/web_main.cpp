@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/web/dom_keys.h"
 #include "platform/web/page_bridge.h"
 #include "platform/web/page_files.h"
+#include "platform/web/page_link.h"
 #include "session/session.h"
 #include "session/virtual_clock_host.h"
 
@@ -253,18 +255,21 @@ void WaitForRestart(PageHost& host) {
 }
 
 // One run of the demo on `host`, from the title screen, with the link's keys
-// (if any are left in `keys`: a link's flight is flown once). Its pictures
+// (if they are still in `keys`: a link's flight is flown once). Its pictures
 // go to `captures`; its keys are kept for sharing, as many as a link holds.
-void RunOnce(Host& host, const Options& options, const PageSettings& settings, std::string& keys,
-             CaptureLink& captures) {
-  auto files = std::make_unique<PageFiles>(captures, settings.recordRun);
+void RunOnce(Host& host, const Options& options, const PageSettings& settings,
+             std::optional<std::string>& keys, CaptureLink& captures) {
+  auto files = std::make_unique<PageFiles>(captures, settings.recordRun, !keys.has_value());
   PageFiles& pageFiles = *files;
   Session session(options, std::move(files));
   pageFiles.WatchKeys(session);
   session.KeepKeys(kKeptKeys);
-  if (!keys.empty()) session.UseKeyText(std::exchange(keys, std::string()), "link");
+  if (keys) {
+    session.UseKeyText(std::move(*keys), std::string(kLinkScriptName));
+    keys.reset();
+  }
   if (Status opened = session.Open(host.VirtualClock()); !opened) {
-    ShowPageMessage("This link's flight cannot be flown: " + opened.error().message);
+    ShowPageMessage(std::string(kPageLinkRefused) + opened.error().message);
     RunOnce(host, options, settings, keys, captures);
     return;
   }
@@ -283,7 +288,9 @@ void Run() {
   const PageSettings settings = ReadPageSettings();
   Options options;
   if (settings.testFrames >= 0) options.frames = settings.testFrames;
-  std::string keys = settings.keys;
+  PageLink link = ReadPageLink(settings.fragment);
+  if (!link.refusal.empty()) ShowPageMessage(link.refusal);
+  std::optional<std::string> keys = std::move(link.script);
   auto presenter = std::make_unique<CanvasPresenter>();  // 1.3 MB: not on the stack
   // The captures outlive the runs: the picture shown last stays to be saved.
   if (settings.testFrames >= 0) {

@@ -1,0 +1,27 @@
+#include "platform/web/page_link.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/replay/flight_link.h"
+#include "platform/replay/key_script.h"
+
+namespace orbilux {
+
+PageLink ReadPageLink(std::string_view fragment) {
+  PageLink link;
+  if (!IsFlightLink(fragment)) return link;
+  Result<std::string> script = ReadFlightLink(fragment);
+  if (!script) {
+    link.refusal = std::string(kPageLinkRefused) + script.error().message;
+    return link;
+  }
+  if (Result<std::vector<KeyEvent>> keys = ParseKeyScript(*script, kLinkScriptName); !keys) {
+    link.refusal = std::string(kPageLinkRefused) + keys.error().message;
+    return link;
+  }
+  link.script = std::move(*script);
+  return link;
+}
+
+}  // namespace orbilux
