@@ -57,6 +57,10 @@ wait_picture() {
 run_in_pane() {
   t kill-session -t e2e 2> /dev/null
   t new-session -d -s e2e -x 120 -y 45 "env PS1='$ ' ${pane_env:-} bash --norc --noprofile -i"
+  # The server stays while it has no session: the next case's new session
+  # would otherwise meet a server on its way out ("server exited
+  # unexpectedly").
+  t set-option -s exit-empty off
   t set-option -t e2e window-size manual > /dev/null
   wait_for '\$' || fail "no shell prompt"
   t send-keys -t e2e "clear; '$binary' --terminal $*; echo \"EXIT=\$?\"" Enter
