@@ -72,8 +72,9 @@ shot_until() {
   local name=$1 deadline=$((SECONDS + ${X_WAIT_LIMIT:-60}))
   shift
   while :; do
-    shot "$name"
-    "$@" > /dev/null 2>&1 && return 0
+    # (A window not mapped yet has no picture to take.)
+    import -window "$wid" -depth 8 "$work/$name.ppm" 2> /dev/null && "$@" > /dev/null 2>&1 &&
+      return 0
     [[ $SECONDS -lt $deadline ]] || return 1
     sleep 0.1
   done
