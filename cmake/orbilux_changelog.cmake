@@ -9,8 +9,12 @@
 #         -P orbilux_changelog.cmake
 #
 # A release is a "## [VERSION] - YYYY-MM-DD" heading; other "## " headings
-# (such as Unreleased) end a release and are left out. Under it, "### Group"
-# headings and "- " items, an item going on in lines indented by two blanks.
+# (such as Unreleased) end a release and are left out. Under it, first a few
+# lines for users, paragraphs apart by a blank line: the AppStream release
+# notes, which software centres show. Then "### Group" headings and "- "
+# items, an item going on in lines indented by two blanks: the Debian
+# changelog. HOMEPAGE may be empty: the metadata then names no home page and
+# no screenshot, which would be published there.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(name CHANGELOG VERSION MAINTAINER HOMEPAGE METAINFO_IN METAINFO DEBIAN_CHANGELOG SCREENSHOT)
@@ -28,6 +32,10 @@ set(lineNumber 0)
 foreach(line IN LISTS lines)
   math(EXPR lineNumber "${lineNumber} + 1")
   string(REPLACE ";" "${semicolon}" line "${line}")
+  if(inRelease AND line MATCHES "^##" AND NOT paragraph STREQUAL "")
+    list(APPEND release${r}Summary "${paragraph}")
+    set(paragraph "")
+  endif()
   if(line MATCHES "^## \\[([0-9]+\\.[0-9]+\\.[0-9]+)\\] - ([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$")
     set(r ${releaseCount})
     math(EXPR releaseCount "${releaseCount} + 1")
@@ -36,10 +44,25 @@ foreach(line IN LISTS lines)
     set(release${r}Month "${CMAKE_MATCH_3}")
     set(release${r}Day "${CMAKE_MATCH_4}")
     set(release${r}Groups)
+    set(release${r}Summary)
+    set(release${r}Line ${lineNumber})
     set(inRelease TRUE)
     set(group "")
+    set(paragraph "")
   elseif(line MATCHES "^## ")
     set(inRelease FALSE)
+  elseif(inRelease AND group STREQUAL "" AND NOT line MATCHES "^(### |- |  )")
+    # The summary: a blank line ends a paragraph.
+    if(line STREQUAL "")
+      if(NOT paragraph STREQUAL "")
+        list(APPEND release${r}Summary "${paragraph}")
+      endif()
+      set(paragraph "")
+    elseif(paragraph STREQUAL "")
+      set(paragraph "${line}")
+    else()
+      set(paragraph "${paragraph} ${line}")
+    endif()
   elseif(inRelease AND line MATCHES "^### +(.+)$")
     set(group "${CMAKE_MATCH_1}")
     list(APPEND release${r}Groups "${group}")
@@ -58,9 +81,19 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
+if(inRelease AND NOT paragraph STREQUAL "")
+  list(APPEND release${r}Summary "${paragraph}")
+endif()
 if(releaseCount EQUAL 0)
   message(FATAL_ERROR "${CHANGELOG}: no \"## [VERSION] - YYYY-MM-DD\" release")
 endif()
+math(EXPR last "${releaseCount} - 1")
+foreach(r RANGE ${last})
+  if(NOT release${r}Summary)
+    message(FATAL_ERROR "${CHANGELOG}:${release${r}Line}: release ${release${r}Version} has no "
+      "lines for users before its first ### group")
+  endif()
+endforeach()
 if(NOT release0Version STREQUAL VERSION)
   message(FATAL_ERROR "${CHANGELOG}: the newest release is ${release0Version}, the project's "
     "version is ${VERSION}")
@@ -123,19 +156,20 @@ foreach(r RANGE ${last})
   set(d "${release${r}Day}")
   string(APPEND releasesXml "    <release version=\"${v}\" date=\"${y}-${m}-${d}\">\n"
     "      <description>\n")
+  foreach(paragraph IN LISTS release${r}Summary)
+    string(REPLACE "${semicolon}" ";" paragraph "${paragraph}")
+    plain_text(paragraph "${paragraph}")
+    xml_escape(paragraphXml "${paragraph}")
+    string(APPEND releasesXml "        <p>${paragraphXml}</p>\n")
+  endforeach()
   string(APPEND debian "orbilux (${v}) unstable; urgency=medium\n\n")
   foreach(group IN LISTS release${r}Groups)
-    xml_escape(groupXml "${group}")
-    string(APPEND releasesXml "        <p>${groupXml}:</p>\n        <ul>\n")
     foreach(item IN LISTS release${r}Group${group}Items)
       string(REPLACE "${semicolon}" ";" item "${item}")
       plain_text(item "${item}")
-      xml_escape(itemXml "${item}")
-      string(APPEND releasesXml "          <li>${itemXml}</li>\n")
       debian_item(itemDebian "${group}: ${item}")
       string(APPEND debian "${itemDebian}")
     endforeach()
-    string(APPEND releasesXml "        </ul>\n")
   endforeach()
   string(APPEND releasesXml "      </description>\n    </release>\n")
   math(EXPR monthIndex "${m} - 1")
@@ -177,6 +211,21 @@ string(SUBSTRING "${png}" 40 8 heightHex)
 math(EXPR SCREENSHOT_WIDTH "0x${widthHex}")
 math(EXPR SCREENSHOT_HEIGHT "0x${heightHex}")
 get_filename_component(SCREENSHOT_NAME "${SCREENSHOT}" NAME)
+
+# The home page, and the screenshot published on it, where there is one.
+set(HOMEPAGE_XML "")
+if(NOT HOMEPAGE STREQUAL "")
+  xml_escape(homepageXml "${HOMEPAGE}")
+  string(APPEND HOMEPAGE_XML
+    "  <url type=\"homepage\">${homepageXml}</url>\n"
+    "  <screenshots>\n"
+    "    <screenshot type=\"default\">\n"
+    "      <caption>The craft turning, 30 frames after the start</caption>\n"
+    "      <image type=\"source\" width=\"${SCREENSHOT_WIDTH}\" height=\"${SCREENSHOT_HEIGHT}\">"
+    "${homepageXml}/screenshots/${SCREENSHOT_NAME}</image>\n"
+    "    </screenshot>\n"
+    "  </screenshots>\n")
+endif()
 
 set(RELEASES "${releasesXml}")
 file(READ "${METAINFO_IN}" template)

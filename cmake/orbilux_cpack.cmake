@@ -28,5 +28,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # build tree's.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# Files of the package alone, beside what the installation puts there.
+set(CPACK_INSTALLED_DIRECTORIES
+  "${ORBILUX_DEBIAN_ONLY_DIR};${CPACK_PACKAGING_INSTALL_PREFIX}/share/lintian/overrides")
 
 include(CPack)

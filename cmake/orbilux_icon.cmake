@@ -19,11 +19,14 @@ add_custom_command(OUTPUT "${icon_frame}" "${icon_trace}"
     "${icon_trace}"
   DEPENDS orbilux_iconframe "${ORBILUX_ICON_KEYS}"
   COMMENT "Flying to the frame the icon is cut from" VERBATIM)
-# The window shows the 64-pixel icon, built into the program.
+# The window carries the icons of 16 to 64 pixels, built into the program
+# (the installed ones of the same sizes, pixel for pixel).
+set(ORBILUX_WINDOW_ICON_SIZES 16 24 32 48 64)
 if(TARGET orbilux_window)
   set(window_icon_cpp "${CMAKE_BINARY_DIR}/generated/window_icon_data.cpp")
+  string(JOIN "," window_icon_sizes ${ORBILUX_WINDOW_ICON_SIZES})
   add_custom_command(OUTPUT "${window_icon_cpp}"
-    COMMAND orbilux_icongen "${icon_frame}" 14 64 "${window_icon_cpp}"
+    COMMAND orbilux_icongen "${icon_frame}" 14 ${window_icon_sizes} "${window_icon_cpp}"
     DEPENDS orbilux_icongen "${icon_frame}" VERBATIM)
   add_custom_target(orbilux_window_icon DEPENDS "${window_icon_cpp}")
   target_sources(orbilux_window PRIVATE "${window_icon_cpp}")

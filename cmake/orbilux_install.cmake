@@ -8,7 +8,6 @@ include(GNUInstallDirs)
 # ORBILUX_INSTALL_BINDIR=bin.
 set(ORBILUX_INSTALL_BINDIR "games" CACHE STRING
   "Directory under the install prefix that takes the program")
-set(ORBILUX_HOMEPAGE "https://orbilux.org" CACHE STRING "The project's home page")
 set(ORBILUX_MAINTAINER "The Orbilux developers <developers@orbilux.org>" CACHE STRING
   "Name and address that the Debian package and its changelog give as maintainer")
 
@@ -87,7 +86,13 @@ add_custom_command(OUTPUT "${metainfo}" "${debian_changelog}"
     cmake/orbilux_changelog.cmake "${ORBILUX_SCREENSHOT}"
   COMMENT "Release notes from CHANGELOG.md" VERBATIM)
 
-# The manual page carries the version; installed compressed, as man reads it.
+# The manual page carries the version and names the site, where there is
+# one; installed compressed, as man reads it.
+set(MAN_HOMEPAGE ".\\\" No site is named.")
+if(ORBILUX_HOMEPAGE)
+  string(REPLACE "-" "\\-" man_address "${ORBILUX_HOMEPAGE}")
+  set(MAN_HOMEPAGE ".PP\nThe project's site flies the demo in a browser; its releases for Debian and\nWindows, the single-file page and this manual:\n.UR ${man_address}/download.html\n.UE")
+endif()
 configure_file(packaging/orbilux.6.in "${ORBILUX_DATA_DIR}/orbilux.6" @ONLY)
 set(man_page_gz "${ORBILUX_DATA_DIR}/orbilux.6.gz")
 add_custom_command(OUTPUT "${man_page_gz}"
@@ -112,10 +117,18 @@ install(FILES "${man_page_gz}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 install(FILES "packaging/${ORBILUX_APP_ID}.desktop"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${metainfo}" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
-install(FILES LICENSE CHANGELOG.md packaging/copyright "${debian_changelog}"
+# The copyright file names the site the source is published on, where there is one.
+set(COPYRIGHT_SOURCE "")
+if(ORBILUX_HOMEPAGE)
+  set(COPYRIGHT_SOURCE "Source: ${ORBILUX_HOMEPAGE}\n")
+endif()
+configure_file(packaging/copyright.in "${ORBILUX_DATA_DIR}/copyright" @ONLY)
+install(FILES LICENSE CHANGELOG.md "${ORBILUX_DATA_DIR}/copyright" "${debian_changelog}"
   DESTINATION "${CMAKE_INSTALL_DOCDIR}")
-install(FILES packaging/lintian-overrides DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
-  RENAME orbilux)
+# Lintian's overrides belong to the Debian package alone: CPack adds them
+# (orbilux_cpack.cmake), cmake --install does not.
+set(ORBILUX_DEBIAN_ONLY_DIR "${CMAKE_BINARY_DIR}/generated/debian-only")
+configure_file(packaging/lintian-overrides "${ORBILUX_DEBIAN_ONLY_DIR}/orbilux" COPYONLY)
 # The web page in one file, which opens from disk in a browser, and its
 # captures beside it, where the web preset has built them before: the package
 # holds them then, and builds without them otherwise.

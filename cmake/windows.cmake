@@ -41,27 +41,47 @@ set_source_files_properties("${orbilux_rc}" PROPERTIES OBJECT_DEPENDS "${ORBILUX
 target_sources(orbilux PRIVATE "${orbilux_rc}")
 set_target_properties(orbilux PROPERTIES WIN32_EXECUTABLE ON)
 
-# The zip: the program (stripped), and the README, the licence and the
-# changelog as text files with Windows' line ends; dated by the newest
-# release, so the same tree makes the same zip.
+# The zip: the program (stripped), its README for Windows (the program's own
+# --help among it), the licence and the changelog as text files with
+# Windows' line ends, and the sample flights; dated by the newest release, so
+# the same tree makes the same zip.
 set(ORBILUX_ZIP_NAME "orbilux-${PROJECT_VERSION}-win64")
 set(ORBILUX_ZIP "${CMAKE_BINARY_DIR}/${ORBILUX_ZIP_NAME}.zip")
 file(STRINGS "${PROJECT_SOURCE_DIR}/CHANGELOG.md" release_line
   REGEX "^## \\[[0-9.]+\\] - [0-9-]+$" LIMIT_COUNT 1)
 string(REGEX REPLACE ".* - " "" release_date "${release_line}")
+set(help_txt "${ORBILUX_WINDOWS_DIR}/help.txt")
+add_custom_command(OUTPUT "${help_txt}"
+  COMMAND sh -c "\"$@\" --help > \"${help_txt}\"" sh ${CMAKE_CROSSCOMPILING_EMULATOR}
+    "$<TARGET_FILE:orbilux>"
+  DEPENDS orbilux COMMENT "The Windows program's --help" VERBATIM)
+set(readme_txt "${ORBILUX_WINDOWS_DIR}/README.txt")
+add_custom_command(OUTPUT "${readme_txt}"
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${ORBILUX_WINDOWS_PACKAGING}/README.txt.in
+    -DHELP=${help_txt} -DVERSION=${PROJECT_VERSION} -DHOMEPAGE=${ORBILUX_HOMEPAGE}
+    -DOUTPUT=${readme_txt} -P "${PROJECT_SOURCE_DIR}/cmake/orbilux_readme_txt.cmake"
+  DEPENDS "${help_txt}" "${ORBILUX_WINDOWS_PACKAGING}/README.txt.in"
+    "${PROJECT_SOURCE_DIR}/cmake/orbilux_readme_txt.cmake" VERBATIM)
+file(GLOB ORBILUX_FLIGHTS CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/share/flights/*.keys")
+set(zip_flights)
+foreach(flight IN LISTS ORBILUX_FLIGHTS)
+  get_filename_component(name "${flight}" NAME)
+  list(APPEND zip_flights "${ORBILUX_ZIP_NAME}/flights/${name}")
+endforeach()
 set(stage "${CMAKE_BINARY_DIR}/zip/${ORBILUX_ZIP_NAME}")
 set(crlf sh -c "sed 's/\\r*$/\\r/' \"$1\" > \"$2\"" sh)
 add_custom_command(OUTPUT "${ORBILUX_ZIP}"
   COMMAND ${CMAKE_COMMAND} -E rm -rf "${CMAKE_BINARY_DIR}/zip"
-  COMMAND ${CMAKE_COMMAND} -E make_directory "${stage}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${stage}/flights"
   COMMAND ${CMAKE_STRIP} -o "${stage}/orbilux.exe" "$<TARGET_FILE:orbilux>"
-  COMMAND ${crlf} "${PROJECT_SOURCE_DIR}/README.md" "${stage}/README.txt"
+  COMMAND ${CMAKE_COMMAND} -E copy "${readme_txt}" "${stage}/README.txt"
   COMMAND ${crlf} "${PROJECT_SOURCE_DIR}/LICENSE" "${stage}/LICENSE.txt"
   COMMAND ${crlf} "${PROJECT_SOURCE_DIR}/CHANGELOG.md" "${stage}/CHANGELOG.txt"
+  COMMAND ${CMAKE_COMMAND} -E copy ${ORBILUX_FLIGHTS} "${stage}/flights"
   COMMAND ${CMAKE_COMMAND} -E chdir "${CMAKE_BINARY_DIR}/zip"
     ${CMAKE_COMMAND} -E tar cf "${ORBILUX_ZIP}" --format=zip --mtime=${release_date}
     "${ORBILUX_ZIP_NAME}/orbilux.exe" "${ORBILUX_ZIP_NAME}/README.txt"
-    "${ORBILUX_ZIP_NAME}/LICENSE.txt" "${ORBILUX_ZIP_NAME}/CHANGELOG.txt"
-  DEPENDS orbilux README.md LICENSE CHANGELOG.md
+    "${ORBILUX_ZIP_NAME}/LICENSE.txt" "${ORBILUX_ZIP_NAME}/CHANGELOG.txt" ${zip_flights}
+  DEPENDS orbilux "${readme_txt}" LICENSE CHANGELOG.md ${ORBILUX_FLIGHTS}
   COMMENT "Packing ${ORBILUX_ZIP_NAME}.zip" VERBATIM)
 add_custom_target(orbilux_zip ALL DEPENDS "${ORBILUX_ZIP}")

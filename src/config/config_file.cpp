@@ -175,7 +175,7 @@ Result<std::string> WriteConfigText(const GivenOptions& given, Options::HostKind
     const OptionRow& option = kOptionTable[row];
     if (!option.inSettings) continue;
     out += "\n# ";
-    out += option.help;
+    out += OptionHelp(option);
     out += '\n';
     const std::string name(option.name);
     if (const auto* named = std::get_if<Options::HostKind>(&option.target)) {

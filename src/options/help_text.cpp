@@ -10,15 +10,30 @@ namespace orbilux {
 
 namespace {
 
+constexpr bool kTerminalBuilt = !(kBuiltHosts & kTerminal).Empty();
+
 constexpr std::string_view kHelpIntro =
-    "Usage: orbilux [OPTION]...\n"
-    "Orbilux v.1b, a real-time wireframe flight demo for the EGA/VGA PC, in a window,\n"
-    "in a terminal or headless. Options without a value are off unless given.\n";
+    kTerminalBuilt
+        ? "Usage: orbilux [OPTION]...\n"
+          "Orbilux v.1b, a real-time wireframe flight demo for the EGA/VGA PC, in a window,\n"
+          "in a terminal or headless. Options without a value are off unless given.\n"
+        : "Usage: orbilux [OPTION]...\n"
+          "Orbilux v.1b, a real-time wireframe flight demo for the EGA/VGA PC, in a window\n"
+          "or headless. Options without a value are off unless given.\n";
+
+// Without the terminal the options of the window and the terminal are the
+// window's.
+constexpr OptionGroup ShownGroup(OptionGroup group) {
+  if (!kTerminalBuilt && group == OptionGroup::WindowAndTerminal) return OptionGroup::Window;
+  return group;
+}
 
 constexpr std::string_view Heading(OptionGroup group) {
   switch (group) {
     case OptionGroup::Host:
-      return "Where it runs [default: a window if there is a display, else the terminal]:";
+      return kTerminalBuilt
+                 ? "Where it runs [default: a window if there is a display, else the terminal]:"
+                 : "Where it runs [default: a window]:";
     case OptionGroup::Timing: return "Timing:";
     case OptionGroup::Headless: return "Headless runs:";
     case OptionGroup::Flights: return "Flights and pictures, on every host:";
@@ -43,9 +58,12 @@ constexpr std::string_view kHelpKeys =
     "  F12       window: a screenshot; Shift+F12 starts and stops a recording\n"
     "  F11       window: fullscreen; Pause halts until the next key\n"
     "\n"
-    "Examples:\n"
-    "  orbilux --terminal --cells halfblock\n"
-    "  orbilux --headless --keys fly.keys --frames 700 --record fly.gif\n";
+    "Examples:\n";
+constexpr std::string_view kHelpExamples =
+    kTerminalBuilt ? "  orbilux --terminal --cells halfblock\n"
+                     "  orbilux --headless --keys fly.keys --frames 700 --record fly.gif\n"
+                   : "  orbilux --keys flights\\loop.keys --loop\n"
+                     "  orbilux --headless --keys fly.keys --frames 700 --record fly.gif\n";
 
 constexpr size_t kHelpWidth = 80;
 constexpr size_t kHelpIndent = 22;
@@ -92,10 +110,11 @@ std::string HelpText() {
   std::string help(kHelpIntro);
   std::optional<OptionGroup> group;
   for (const OptionRow& row : kOptionTable) {
-    if (row.group != group) {
-      group = row.group;
+    if (!InThisBuild(row)) continue;
+    if (ShownGroup(row.group) != group) {
+      group = ShownGroup(row.group);
       help += '\n';
-      help += Heading(row.group);
+      help += Heading(*group);
       help += '\n';
     }
     std::string start = OptionColumn(row);
@@ -105,10 +124,11 @@ std::string HelpText() {
     }
     start.resize(kHelpIndent, ' ');
     help += start;
-    AppendWrapped(help, row.help, kHelpIndent);
+    AppendWrapped(help, OptionHelp(row), kHelpIndent);
   }
   help += '\n';
   help += kHelpKeys;
+  help += kHelpExamples;
   return help;
 }
 

@@ -5,7 +5,8 @@
 
 namespace orbilux {
 
-// No line is wider than 80 columns.
+// The options this build has, under their headings, with the keys and
+// examples. No line is wider than 80 columns.
 std::string HelpText();
 
 }  // namespace orbilux

@@ -16,6 +16,7 @@
 #include <variant>
 
 #include "options.h"
+#include "os/os.h"
 #include "platform/replay/key_script.h"
 
 namespace orbilux {
@@ -46,6 +47,9 @@ inline constexpr Hosts kEveryHost = kWindow | kTerminal | kHeadless;
 // The hosts a run that names none can get: a window, else the terminal. An
 // option only one of them takes chooses it; a headless run is always named.
 inline constexpr Hosts kChoosableHosts = kWindow | kTerminal;
+
+// The hosts this build has: the terminal host needs a POSIX terminal.
+inline constexpr Hosts kBuiltHosts = os::kPosixTerminal ? kEveryHost : kWindow | kHeadless;
 
 // The headings --help groups the options under, in their order.
 enum class OptionGroup {
@@ -88,6 +92,14 @@ using OptionTarget =
     std::variant<std::monostate, Options::HostKind, bool Options::*, std::string Options::*,
                  int Options::*, std::optional<int64_t> Options::*, RateOrWord, CellsChoice>;
 
+// A default that is one of the user's folders, or a file in it, which --help
+// names as the system writes it (os::UserFileText).
+struct UserDefault {
+  bool given = false;
+  os::UserFolderKind folder = os::UserFolderKind::Settings;
+  std::string_view file{};  // empty: the folder itself
+};
+
 // One value of an option that only some hosts take.
 struct ValueRule {
   std::string_view value{};  // empty: none
@@ -114,6 +126,7 @@ struct OptionRow {
   std::string_view excludesWhy{};
   ValueRule valueRule{};
   bool inSettings = true;  // the settings file may set it
+  UserDefault userDefault{};
 };
 
 // In the order --help shows them, which is also the order the settings file
@@ -166,8 +179,8 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .valueRule = {"-", kHeadless, "- (standard input) needs --headless; name a file"}},
     {.name = "loop",
      .group = OptionGroup::Flights,
-     .help = "window, terminal: start the --keys replay again from the title screen when it "
-             "quits",
+     .help = "start the --keys replay again from the title screen when it quits (not "
+             "headless)",
      .target = &Options::loop,
      .hosts = kChoosableHosts,
      .hostsWhy = "the run would never end",
@@ -207,7 +220,8 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
     {.name = "scale",
      .valueName = "N",
      .group = OptionGroup::Window,
-     .help = "window size, N (1 to 8) x 640x480 [default: what fits the display]",
+     .help = "window size, N (1 to 8) x 640x480 [default: 2 where it fits the display and a GPU "
+             "scales the picture, else 1]",
      .target = &Options::scale,
      .hosts = kWindow,
      .low = 1,
@@ -225,10 +239,10 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
     {.name = "screenshot-dir",
      .valueName = "DIR",
      .group = OptionGroup::Window,
-     .help = "where F12 and Shift+F12 save [default: $XDG_PICTURES_DIR/orbilux, else "
-             "~/Pictures/orbilux]",
+     .help = "where F12 and Shift+F12 save",
      .target = &Options::screenshotDir,
-     .hosts = kWindow},
+     .hosts = kWindow,
+     .userDefault = {true, os::UserFolderKind::Pictures}},
     {.name = "pause-unfocused",
      .group = OptionGroup::Window,
      .help = "pause while the window has no focus",
@@ -255,10 +269,9 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
     {.name = "config",
      .valueName = "FILE",
      .group = OptionGroup::Settings,
-     .help = "read the settings (name = value lines) from FILE; the command line wins "
-             "[default: $XDG_CONFIG_HOME/orbilux/orbilux.conf, else "
-             "~/.config/orbilux/orbilux.conf]",
-     .inSettings = false},
+     .help = "read the settings (name = value lines) from FILE; the command line wins",
+     .inSettings = false,
+     .userDefault = {true, os::UserFolderKind::Settings, "orbilux.conf"}},
     {.name = "write-config",
      .group = OptionGroup::Settings,
      .help = "print the settings in effect as a settings file and exit",
@@ -307,6 +320,27 @@ consteval size_t OptionNamed(std::string_view name) {
 }
 
 constexpr bool TakesValue(const OptionRow& row) { return !row.valueName.empty(); }
+
+// The hosts a row is for: a host's own flag is for that host.
+constexpr Hosts RowHosts(const OptionRow& row) {
+  if (const auto* host = std::get_if<Options::HostKind>(&row.target)) return Hosts::Of(*host);
+  return row.hosts;
+}
+
+// A row's help, with its default where that is one of the user's folders or
+// files, as this system names it.
+inline std::string OptionHelp(const OptionRow& row) {
+  std::string text(row.help);
+  if (row.userDefault.given) {
+    text += " [default: ";
+    text += os::UserFileText(row.userDefault.folder, row.userDefault.file);
+    text += ']';
+  }
+  return text;
+}
+
+// Whether this build has a host the row is for.
+constexpr bool InThisBuild(const OptionRow& row) { return !(RowHosts(row) & kBuiltHosts).Empty(); }
 
 // The table holds together: the options a row names exist, a row takes a
 // value exactly where its member wants one, and bounds are bounds.

@@ -22,6 +22,22 @@ inline constexpr bool kBackslashSeparates = true;
 inline constexpr bool kBackslashSeparates = false;
 #endif
 
+// Whether the program's file carries its icon at every size, which the system
+// shows on its windows (Windows' resources, the icon numbered 1).
+#ifdef _WIN32
+inline constexpr bool kIconInProgramFile = true;
+#else
+inline constexpr bool kIconInProgramFile = false;
+#endif
+
+// Whether the system has the POSIX terminal the terminal host draws on;
+// Windows' console is none.
+#ifdef _WIN32
+inline constexpr bool kPosixTerminal = false;
+#else
+inline constexpr bool kPosixTerminal = true;
+#endif
+
 // --- Standard streams
 
 // At start: a standard stream the program was started without is held by the
@@ -134,8 +150,19 @@ enum class UserFolderKind {
 // The program's own folder ("orbilux") in the user's folder of that kind;
 // empty when that is not known.
 std::string UserFolder(UserFolderKind kind);
+// What a message suggests where UserFolder(kind) is not known, before "use
+// the option that names one": the variable it is found from on POSIX.
+#ifdef _WIN32
+inline constexpr std::string_view kUserFolderRemedy = "";
+#else
+inline constexpr std::string_view kUserFolderRemedy = "set HOME or ";
+#endif
 // The file `name` in UserFolder(kind); empty when that is.
 std::string UserFile(UserFolderKind kind, std::string_view name);
+// UserFile(kind, name) as --help names it for people, the way this system
+// writes it: "$XDG_CONFIG_HOME/orbilux/NAME, else ~/.config/orbilux/NAME" on
+// POSIX, "%APPDATA%\orbilux\NAME" on Windows. An empty `name` names the folder.
+std::string UserFileText(UserFolderKind kind, std::string_view name);
 
 // --- The desktop
 
@@ -145,8 +172,8 @@ void SetEnvironmentDefault(const char* name, const char* value);
 // Whether a display to open a window on is named (DISPLAY, WAYLAND_DISPLAY);
 // Windows always has its desktop.
 bool DisplayNamed();
-// Whether this user may draw with a GPU (a DRI device open to them); Windows
-// always may.
+// Whether this user may draw with a GPU: a DRI device open to them; on
+// Windows, a primary display adapter other than the basic display driver.
 bool GpuReachable();
 
 // --- Stop signals

@@ -226,6 +226,23 @@ std::string UserFile(UserFolderKind kind, std::string_view name) {
   return folder.empty() ? folder : JoinPath(folder, name);
 }
 
+std::string UserFileText(UserFolderKind kind, std::string_view name) {
+  std::string_view variable = "XDG_CONFIG_HOME";
+  std::string_view home = ".config";
+  if (kind == UserFolderKind::State) {
+    variable = "XDG_STATE_HOME";
+    home = ".local/state";
+  } else if (kind == UserFolderKind::Pictures) {
+    variable = "XDG_PICTURES_DIR";
+    home = "Pictures";
+  }
+  std::string file = "/orbilux";
+  if (!name.empty()) file.append("/").append(name);
+  std::string text = "$";
+  text.append(variable).append(file).append(", else ~/").append(home).append(file);
+  return text;
+}
+
 void SetEnvironmentDefault(const char* name, const char* value) { setenv(name, value, 0); }
 
 bool DisplayNamed() {

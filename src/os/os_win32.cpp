@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 
 #include "os/os.h"
@@ -470,13 +471,34 @@ std::string UserFile(UserFolderKind kind, std::string_view name) {
   return folder.empty() ? folder : JoinPath(folder, name);
 }
 
+std::string UserFileText(UserFolderKind kind, std::string_view name) {
+  std::string file = "orbilux";
+  if (!name.empty()) file.append("\\").append(name);
+  switch (kind) {
+    case UserFolderKind::Settings: return std::string("%APPDATA%\\").append(file);
+    case UserFolderKind::State: return std::string("%LOCALAPPDATA%\\").append(file);
+    case UserFolderKind::Pictures: return file.append(" in the Pictures folder");
+  }
+  return file;
+}
+
 void SetEnvironmentDefault(const char* name, const char* value) {
   if (std::getenv(name) == nullptr) _putenv_s(name, value);
 }
 
 bool DisplayNamed() { return true; }
 
-bool GpuReachable() { return true; }
+bool GpuReachable() {
+  // The primary display's adapter says when it is Windows' own driver for
+  // hardware without one of its own, which draws Direct3D in software.
+  DISPLAY_DEVICEW device{};
+  device.cb = sizeof device;
+  for (DWORD index = 0; EnumDisplayDevicesW(nullptr, index, &device, 0) != 0; ++index) {
+    if ((device.StateFlags & DISPLAY_DEVICE_PRIMARY_DEVICE) == 0) continue;
+    return std::wcsstr(device.DeviceString, L"Microsoft Basic") == nullptr;
+  }
+  return true;
+}
 
 void BeginStopSignals(void (*onStop)(int signal)) {
   gOnStop = onStop;

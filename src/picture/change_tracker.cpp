@@ -66,9 +66,40 @@ inline uint64_t ChangedBytes(const uint8_t* now, const uint8_t* before) {
 
 }  // namespace
 
+bool ChangeTracker::Update(std::span<const uint8_t, kPixelCount> picture) {
+  pageKnown_ = {false, false};
+  return Take(picture, nullptr);
+}
+
+bool ChangeTracker::UpdateShownPage(const ScreenMemory& screen) {
+  if (&screen != screen_) pageKnown_ = {false, false};
+  screen_ = &screen;
+  const auto page = static_cast<size_t>(screen.visiblePage & 1);
+  const auto& stamps = screen.rowStamps[page];
+  std::bitset<kPixelHeight> mayDiffer;
+  const bool known = pageKnown_[page] && !forgotten_;
+  if (known) {
+    mayDiffer = changedSince_[page];
+    for (size_t row = 0; row < kPixelHeight; ++row) {
+      if (stamps[row] != pageStamps_[page][row]) mayDiffer.set(row);
+    }
+  }
+  const bool changed = Take(screen.ShownPage(), known ? &mayDiffer : nullptr);
+  // What the other page was last taken against has moved by these rows.
+  const size_t other = page ^ 1;
+  for (int row = firstRow_; row <= lastRow_; ++row) {
+    if (RowChanged(row)) changedSince_[other].set(static_cast<size_t>(row));
+  }
+  pageKnown_[page] = true;
+  pageStamps_[page] = stamps;
+  changedSince_[page].reset();
+  return changed;
+}
+
 // Rows are compared whole first, and only a row that differs is compared
 // byte by byte for its columns.
-bool ChangeTracker::Update(std::span<const uint8_t, kPixelCount> picture) {
+bool ChangeTracker::Take(std::span<const uint8_t, kPixelCount> picture,
+                         const std::bitset<kPixelHeight>* only) {
   firstRow_ = kPixelHeight;
   lastRow_ = -1;
   firstColumnOfAll_ = kPixelWidth;
@@ -81,7 +112,7 @@ bool ChangeTracker::Update(std::span<const uint8_t, kPixelCount> picture) {
     if (forgotten_) {
       changed.fill(~uint64_t{0});
       std::memcpy(before, now, kPixelWidth);
-    } else if (SameRow(now, before)) {
+    } else if ((only != nullptr && !only->test(r)) || SameRow(now, before)) {
       if (firstColumn_[r] >= 0) {
         changed.fill(0);
         firstColumn_[r] = -1;

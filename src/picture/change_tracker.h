@@ -7,6 +7,7 @@
 
 #include <array>
 #include <bit>
+#include <bitset>
 #include <cstdint>
 #include <span>
 
@@ -34,8 +35,17 @@ class ChangeTracker {
  public:
   // Takes the next picture; false if it equals the last one.
   bool Update(std::span<const uint8_t, kPixelCount> picture);
+  // Takes the page `screen` shows as the next picture, as Update does, but
+  // compares only the rows that may differ from the last picture: those
+  // written on that page since this last took it, and those found changed
+  // since then. Where this has not taken the page of this screen since a
+  // picture of another kind (or ForgetAll), every row is compared.
+  bool UpdateShownPage(const ScreenMemory& screen);
   // The next Update reports every pixel as changed.
-  void ForgetAll() { forgotten_ = true; }
+  void ForgetAll() {
+    forgotten_ = true;
+    pageKnown_ = {false, false};
+  }
 
   bool RowChanged(int row) const { return firstColumn_[static_cast<size_t>(row)] >= 0; }
   int FirstColumn(int row) const { return firstColumn_[static_cast<size_t>(row)]; }
@@ -61,6 +71,15 @@ class ChangeTracker {
   int firstColumnOfAll_ = 0;
   int lastColumnOfAll_ = -1;
   bool forgotten_ = true;
+  // Per page, whether this took it last with its row stamps `pageStamps_`,
+  // and the rows found changed in the pictures taken since.
+  std::array<bool, 2> pageKnown_{};
+  const ScreenMemory* screen_ = nullptr;  // whose pages they are
+  std::array<std::array<uint32_t, kPixelHeight>, 2> pageStamps_{};
+  std::array<std::bitset<kPixelHeight>, 2> changedSince_{};
+
+  // Compares the rows of `picture` (all, or those set in `only`).
+  bool Take(std::span<const uint8_t, kPixelCount> picture, const std::bitset<kPixelHeight>* only);
 };
 
 template <typename Action>

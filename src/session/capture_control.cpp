@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "os/os.h"
 #include "platform/replay/capture_names.h"
 
 namespace orbilux {
@@ -15,7 +16,9 @@ CaptureControl::CaptureControl(CaptureWorker& worker, std::string folder, std::F
 
 std::string CaptureControl::Claim(const char* extension) {
   if (folder_.empty()) {
-    Show("cannot save: no pictures folder is known (set HOME or use --screenshot-dir)", 0);
+    std::string message = "cannot save: no pictures folder is known (";
+    message.append(os::kUserFolderRemedy).append("use --screenshot-dir)");
+    Show(message, 0);
     return {};
   }
   Result<std::string> path = ClaimCaptureFile(folder_, wallClock_(), extension);

@@ -3,7 +3,9 @@
 #   check_metadata.sh desktop FILE | appstream FILE [SCREENSHOT.png] | man FILE |
 #     icons DIR SIZE...
 # (appstream: the screenshot's size in FILE is the PNG's; icons: DIR holds
-# icon-SIZE.png for each size, the largest last, and icon.svg)
+# icon-SIZE.png for each size, the largest last, and icon.svg; the sizes of
+# 48 pixels and below read on light and dark panels; small-icon FILE SIZE:
+# that check of one icon)
 # Exit status 77 when the tool is not installed.
 set -euo pipefail
 kind=$1
@@ -52,6 +54,7 @@ case "$kind" in
       info=$(file -b "$icon")
       [[ "$info" == "PNG image data, $size x $size, 8-bit/color RGBA"* ]] ||
         { echo "$icon: $info"; exit 1; }
+      if [ "$size" -le 48 ]; then "$0" small-icon "$icon" "$size"; fi
     done
     # The scalable icon shows the same craft: nearly every lit pixel of the
     # largest PNG lies on (within 3 pixels of) a line of the SVG drawn as large.
@@ -67,6 +70,57 @@ case "$kind" in
       -format '%[fx:mean]' info:)
     awk -v lit="$lit" -v off="$off" 'BEGIN { exit !(lit > 0.01 && off < 0.03 * lit) }' ||
       { echo "icon.svg and icon-$largest.png differ: lit $lit, off the SVG's lines $off"; exit 1; }
+    ;;
+  small-icon)
+    # An icon of a title bar or a panel: the craft's edge, every opaque pixel
+    # beside a clear one, is black, so the craft stands out on a light panel;
+    # its lines, every other opaque pixel, are bright (a channel at 0xAA or
+    # more), so they stand out on a dark one; the craft spans half the icon's
+    # width at least; and at 24 pixels and below each line pixel lies in a
+    # 2x2 block of line pixels: the lines are two pixels thick.
+    need convert
+    convert "$1" -depth 8 txt:- | awk -v size="$2" -v icon="$1" '
+      function hex(text,   i, n) {
+        n = 0
+        for (i = 1; i <= length(text); i++) n = n * 16 + index("0123456789abcdef", tolower(substr(text, i, 1))) - 1
+        return n
+      }
+      NR > 1 {
+        split($1, at, /[,:]/)
+        for (i = 2; i <= NF; i++) if ($i ~ /^#/) rgba = substr($i, 2)
+        if (length(rgba) == 6) rgba = rgba "FF"
+        a = hex(substr(rgba, 7, 2))
+        bright = 0
+        for (c = 1; c <= 5; c += 2) if (hex(substr(rgba, c, 2)) >= 170) bright = 1
+        black = substr(rgba, 1, 6) == "000000"
+        kind[at[1], at[2]] = a == 0 ? "clear" : black ? "edge" : bright ? "line" : "dim"
+      }
+      function wrong(what) { print icon ": " what; if (++bad >= 5) exit 1 }
+      function is(x, y, k) { return x >= 0 && y >= 0 && x < size && y < size && kind[x, y] == k }
+      END {
+        left = size; right = -1
+        for (y = 0; y < size; y++) for (x = 0; x < size; x++) {
+          k = kind[x, y]
+          if (k == "clear") continue
+          if (k == "dim") wrong("a dim pixel at " x "," y)
+          if (k == "line") {
+            if (x < left) left = x
+            if (x > right) right = x
+            for (dy = -1; dy <= 1; dy++) for (dx = -1; dx <= 1; dx++)
+              if (is(x + dx, y + dy, "clear") || x + dx < 0 || y + dy < 0 || x + dx >= size || y + dy >= size)
+                wrong("a line pixel at " x "," y " on the edge, with no outline")
+            if (size <= 24) {
+              block = 0
+              for (oy = -1; oy <= 0; oy++) for (ox = -1; ox <= 0; ox++)
+                if (is(x + ox, y + oy, "line") && is(x + ox + 1, y + oy, "line") &&
+                    is(x + ox, y + oy + 1, "line") && is(x + ox + 1, y + oy + 1, "line")) block = 1
+              if (!block) wrong("a line one pixel thin at " x "," y)
+            }
+          }
+        }
+        if (right - left + 1 < size / 2) wrong("the craft spans " right - left + 1 " pixels")
+        exit bad > 0
+      }' || exit 1
     ;;
   *)
     echo "unknown kind $kind" >&2

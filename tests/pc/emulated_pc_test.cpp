@@ -317,3 +317,49 @@ TEST_F(PcTest, ServicesDoNotAllocate) {
 
 }  // namespace
 }  // namespace orbilux
+
+namespace orbilux {
+namespace {
+
+// Every write to a page's pixels moves the stamps of the rows it changed, so
+// that a picture kept of the page can be brought up to date from those rows
+// alone: lines (clipped ones too), graphics text, a clear, a new mode.
+TEST_F(PcTest, EveryWriteToAPageMovesTheStampsOfTheRowsItChanged) {
+  pc->SelectScreen(ScreenMode::Graphics, 0, 1);
+  const auto step = [&](const char* what, const auto& write) {
+    const ScreenMemory before = Screen();
+    write();
+    for (size_t page = 0; page < 2; ++page) {
+      for (size_t row = 0; row < kPixelHeight; ++row) {
+        const size_t at = row * kPixelWidth;
+        const bool changed =
+            !std::equal(before.pages[page].begin() + static_cast<ptrdiff_t>(at),
+                        before.pages[page].begin() + static_cast<ptrdiff_t>(at) + kPixelWidth,
+                        Screen().pages[page].begin() + static_cast<ptrdiff_t>(at));
+        if (changed) {
+          EXPECT_NE(Screen().rowStamps[page][row], before.rowStamps[page][row])
+              << what << ": page " << page << ", row " << row;
+        }
+      }
+    }
+  };
+  step("a steep line", [&] { Line(10, 5, 30, 300, 12); });
+  step("a line from outside the page", [&] { Line(-500, -200, 600, 349, 9); });
+  step("a flat line on the last row", [&] { Line(0, 349, 639, 349, 14); });
+  step("a line on the other page", [&] {
+    pc->SelectScreen(ScreenMode::Graphics, 1, 0);
+    Line(639, 0, 0, 200, 10);
+  });
+  step("graphics text", [&] {
+    pc->LocateCursor(3, 70);
+    pc->PrintText("Orbilux at the edge", true);
+  });
+  step("a clear of the active page", [&] { pc->ClearScreen(); });
+  step("another mode, back again", [&] {
+    pc->SelectScreen(ScreenMode::Text, 0, 0);
+    pc->SelectScreen(ScreenMode::Graphics, 0, 0);
+  });
+}
+
+}  // namespace
+}  // namespace orbilux

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -186,6 +188,61 @@ TEST_F(ChangeTrackerTest, ForgetAllRedrawsEverythingOnce) {
   EXPECT_EQ(tracker->LastRow(), kPixelHeight - 1);
   EXPECT_EQ(tracker->Changed(7), MaskOfRange(0, kPixelWidth - 1));
   EXPECT_FALSE(tracker->Update(*picture));
+}
+
+}  // namespace
+}  // namespace orbilux
+
+namespace orbilux {
+namespace {
+
+// Taking the shown page by its row stamps finds exactly what comparing the
+// whole page finds, through page flips, drawing on the page shown, pictures
+// of another kind in between and a forgetting: a random walk of them.
+TEST(ChangeTrackerShownPage, FindsWhatTheWholeCompareFinds) {
+  auto screen = std::make_unique<ScreenMemory>();
+  auto byStamps = std::make_unique<ChangeTracker>();
+  auto whole = std::make_unique<ChangeTracker>();
+  auto other = std::make_unique<Page>();
+  std::mt19937 random(5);
+  const auto next = [&](int limit) {
+    return static_cast<int>(random() % static_cast<uint32_t>(limit));
+  };
+  // A few rows of one page written, some of them with what they held.
+  const auto write = [&](int page) {
+    const int first = next(kPixelHeight);
+    const int last = std::min(kPixelHeight - 1, first + next(40));
+    const auto colour = static_cast<uint8_t>(next(3));
+    for (int row = first; row <= last; ++row) {
+      const int x = next(kPixelWidth);
+      screen->pages[static_cast<size_t>(page)][static_cast<size_t>(row * kPixelWidth + x)] = colour;
+    }
+    screen->MarkWritten(page, first, last);
+  };
+  for (int step = 0; step < 2000; ++step) {
+    const int action = next(20);
+    if (action < 8) {
+      write(next(2));
+    } else if (action < 15) {
+      screen->visiblePage = static_cast<int16_t>(screen->visiblePage ^ 1);
+    } else if (action == 15) {
+      other->at(static_cast<size_t>(next(kPixelCount))) = 7;
+      byStamps->Update(*other);
+      whole->Update(*other);
+      continue;
+    } else if (action == 16) {
+      byStamps->ForgetAll();
+      whole->ForgetAll();
+    }
+    const bool changedByStamps = byStamps->UpdateShownPage(*screen);
+    const bool changedWhole = whole->Update(screen->ShownPage());
+    ASSERT_EQ(changedByStamps, changedWhole) << "step " << step;
+    ASSERT_EQ(byStamps->Bounds(), whole->Bounds()) << "step " << step;
+    for (int row = 0; row < kPixelHeight; ++row) {
+      ASSERT_EQ(byStamps->Changed(row), whole->Changed(row)) << "step " << step << ", row " << row;
+    }
+    ASSERT_EQ(byStamps->Last(), whole->Last()) << "step " << step;
+  }
 }
 
 }  // namespace

@@ -1365,8 +1365,9 @@ const cases = {
     }
   },
 
-  // Opened from disk, index.html says what to do instead of staying black,
-  // and does not ask for index.wasm; orbilux.html, the single file, flies
+  // Opened from disk, index.html says what to do instead of staying black
+  // (a server bound to this machine alone), hides the bar's buttons, which
+  // would have no demo to act on, and does not ask for index.wasm; orbilux.html, the single file, flies
   // from disk and replays a link as the native program does, saves pictures
   // with the captures beside it, and without them says where they are.
   async from_disk({ page, siteDir, browser, problems }) {
@@ -1376,8 +1377,11 @@ const cases = {
     await page.waitForSelector('#disk:not([hidden])', { timeout: kWaitMs });
     const note = await page.$eval('#disk', (box) => ({ text: box.textContent,
                                                       link: box.querySelector('a').href }));
-    check(note.text.includes('orbilux.html') && note.text.includes(siteDir),
+    check(note.text.includes('orbilux.html') && note.text.includes(siteDir) &&
+          note.text.includes('python3 -m http.server --bind 127.0.0.1 '),
           `the note says "${note.text}"`);
+    check(await page.$eval('#bar', (bar) => bar.hidden && getComputedStyle(bar).display === 'none'),
+          'the bar\'s buttons show on the page opened from disk');
     check(note.link === pathToFileURL(join(siteDir, 'orbilux.html')).href &&
           existsSync(join(siteDir, 'orbilux.html')), `the note points to ${note.link}`);
     check(!requested.some((address) => address.endsWith('index.wasm')),

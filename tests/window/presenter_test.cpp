@@ -18,12 +18,21 @@
 namespace orbilux {
 namespace {
 
-// `page` shown on a graphics screen.
-Status ShowPage(Presenter& presenter, const Page& page) {
-  auto screen = std::make_unique<ScreenMemory>();
-  screen->mode = ScreenMode::Graphics;
-  screen->pages[0] = page;
-  return presenter.Show(Picture(*screen, false));
+// `page` shown on the graphics screen `screen` keeps from picture to
+// picture, its rows written as the PC writes them: each one that changes
+// stamped.
+Status ShowPage(Presenter& presenter, ScreenMemory& screen, const Page& page) {
+  screen.mode = ScreenMode::Graphics;
+  Page& shown = screen.pages[0];
+  for (int row = 0; row < kPixelHeight; ++row) {
+    const auto from = static_cast<ptrdiff_t>(row) * kPixelWidth;
+    if (std::equal(page.begin() + from, page.begin() + from + kPixelWidth, shown.begin() + from)) {
+      continue;
+    }
+    std::copy(page.begin() + from, page.begin() + from + kPixelWidth, shown.begin() + from);
+    screen.MarkWritten(0, row, row);
+  }
+  return presenter.Show(Picture(screen, false));
 }
 
 // SDL's dummy video driver gives windows a surface in plain memory.
@@ -39,6 +48,7 @@ class SurfacePathTest : public ::testing::Test {
   struct Shown {
     SDL_Window* window = nullptr;
     std::unique_ptr<Presenter> presenter = std::make_unique<Presenter>();
+    std::unique_ptr<ScreenMemory> screen = std::make_unique<ScreenMemory>();
   };
 
   Shown Open(Size size, PictureShape shape) {
@@ -159,9 +169,9 @@ TEST_F(SurfacePathTest, RedrawingWhatChangedShowsTheSameAsRedrawingAll) {
     ASSERT_NE(changing.window, nullptr);
     ASSERT_NE(whole.window, nullptr);
     for (size_t step = 0; step < pictures.size(); ++step) {
-      ASSERT_EQ(Reason(ShowPage(*changing.presenter, *pictures[step])), "");
+      ASSERT_EQ(Reason(ShowPage(*changing.presenter, *changing.screen, *pictures[step])), "");
       whole.presenter->WindowChanged();
-      ASSERT_EQ(Reason(ShowPage(*whole.presenter, *pictures[step])), "");
+      ASSERT_EQ(Reason(ShowPage(*whole.presenter, *whole.screen, *pictures[step])), "");
       ASSERT_EQ(Difference(changing.window, whole.window), "") << c.name << ", picture " << step;
     }
   }
@@ -181,7 +191,7 @@ TEST_F(SurfacePathTest, ShowsThePictureSampledAsAGraphicsCardWould) {
   for (const WindowCase& c : cases) {
     Shown shown = Open(c.size, c.shape);
     ASSERT_NE(shown.window, nullptr);
-    ASSERT_EQ(Reason(ShowPage(*shown.presenter, *picture)), "");
+    ASSERT_EQ(Reason(ShowPage(*shown.presenter, *shown.screen, *picture)), "");
     const PictureLayout layout = FitPictureToWindow(c.size, c.shape);
     std::vector<AxisSample> columns(static_cast<size_t>(layout.place.width));
     std::vector<AxisSample> rows(static_cast<size_t>(layout.place.height));
@@ -255,13 +265,13 @@ TEST_F(SurfacePathTest, RedrawsOnlyAroundAChangedPixel) {
   Shown shown = Open(Size{640, 480}, {});
   ASSERT_NE(shown.window, nullptr);
   auto picture = std::make_unique<Page>();
-  ASSERT_EQ(Reason(ShowPage(*shown.presenter, *picture)), "");
+  ASSERT_EQ(Reason(ShowPage(*shown.presenter, *shown.screen, *picture)), "");
   // Marks in the same window rows, a few columns away from the change.
   const uint32_t mark = 0x00123456u;
   SetPixel(shown.window, 310, 240, mark);
   SetPixel(shown.window, 330, 240, mark);
   (*picture)[static_cast<size_t>(175 * kPixelWidth + 320)] = 15;
-  ASSERT_EQ(Reason(ShowPage(*shown.presenter, *picture)), "");
+  ASSERT_EQ(Reason(ShowPage(*shown.presenter, *shown.screen, *picture)), "");
   EXPECT_NE(PixelAt(shown.window, 320, 240), 0u);
   EXPECT_EQ(PixelAt(shown.window, 310, 240), mark);
   EXPECT_EQ(PixelAt(shown.window, 330, 240), mark);

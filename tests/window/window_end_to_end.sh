@@ -6,11 +6,14 @@
 # farewell line on stdout, and a recording a signal ended complete; and what
 # the window tells the desktop: its class and its icon. Skips (77) where Xvfb
 # is not installed.
-# Usage: window_end_to_end.sh ORBILUX SCREEN_CHECK ICON-64.PNG
+# Usage: window_end_to_end.sh ORBILUX SCREEN_CHECK ICON_DIR SIZE...
+# (ICON_DIR holds the installed icon-SIZE.png of each size the window carries)
 set -uo pipefail
 orbilux=$1
 check=$2
-icon=$3
+icon_dir=$3
+shift 3
+icon_sizes=("$@")
 
 source "$(dirname "$0")/x_session.sh" import xprop
 # The program names its window class unless the user named one for SDL.
@@ -43,21 +46,22 @@ expect text "$work/title.ppm" 4:3 7 7 "Q...............Quits"
 expect text "$work/title.ppm" 4:3 14 7 "Arrow keys......Controls the rotation of the craft"
 
 # The desktop entry's id is the window's class (its StartupWMClass), and the
-# window carries the program's icon: the installed 64x64 one, pixel for
-# pixel (_NET_WM_ICON: width, height, then ARGB from the top row).
+# window carries the program's icon at every size: the installed ones, pixel
+# for pixel, smallest first (_NET_WM_ICON: for each, width, height, then ARGB
+# from the top row).
 class=$(xprop -id "$wid" WM_CLASS)
 [[ $class == 'WM_CLASS(STRING) = "org.orbilux.Orbilux", "org.orbilux.Orbilux"' ]] ||
   fail "the window class is not the desktop entry's id: $class"
 xprop -id "$wid" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^_NET_WM_ICON = //' |
   tr -d ' ' | tr ',' '\n' > "$work/icon.shown"
-{
-  echo 64
-  echo 64
-  convert "$icon" -depth 8 rgba:- | od -An -v -tu1 -w4 |
+for size in "${icon_sizes[@]}"; do
+  echo "$size"
+  echo "$size"
+  convert "$icon_dir/icon-$size.png" -depth 8 rgba:- | od -An -v -tu1 -w4 |
     awk '{ printf "%.0f\n", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3 }'
-} > "$work/icon.wanted"
+done > "$work/icon.wanted"
 cmp -s "$work/icon.shown" "$work/icon.wanted" ||
-  fail "the window's icon is not the installed 64x64 icon: $(head -c 80 "$work/icon.shown")"
+  fail "the window's icons are not the installed ones of ${icon_sizes[*]} pixels: $(head -c 80 "$work/icon.shown")"
 
 xdotool key space
 shot_until still1 "$check" colours "$work/still1.ppm" 4:3 7 8 4 9

@@ -34,10 +34,22 @@ state=$(unix_folder '%LOCALAPPDATA%')
 rm -rf "$pictures" "$state"
 
 status=0
-timeout 60 "$wine_run" "$program" --keys "$source/share/flights/loop.keys" >"$work/out" \
+timeout 60 "$wine_run" "$program" --stats --keys "$source/share/flights/loop.keys" >"$work/out" \
   2>"$work/err" || status=$?
 check "a flight in the window ends by its quit key" test "$status" = 0
 check "with the farewell" grep -q "See ya later!" "$work/out"
+# The figures end with the path that drew and why: a renderer only where its
+# presents cost the CPU little, else the window surface (Wine's Direct3D
+# here draws in software).
+path=$(sed -n 's/^orbilux: frames .*, retrace [0-9.]* Hz, //p' "$work/err" | tr -d '\r')
+path_named() {
+  if [[ $path =~ ^window\ surface\ \(.+\)$ ]]; then return 0; fi
+  [[ $path =~ ^[a-z0-9]+\ \(its\ presents\ took\ ([0-9.]+)\ ms\ of\ CPU\ time\ each\)$ ]] &&
+    awk -v ms="${BASH_REMATCH[1]}" 'BEGIN { exit !(ms <= 2.0) }'
+}
+check "the path is named with why: a renderer whose presents cost little, or the window surface" \
+  path_named
+echo "the window's path: $path"
 
 # A run that waits at the title for keys sent to its window, and records
 # the keys it read.

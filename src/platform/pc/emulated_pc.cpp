@@ -50,6 +50,7 @@ void EmulatedPc::SelectScreen(ScreenMode mode, int16_t activePage, int16_t visib
   const bool flipped = mode == screen_.mode && visiblePage != screen_.visiblePage;
   if (mode != screen_.mode) {
     for (Page& page : screen_.pages) page.fill(0);
+    for (int page = 0; page < 2; ++page) screen_.MarkWritten(page, 0, kPixelHeight - 1);
     for (PageText& text : screen_.pageText) text.fill(kNoText);
     screen_.text.fill(TextCell{});
     screen_.cursorRow = 1;
@@ -76,6 +77,7 @@ void EmulatedPc::ClearScreen() {
   if (screen_.mode == ScreenMode::Graphics) {
     Page& page = ActivePage();
     std::fill_n(page.begin(), kScrollRows * kCellHeight * kPixelWidth, uint8_t{0});
+    screen_.MarkWritten(screen_.activePage, 0, kScrollRows * kCellHeight - 1);
     std::fill_n(ActivePageText().begin(), kScrollRows * kTextColumns, kNoText);
   } else {
     const TextCell blank{' ', screen_.textColour};
@@ -118,6 +120,7 @@ void EmulatedPc::DrawCharacterCell(uint8_t character) {
   const int top = (screen_.cursorRow - 1) * kCellHeight;
   const int left = (screen_.cursorColumn - 1) * kCellWidth;
   ActivePageText()[ScreenMemory::CellIndex(screen_.cursorRow, screen_.cursorColumn)] = character;
+  screen_.MarkWritten(screen_.activePage, top, top + kCellHeight - 1);
   for (int line = 0; line < kCellHeight; ++line) {
     const unsigned bits = glyph[static_cast<size_t>(line)];
     uint8_t* pixel = page.data() + (top + line) * kPixelWidth + left;
@@ -162,6 +165,7 @@ void EmulatedPc::SetLineSecondPoint(int32_t x, int32_t y) {
 // plain line: boxes are never asked for.
 void EmulatedPc::DrawLine(int16_t colour, int16_t pattern, int16_t /*shape*/) {
   if (screen_.mode != ScreenMode::Graphics) return;
+  screen_.MarkWritten(screen_.activePage, std::min(firstY_, secondY_), std::max(firstY_, secondY_));
   counters_.pixelsWritten +=
       DrawStyledLine(ActivePage(), firstX_, firstY_, secondX_, secondY_,
                      static_cast<uint8_t>(colour & 0x0F), static_cast<uint16_t>(pattern));

@@ -67,6 +67,11 @@ struct ScreenMemory {
     for (PageText& printed : blank) printed.fill(kNoText);
     return blank;
   }();
+  // Each write to a page's pixels gets the next stamp, and every row it may
+  // have touched takes it: a host that kept a picture of a page need only
+  // compare the rows whose stamps have moved since.
+  uint32_t writes = 0;
+  std::array<std::array<uint32_t, kPixelHeight>, 2> rowStamps{};
   int16_t activePage = 0;
   int16_t visiblePage = 0;
   int16_t cursorRow = 1;     // 1-based
@@ -79,6 +84,15 @@ struct ScreenMemory {
     return static_cast<size_t>((row - 1) * kTextColumns + (column - 1));
   }
   const Page& ShownPage() const { return pages[visiblePage & 1]; }
+  // Rows [firstRow, lastRow] of page `page` (0 or 1) written, or perhaps
+  // written: the rows are clamped to the page.
+  void MarkWritten(int page, int firstRow, int lastRow) {
+    ++writes;
+    auto& stamps = rowStamps[static_cast<size_t>(page & 1)];
+    const int first = firstRow < 0 ? 0 : firstRow;
+    const int last = lastRow >= kPixelHeight ? kPixelHeight - 1 : lastRow;
+    for (int row = first; row <= last; ++row) stamps[static_cast<size_t>(row)] = writes;
+  }
   const PageText& ShownPageText() const { return pageText[visiblePage & 1]; }
 };
 

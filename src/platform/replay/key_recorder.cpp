@@ -1,6 +1,7 @@
 #include "platform/replay/key_recorder.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "common/decimal_text.h"
 #include "platform/replay/output_file.h"
@@ -11,6 +12,14 @@ namespace {
 
 // Room for a long flight's keys before the first allocation after start-up.
 constexpr size_t kReservedEvents = 8192;
+
+// A word and a number after it ("f3", "nul:59"), appended to the word's own
+// string rather than joined by operator+.
+std::string NumberedWord(std::string_view word, int number) {
+  std::string text(word);
+  text += std::to_string(number);
+  return text;
+}
 
 }  // namespace
 
@@ -25,12 +34,11 @@ std::string KeyScriptWord(KeyText key) {
       case scan::kRight: return "right";
       default: break;
     }
-    if (code >= scan::kF1 && code < scan::kF1 + 10)
-      return "f" + std::to_string(code - scan::kF1 + 1);
+    if (code >= scan::kF1 && code < scan::kF1 + 10) return NumberedWord("f", code - scan::kF1 + 1);
     if (code >= scan::kAltF1 && code < scan::kAltF1 + 10) {
-      return "alt-f" + std::to_string(code - scan::kAltF1 + 1);
+      return NumberedWord("alt-f", code - scan::kAltF1 + 1);
     }
-    return "nul:" + std::to_string(code);
+    return NumberedWord("nul:", code);
   }
   const auto c = static_cast<uint8_t>(key.chars[0]);
   switch (c) {
@@ -42,7 +50,7 @@ std::string KeyScriptWord(KeyText key) {
     default: break;
   }
   if (c > ' ' && c < 127) return std::string(1, static_cast<char>(c));
-  return "char:" + std::to_string(c);
+  return NumberedWord("char:", c);
 }
 
 KeyRecorder::KeyRecorder(EmulatedPc& pc, size_t most) : pc_(pc), most_(most) {

@@ -323,13 +323,15 @@
   }];
 
   // The page opened from disk cannot load index.wasm beside it: it says so
-  // and what to do instead, and does not try.
+  // and what to do instead (a server for this machine alone), does not try,
+  // and hides the bar's buttons, which would have no demo to act on.
   if (fromDisk && isSite) {
     var folder = decodeURIComponent(location.pathname.replace(/[^/]*$/, ''))
         .replace(/^\/([A-Za-z]:)/, '$1');  // file:///C:/... is C:/... on Windows
     document.getElementById('serve').textContent =
-        'python3 -m http.server --directory \'' + folder + '\' 8000';
+        'python3 -m http.server --bind 127.0.0.1 --directory \'' + folder + '\' 8000';
     diskNote.hidden = false;
+    document.getElementById('bar').hidden = true;
     Module.instantiateWasm = function () { return {}; };  // never instantiated
   }
 

@@ -26,14 +26,20 @@ GpuClues ReadGpuClues() {
   return clues;
 }
 
-bool WorthTryingGpu(const GpuClues& clues) {
-  if (clues.rendererAskedFor) return true;
-  if (!clues.renderNode || clues.softwareForced) return false;
+const char* ReasonAgainstGpu(const GpuClues& clues) {
+  if (clues.rendererAskedFor) return nullptr;
+  if (!clues.renderNode) return "no GPU device to draw with";
+  if (clues.softwareForced) return "LIBGL_ALWAYS_SOFTWARE is set";
   // "host:0" names a display elsewhere; ":0", "unix:0" and a socket path are local.
   const size_t colon = clues.display.rfind(':');
   const std::string_view host =
       colon == std::string_view::npos ? std::string_view{} : clues.display.substr(0, colon);
-  return host.empty() || host == "unix" || host.starts_with("/") || host == "localhost";
+  const bool local = host.empty() || host == "unix" || host.starts_with("/") || host == "localhost";
+  return local ? nullptr : "the X display is remote";
+}
+
+bool DrewInSoftware(const PresentTrial& trial) {
+  return trial.CpuNanosEach() > kPresentBudgetNanos;
 }
 
 }  // namespace orbilux

@@ -3,16 +3,23 @@
 // the picture changed. Picks the way: a GPU behind SDL's renderer scales
 // the picture (TextureRenderer); without one the CPU scales it into the
 // window surface (SurfacePresenter); a surface of an unusual kind falls back
-// to SDL's software renderer.
+// to SDL's software renderer. Whether a renderer has a GPU behind it is
+// measured, not taken from its name: one that needs more than a budget for
+// each of its first presents draws in software, as Direct3D does under Wine
+// or on Windows' basic display driver, and the window surface is used
+// instead.
 #pragma once
 
 #include <SDL2/SDL.h>
+
+#include <string>
 
 #include "common/error.h"
 #include "picture/change_tracker.h"
 #include "picture/picture.h"
 #include "picture/picture_fit.h"
 #include "platform/pc/screen.h"
+#include "platform/window/gpu_probe.h"
 #include "platform/window/surface_presenter.h"
 #include "platform/window/texture_renderer.h"
 
@@ -32,9 +39,14 @@ class Presenter {
   bool OnGpu() const { return onGpu_; }
   // "window surface" or the name of SDL's renderer.
   const char* PathName() const;
+  // Why that path was taken, in a few words.
+  const std::string& PathReason() const { return reason_; }
 
  private:
   Status Layout();
+  // Tries SDL's accelerated renderer; true when it is kept.
+  bool TryGpu();
+  bool TimePresents(PresentTrial& trial);
 
   SDL_Window* window_ = nullptr;
   PictureShape shape_;
@@ -43,6 +55,7 @@ class Presenter {
   bool relayout_ = true;
   bool redrawAll_ = true;
   bool onGpu_ = false;
+  std::string reason_;
   TextureRenderer texture_;  // open when SDL's renderer draws
   SurfacePresenter surface_;
 };

@@ -25,6 +25,21 @@ inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t w) {
   return evens | (odds << 8);
 }
 
+// out[i] = the blend of top[i] and bottom[i], `bottom` weighing w / 256, as
+// Blend does, a byte at a time so that the compiler can do many at once.
+void BlendRows(const uint32_t* __restrict top, const uint32_t* __restrict bottom,
+               uint32_t* __restrict out, int count, uint32_t w) {
+  const auto* a = reinterpret_cast<const uint8_t*>(top);
+  const auto* b = reinterpret_cast<const uint8_t*>(bottom);
+  auto* o = reinterpret_cast<uint8_t*>(out);
+  const auto v16 = static_cast<uint16_t>(256 - w);
+  const auto w16 = static_cast<uint16_t>(w);
+  const int bytes = count * 4;
+  for (int i = 0; i < bytes; ++i) {
+    o[i] = static_cast<uint8_t>(static_cast<uint16_t>(a[i] * v16 + b[i] * w16) >> 8);
+  }
+}
+
 }  // namespace
 
 bool SurfacePresenter::CanDrawOn(const SDL_Surface* surface) {
@@ -74,6 +89,7 @@ Status SurfacePresenter::Layout(SDL_Window* window, PictureShape shape) {
   }
   // Runs are at least kJoinGap + 1 columns apart.
   runs_.resize(kPixelHeight * (kPixelWidth / (kJoinGap + 1) + 1));
+  joined_.resize(2 * (kPixelWidth / (kJoinGap + 1) + 1));
   redrawnFirst_.assign(height, INT32_MAX);
   redrawnLast_.assign(height, -1);
   bands_.reserve(height + 1);
@@ -81,7 +97,54 @@ Status SurfacePresenter::Layout(SDL_Window* window, PictureShape shape) {
   const SDL_PixelFormat* format = surface_->format;
   palette_ =
       MapPalette<uint32_t>([format](const Rgb& c) { return SDL_MapRGB(format, c.r, c.g, c.b); });
+  BuildBlendTables();
   return {};
+}
+
+namespace {
+
+// The 16 x 16 blends of `palette`'s colours at each weight `samples` blend
+// at, a table of 256 (top or left colour x 16 + the other) per weight, put
+// in `blends`; `tableOf[i]` the table of sample i. A sample that blends
+// none gets a table too (of the first colour alone) where `everySample`,
+// else table 0.
+void BuildBlendTables(std::span<const AxisSample> samples, const PaletteOf32& palette,
+                      bool everySample, std::vector<uint32_t>& blends,
+                      std::vector<uint16_t>& tableOf) {
+  blends.clear();
+  tableOf.assign(samples.size(), 0);
+  std::array<int, 256> tableOfWeight{};
+  tableOfWeight.fill(-1);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const uint16_t weight = samples[i].weight;
+    if (weight == 0 && !everySample) continue;
+    if (tableOfWeight[weight] < 0) {
+      tableOfWeight[weight] = static_cast<int>(blends.size() / 256);
+      for (const uint32_t first : palette) {
+        for (const uint32_t second : palette) blends.push_back(Blend(first, second, weight));
+      }
+    }
+    tableOf[i] = static_cast<uint16_t>(tableOfWeight[weight]);
+  }
+}
+
+}  // namespace
+
+// Rows as wide as the source blend from tables (48 at most for 350 rows
+// shown in 480); so do columns of a picture wider than a whole multiple.
+void SurfacePresenter::BuildBlendTables() {
+  blends_.clear();
+  blendTable_.assign(rows_.size(), 0);
+  if (columns_.size() == kPixelWidth) {
+    orbilux::BuildBlendTables(rows_, palette_, false, blends_, blendTable_);
+  }
+  columnBlends_.clear();
+  columnTable_.assign(columns_.size(), 0);
+  if (static_cast<size_t>(layout_.multipleX) * kPixelWidth != columns_.size()) {
+    // Every column from a table: a branch on the weight would be mispredicted
+    // as often as not.
+    orbilux::BuildBlendTables(columns_, palette_, true, columnBlends_, columnTable_);
+  }
 }
 
 // The changed part of source row `row`, scaled to the output width.
@@ -98,11 +161,12 @@ void SurfacePresenter::ScaleRow(std::span<const uint8_t, kPixelCount> picture, i
     }
     return;
   }
+  const uint32_t* blends = columnBlends_.data();
   for (int o = firstOut; o <= lastOut; ++o) {
-    const AxisSample& column = columns_[static_cast<size_t>(o)];
-    uint32_t pixel = palette[source[column.first]];
-    if (column.weight != 0) pixel = Blend(pixel, palette[source[column.second]], column.weight);
-    out[o] = pixel;
+    const auto c = static_cast<size_t>(o);
+    const AxisSample& column = columns_[c];
+    const unsigned pair = (unsigned{source[column.first]} << 4) | source[column.second];
+    out[o] = blends[size_t{columnTable_[c]} * 256 + pair];
   }
 }
 
@@ -116,21 +180,20 @@ Status SurfacePresenter::Show(std::span<const uint8_t, kPixelCount> picture,
   FindRuns(picture, changes, sourceWidth);
   if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return Failure(SdlFailure());
   if (whole) SDL_FillRect(surface_, nullptr, palette_[0]);
+  // Each output row that reads a changed source row is redrawn once, in the
+  // runs of both the rows it reads.
   int firstOutRow = INT32_MAX;
   int lastOutRow = -1;
-  for (int row = changes.FirstRow(); row <= changes.LastRow(); ++row) {
-    const OutputRun* begin = runs_.data() + runStart_[static_cast<size_t>(row)];
-    const OutputRun* end = runs_.data() + runStart_[static_cast<size_t>(row + 1)];
-    if (begin == end) continue;
-    const int rowFirst = firstOutRow_[static_cast<size_t>(row)];
-    const int rowLast = lastOutRow_[static_cast<size_t>(row)];
-    firstOutRow = std::min(firstOutRow, rowFirst);
-    lastOutRow = std::max(lastOutRow, rowLast);
-    // An output row that reads two changed source rows is redrawn for
-    // each: the second time the same pixels again.
-    for (int outRow = rowFirst; outRow <= rowLast; ++outRow) {
-      DrawOutputRow(picture, outRow, begin, end, sourceWidth);
-    }
+  if (changes.FirstRow() <= changes.LastRow()) {
+    firstOutRow = firstOutRow_[static_cast<size_t>(changes.FirstRow())];
+    lastOutRow = lastOutRow_[static_cast<size_t>(changes.LastRow())];
+  }
+  for (int outRow = firstOutRow; outRow <= lastOutRow; ++outRow) {
+    const AxisSample& sample = rows_[static_cast<size_t>(outRow)];
+    const std::span<const OutputRun> top = RunsOf(sample.first, changes);
+    const std::span<const OutputRun> runs =
+        sample.second == sample.first ? top : JoinRuns(top, RunsOf(sample.second, changes));
+    if (!runs.empty()) DrawOutputRow(picture, outRow, runs, sourceWidth);
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   return SendBands(firstOutRow, lastOutRow, whole);
@@ -155,11 +218,37 @@ void SurfacePresenter::FindRuns(std::span<const uint8_t, kPixelCount> picture,
   runStart_[static_cast<size_t>(changes.LastRow() + 1)] = runCount;
 }
 
+std::span<const SurfacePresenter::OutputRun> SurfacePresenter::RunsOf(
+    int row, const ChangeTracker& changes) const {
+  if (row < changes.FirstRow() || row > changes.LastRow()) return {};
+  const auto r = static_cast<size_t>(row);
+  return {runs_.data() + runStart_[r], runs_.data() + runStart_[r + 1]};
+}
+
+std::span<const SurfacePresenter::OutputRun> SurfacePresenter::JoinRuns(
+    std::span<const OutputRun> a, std::span<const OutputRun> b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  size_t count = 0;
+  size_t i = 0;
+  size_t j = 0;
+  while (i < a.size() || j < b.size()) {
+    const bool fromA = j == b.size() || (i < a.size() && a[i].first <= b[j].first);
+    const OutputRun next = fromA ? a[i++] : b[j++];
+    if (count > 0 && next.first <= joined_[count - 1].last + 1) {
+      joined_[count - 1].last = std::max(joined_[count - 1].last, next.last);
+    } else {
+      joined_[count++] = next;
+    }
+  }
+  return {joined_.data(), count};
+}
+
 void SurfacePresenter::DrawOutputRow(std::span<const uint8_t, kPixelCount> picture, int outRow,
-                                     const OutputRun* begin, const OutputRun* end,
-                                     bool sourceWidth) {
+                                     std::span<const OutputRun> runs, bool sourceWidth) {
   const PixelRect& place = layout_.place;
-  const AxisSample& sample = rows_[static_cast<size_t>(outRow)];
+  const auto r = static_cast<size_t>(outRow);
+  const AxisSample& sample = rows_[r];
   uint32_t* out =
       reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) +
                                   static_cast<ptrdiff_t>(place.y + outRow) * surface_->pitch) +
@@ -169,14 +258,13 @@ void SurfacePresenter::DrawOutputRow(std::span<const uint8_t, kPixelCount> pictu
     const uint8_t* top = picture.data() + size_t{sample.first} * kPixelWidth;
     const uint8_t* bottom = picture.data() + size_t{sample.second} * kPixelWidth;
     const auto& palette = palette_;
-    for (const OutputRun* run = begin; run != end; ++run) {
-      const int first = run->first;
-      const int last = run->last;
+    const uint32_t* blends = blends_.data() + size_t{blendTable_[r]} * 256;
+    for (const OutputRun& run : runs) {
       if (weight == 0) {
-        for (int o = first; o <= last; ++o) out[o] = palette[top[o]];
+        for (int o = run.first; o <= run.last; ++o) out[o] = palette[top[o]];
       } else {
-        for (int o = first; o <= last; ++o) {
-          out[o] = Blend(palette[top[o]], palette[bottom[o]], weight);
+        for (int o = run.first; o <= run.last; ++o) {
+          out[o] = blends[(unsigned{top[o]} << 4) | bottom[o]];
         }
       }
     }
@@ -184,20 +272,18 @@ void SurfacePresenter::DrawOutputRow(std::span<const uint8_t, kPixelCount> pictu
     const size_t width = columns_.size();
     const uint32_t* top = scaledRows_.data() + size_t{sample.first} * width;
     const uint32_t* bottom = scaledRows_.data() + size_t{sample.second} * width;
-    for (const OutputRun* run = begin; run != end; ++run) {
-      const int first = run->first;
-      const int last = run->last;
+    for (const OutputRun& run : runs) {
+      const int count = run.last - run.first + 1;
       if (weight == 0) {
-        std::memcpy(out + first, top + first,
-                    static_cast<size_t>(last - first + 1) * sizeof(uint32_t));
+        std::memcpy(out + run.first, top + run.first,
+                    static_cast<size_t>(count) * sizeof(uint32_t));
       } else {
-        for (int o = first; o <= last; ++o) out[o] = Blend(top[o], bottom[o], weight);
+        BlendRows(top + run.first, bottom + run.first, out + run.first, count, weight);
       }
     }
   }
-  const auto r = static_cast<size_t>(outRow);
-  redrawnFirst_[r] = std::min(redrawnFirst_[r], begin->first);
-  redrawnLast_[r] = std::max(redrawnLast_[r], (end - 1)->last);
+  redrawnFirst_[r] = std::min(redrawnFirst_[r], runs.front().first);
+  redrawnLast_[r] = std::max(redrawnLast_[r], runs.back().last);
 }
 
 // The output rows redrawn, sent to the window as a few rectangles.

@@ -32,8 +32,11 @@ class SurfacePresenter {
   // whole window, bars included, and sends it to the window.
   Status Show(std::span<const uint8_t, kPixelCount> picture, const ChangeTracker& changes,
               bool whole);
+  // The rectangles the last Show sent, unless it sent the whole window.
+  std::span<const SDL_Rect> SentRectangles() const { return bands_; }
 
  private:
+  void BuildBlendTables();
   void ScaleRow(std::span<const uint8_t, kPixelCount> picture, int row, int firstOut, int lastOut);
   // The output columns that read source columns [first, last] are
   // [FirstOut(first), LastOut(last)]; none when that is empty.
@@ -47,8 +50,13 @@ class SurfacePresenter {
   struct OutputRun;
   void FindRuns(std::span<const uint8_t, kPixelCount> picture, const ChangeTracker& changes,
                 bool sourceWidth);
+  // The runs of source row `row` (none outside the changed rows).
+  std::span<const OutputRun> RunsOf(int row, const ChangeTracker& changes) const;
+  // The runs of an output row that reads source rows with runs `a` and `b`:
+  // both lists joined, in order, overlaps merged.
+  std::span<const OutputRun> JoinRuns(std::span<const OutputRun> a, std::span<const OutputRun> b);
   void DrawOutputRow(std::span<const uint8_t, kPixelCount> picture, int outRow,
-                     const OutputRun* begin, const OutputRun* end, bool sourceWidth);
+                     std::span<const OutputRun> runs, bool sourceWidth);
   Status SendBands(int firstOutRow, int lastOutRow, bool whole);
 
   SDL_Window* window_ = nullptr;
@@ -69,6 +77,17 @@ class SurfacePresenter {
   };
   std::vector<OutputRun> runs_;
   std::array<uint32_t, kPixelHeight + 1> runStart_{};
+  std::vector<OutputRun> joined_;  // JoinRuns' answer
+  // Where the picture is as wide as the source, an output row that blends
+  // two source rows takes each pixel from a table of the 16 x 16 blends of
+  // the two colours at its weight: table blendTable_[outRow], 256 entries
+  // from blends_[256 * table] for top colour x 16 + bottom colour.
+  std::vector<uint32_t> blends_;
+  std::vector<uint16_t> blendTable_;
+  // The same for the columns of a picture wider than a whole multiple of
+  // the source: per output column, its table of left x 16 + right colour.
+  std::vector<uint32_t> columnBlends_;
+  std::vector<uint16_t> columnTable_;
   // Per output row, the columns redrawn by one Show; first > last: none.
   std::vector<int32_t> redrawnFirst_;
   std::vector<int32_t> redrawnLast_;

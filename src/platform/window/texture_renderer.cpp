@@ -7,10 +7,13 @@
 
 namespace orbilux {
 
-TextureRenderer::~TextureRenderer() {
+void TextureRenderer::Close() {
   if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
   if (picture_ != nullptr) SDL_DestroyTexture(picture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  enlarged_ = nullptr;
+  picture_ = nullptr;
+  renderer_ = nullptr;
 }
 
 bool TextureRenderer::DrawsOnGpu(SDL_Renderer* renderer) {

@@ -21,7 +21,7 @@ class TextureRenderer {
   TextureRenderer() = default;
   TextureRenderer(const TextureRenderer&) = delete;
   TextureRenderer& operator=(const TextureRenderer&) = delete;
-  ~TextureRenderer();
+  ~TextureRenderer() { Close(); }
 
   // False for SDL's renderers that draw with the CPU, among them an OpenGL
   // one on Mesa's software rasteriser: not worth their cost here.
@@ -31,6 +31,9 @@ class TextureRenderer {
   // texture on it.
   Status Open(SDL_Renderer* renderer);
   bool IsOpen() const { return renderer_ != nullptr; }
+  // Destroys the textures and the renderer: the window is free for its
+  // surface again.
+  void Close();
   // Fits the picture to the renderer's output as it is now.
   Status Layout(PictureShape shape);
   // Sends the rows of `picture` that `changes` found changed to the texture

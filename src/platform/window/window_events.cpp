@@ -1,18 +1,35 @@
 #include "platform/window/window_events.h"
 
 #include "platform/host/host_clock.h"
+#include "platform/window/display_connection.h"
 #include "platform/window/key_mapping.h"
 
 namespace orbilux {
 
+// SDL_PollEvent and SDL_WaitEventTimeout fetch the system's events (the X
+// connection, the game controllers' devices) at every call, several times a
+// frame; here they are fetched once, then the queue is read.
 void WindowEvents::TakeWaiting() {
+  SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) Handle(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event);
 }
 
 void WindowEvents::WaitAndTake(int millis) {
+  if (WaitsPrecisely()) {
+    WaitAndTakeFor(int64_t{millis} * 1'000'000);
+    return;
+  }
   SDL_Event event;
   if (SDL_WaitEventTimeout(&event, millis) != 0) Handle(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event);
+}
+
+// Every event read from the connection was fetched by the last pump, so the
+// wait is for new bytes.
+void WindowEvents::WaitAndTakeFor(int64_t nanos) {
+  WaitForDisplay(displayConnection_, nanos);
+  TakeWaiting();
 }
 
 void WindowEvents::Handle(const SDL_Event& event) {

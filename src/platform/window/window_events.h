@@ -10,6 +10,7 @@
 
 #include "platform/host/pause_clock.h"
 #include "platform/window/capture_keys.h"
+#include "platform/window/display_connection.h"
 #include "platform/window/gamepad_input.h"
 #include "platform/window/latency_meter.h"
 #include "platform/window/presenter.h"
@@ -25,14 +26,22 @@ class WindowEvents {
         presenter_(presenter),
         latency_(latency),
         pause_(pause),
-        pauseUnfocused_(pauseUnfocused) {}
+        pauseUnfocused_(pauseUnfocused),
+        displayConnection_(DisplayConnectionOf(window)) {}
 
   void SetSink(KeySink& sink) { sink_ = &sink; }
   void SetGamepads(GamepadInput& gamepads) { gamepads_ = &gamepads; }
-  // Handles the events that have come, without waiting.
+  // Handles the events that have come, without waiting: the system's events
+  // are fetched once.
   void TakeWaiting();
-  // Waits up to `millis` for an event and handles it.
+  // Waits up to `millis` for an event, then handles those that have come.
   void WaitAndTake(int millis);
+  // True where a wait can end on an event or at a moment to the nanosecond:
+  // on X11, on the display's connection, the events fetched once after it.
+  bool WaitsPrecisely() const { return displayConnection_ >= 0; }
+  // Where WaitsPrecisely, waits up to `nanos` for an event, then handles
+  // those that have come.
+  void WaitAndTakeFor(int64_t nanos);
 
   bool Closed() const { return closed_; }
   bool Minimised() const { return minimised_; }
@@ -57,6 +66,7 @@ class WindowEvents {
   LatencyMeter& latency_;
   PauseClock& pause_;
   bool pauseUnfocused_;
+  int displayConnection_ = -1;  // the X11 display's socket, -1: none
   KeySink* sink_ = nullptr;
   GamepadInput* gamepads_ = nullptr;
   bool redrawPending_ = false;

@@ -66,24 +66,38 @@ class WindowHost final : public Host {
   int64_t Now() override { return pause_.PcTime(MonotonicNanos()); }
 
   // While paused, the clock stands still and the wait goes on, except for a
-  // redraw or a stop.
+  // redraw or a stop. The events are taken once a frame where nothing
+  // comes: by the wait, or, for a frame with no time left, at once. Where
+  // the wait can end at the deadline itself, the frame wakes once.
   void SleepUntil(int64_t deadline) override {
+    bool taken = false;
     for (;;) {
-      events_.TakeWaiting();
       gamepads_.Poll(MonotonicNanos());
       ShowTitle();
       if (StopRequested() || RedrawWanted()) return;
       if (pause_.Paused()) {
         events_.WaitAndTake(kLongestWaitMillis);
+        taken = true;
         continue;
       }
       const int64_t now = Now();
-      if (deadline <= now) return;
-      const int64_t left = deadline - now;
-      if (left <= 2 * kNanosPerMilli) break;
+      const int64_t left = deadline <= now ? 0 : deadline - now;
+      if (events_.WaitsPrecisely() && left > 0) {
+        events_.WaitAndTakeFor(std::min(left, kLongestWaitMillis * kNanosPerMilli));
+        taken = true;
+        continue;
+      }
+      if (left <= 2 * kNanosPerMilli) {
+        if (taken) break;
+        events_.TakeWaiting();
+        taken = true;
+        continue;
+      }
       const auto millis = static_cast<int>((left - kNanosPerMilli) / kNanosPerMilli);
       events_.WaitAndTake(std::min(millis, kLongestWaitMillis));
+      taken = true;
     }
+    if (deadline <= Now()) return;
     SleepPreciselyUntil(pause_.HostTime(deadline));
   }
 
@@ -120,7 +134,9 @@ class WindowHost final : public Host {
   const std::string& FailureReason() const { return failure_; }
 
   void WriteStats(std::FILE* out, const Session& session, double hz) const {
-    stats_.Write(out, session.Frames(), session.Counters(), latency_, hz, presenter_.PathName());
+    const std::string path =
+        std::string(presenter_.PathName()) + " (" + presenter_.PathReason() + ")";
+    stats_.Write(out, session.Frames(), session.Counters(), latency_, hz, path.c_str());
     std::fprintf(out,
                  "orbilux: paused %.1f s by %d pauses, runs %d, "
                  "recording: %llu frames encoded, %llu merged\n",

@@ -1,17 +1,21 @@
 // The program's icon as the window shows it: the craft of the installed
-// 64x64 icon, cut from the same headless flight at build time.
+// icons, cut from the same headless flight at build time, at each size a
+// title bar, a task bar or a switcher asks for (16 to 64 pixels), the small
+// ones drawn for their size.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
 namespace orbilux {
 
-inline constexpr int kWindowIconSize = 64;
-inline constexpr size_t kWindowIconBytes = size_t{kWindowIconSize} * kWindowIconSize * 4;
+struct WindowIconImage {
+  int size = 0;                   // pixels wide and tall
+  const uint8_t* rgba = nullptr;  // size * size RGBA pixels, row by row from the top
+};
 
-// RGBA, row by row from the top; black is transparent.
-extern const std::array<uint8_t, kWindowIconBytes> kWindowIconRgba;
+// Smallest first; the last is the largest.
+extern const WindowIconImage kWindowIcons[];
+extern const size_t kWindowIconCount;
 
 }  // namespace orbilux

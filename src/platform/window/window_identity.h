@@ -14,12 +14,14 @@ namespace orbilux {
 // StartupWMClass.
 inline constexpr const char* kDesktopEntryId = "org.orbilux.Orbilux";
 
-// Names the window class and the Wayland app id; call before SDL's video
-// starts. A class the user set for SDL (SDL_VIDEO_X11_WMCLASS,
+// Names the window class and the Wayland app id, and on Windows has the
+// window class take the program's icon from its resources; call before SDL's
+// video starts. A class the user set for SDL (SDL_VIDEO_X11_WMCLASS,
 // SDL_VIDEO_WAYLAND_WMCLASS) stands.
 void SetDesktopIdentity();
 
-// Puts the program's icon (window_icon_data.h) on `window`.
+// Puts the program's icon (window_icon_data.h) on `window`, where the
+// program's file does not carry one.
 Status SetWindowIcon(SDL_Window* window);
 
 }  // namespace orbilux
