@@ -1250,7 +1250,8 @@ const cases = {
     const wasmAsked = new Promise((resolve) => { asked = resolve; });
     await page.setRequestInterception(true);
     page.on('request', (request) => {
-      if (new URL(request.url()).pathname.endsWith('/index.wasm')) {
+      // The program is index.wasm, or index.simd.wasm where the browser has SIMD.
+      if (/\/index(\.simd)?\.wasm$/.test(new URL(request.url()).pathname)) {
         asked();
         held.then(() => request.continue());
       } else {
@@ -1261,10 +1262,10 @@ const cases = {
     let timer = 0;
     await Promise.race([wasmAsked, new Promise((resolve, reject) => {
       timer = setTimeout(() => reject(new Failure(
-        `waited ${kWaitMs / 1000} s for the page to ask for index.wasm, in vain`)), kWaitMs);
+        `waited ${kWaitMs / 1000} s for the page to ask for its program (index.wasm or index.simd.wasm), in vain`)), kWaitMs);
     })]);
     clearTimeout(timer);
-    check(!(await page.evaluate(() => Module.orbilux.ready)), 'ready before index.wasm came');
+    check(!(await page.evaluate(() => Module.orbilux.ready)), 'ready before its program came');
     await page.click('#screen');
     await page.click('#share');
     await waitFor(page, 'the notice that there is nothing to share',
