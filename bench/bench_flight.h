@@ -11,20 +11,23 @@
 
 namespace orbilux {
 
-// A clock that jumps to each deadline; the prompt gets a space.
+// A clock that jumps to each deadline; the prompt gets the key it is given
+// (a space unless told).
 class BenchHost final : public PcHost {
  public:
+  explicit BenchHost(char promptKey = ' ') : promptKey_(promptKey) {}
   void SetKeys(KeyBuffer& keys) { keys_ = &keys; }
   int64_t NowNanos() override { return clock_; }
   void SleepUntil(int64_t deadline) override { clock_ = std::max(clock_, deadline); }
   void PollKeys() override {}
   bool WaitForKey() override {
-    if (keys_->Empty()) keys_->Push(KeyText::Char(' '));
+    if (keys_->Empty()) keys_->Push(KeyText::Char(promptKey_));
     return true;
   }
   void Present(const ScreenMemory&) override {}
 
  private:
+  char promptKey_;
   KeyBuffer* keys_ = nullptr;
   int64_t clock_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "bench_flight.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/terminal/cell_choice.h"
 #include "platform/terminal/screen_composer.h"
@@ -16,36 +17,13 @@
 namespace orbilux {
 namespace {
 
-// A clock that jumps to each deadline; the prompt gets an x.
-class BenchHost final : public PcHost {
- public:
-  void SetKeys(KeyBuffer& keys) { keys_ = &keys; }
-  int64_t NowNanos() override { return clock_; }
-  void SleepUntil(int64_t deadline) override { clock_ = std::max(clock_, deadline); }
-  void PollKeys() override {}
-  bool WaitForKey() override {
-    if (keys_->Empty()) keys_->Push(KeyText::Char('x'));
-    return true;
-  }
-  void Present(const ScreenMemory&) override {}
-
- private:
-  KeyBuffer* keys_ = nullptr;
-  int64_t clock_ = 0;
-};
-
-class StopAtPrompt : public FrameObserver {
- public:
-  LoopControl PromptAnswered(const DemoState&) override { return LoopControl::Stop; }
-};
-
 // The flight that bench/turning.keys flies (right, then up), past its 40th
 // frame: one frame of it is run, untimed, before each frame is composed, so
 // that the page is where a frame leaves it, as in the program.
 void BM_ComposeTurningFrame(benchmark::State& state) {
   const auto kind = static_cast<CellKind>(state.range(0));
   const auto depth = static_cast<ColourDepth>(state.range(1));
-  BenchHost host;
+  BenchHost host('x');
   auto pc = std::make_unique<EmulatedPc>(host, PcSettings{kDefaultRefreshHz, true});
   auto program = std::make_unique<DemoState>();
   host.SetKeys(pc->Keys());

@@ -157,7 +157,7 @@ async function measure(chromium, url, cpus) {
       await page.evaluateOnNewDocument(readFileSync(join(here, `web_${presenter}_presenter.js`),
                                                     'utf8'));
     },
-    ready: () => typeof Module !== 'undefined' && Module._orbilux_figure &&
+    ready: () => window.Module?.orbilux?.ready &&
                  Module._orbilux_figure(1) > 70,
     figures: async (page) => ({ presents: await figure(page, 0), frames: await figure(page, 1),
                                 busy: await figure(page, 2), present: await figure(page, 4),

@@ -6,7 +6,9 @@
 #   cmake --preset windows    (or -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake)
 #
 # ORBILUX_WINDOWS_DEPS is the folder scripts/windows-deps builds the static
-# libraries into (default: build/windows-deps/prefix of this tree).
+# libraries into (default: its own default, the user's cache folder named
+# by the script's SHA-256, ${XDG_CACHE_HOME:-~/.cache}/orbilux/windows-deps/
+# SUM/prefix, which every clone of the same script shares).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -22,7 +24,13 @@ if(NOT ORBILUX_WINDOWS_DEPS)
   if(DEFINED ENV{ORBILUX_WINDOWS_DEPS})
     set(ORBILUX_WINDOWS_DEPS "$ENV{ORBILUX_WINDOWS_DEPS}")
   else()
-    set(ORBILUX_WINDOWS_DEPS "${orbilux_source_dir}/build/windows-deps/prefix")
+    file(SHA256 "${orbilux_source_dir}/scripts/windows-deps" orbilux_deps_sum)
+    if(NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+      set(orbilux_user_cache "$ENV{XDG_CACHE_HOME}")
+    else()
+      set(orbilux_user_cache "$ENV{HOME}/.cache")
+    endif()
+    set(ORBILUX_WINDOWS_DEPS "${orbilux_user_cache}/orbilux/windows-deps/${orbilux_deps_sum}/prefix")
   endif()
 endif()
 # try_compile projects see the same folder.

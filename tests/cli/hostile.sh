@@ -86,7 +86,7 @@ in_window() {
   # sanitizer build's leak check would report.
   DISPLAY=$window_display ASAN_OPTIONS=detect_leaks=0 orbilux --window "$@" &
   pid=$!
-  wid=$(DISPLAY=$window_display find_window '^Orbilux v\.1b' 10)
+  wid=$(DISPLAY=$window_display find_window '^Orbilux v\.1b' 45)
   if [[ -z $wid ]]; then
     # shellcheck disable=SC2046 # the program's pid, and /usr/bin/time's
     kill $(ps -o pid= --ppid "$pid") "$pid" 2> /dev/null
@@ -138,7 +138,7 @@ while IFS='|' read -r needs status ceiling kept want command check; do
   export RSS_FILE=$w/rss
   : > "$RSS_FILE"
   rm -f out err t.jsonl
-  timeout -k 2 30 bash -c "$command" > out 2> err < /dev/null
+  timeout -k 2 90 bash -c "$command" > out 2> err < /dev/null
   rc=$?
   want=${want//\\n/$'\n'}
   got=$(cat err)

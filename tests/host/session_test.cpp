@@ -161,7 +161,9 @@ TEST_F(SessionTest, TurnsFlyTheFlightRunFliesAFrameATurn) {
       wanted = session.Turn(host.now);
       // The first frame's retrace shows the graphics mode the frame before
       // switched to, then its page flip the first drawn page.
-      if (wanted) EXPECT_EQ(host.presents, presents + (frameTurns == 0 ? 2 : 1)) << frameTurns;
+      if (wanted) {
+        EXPECT_EQ(host.presents, presents + (frameTurns == 0 ? 2 : 1)) << frameTurns;
+      }
       ++frameTurns;
     } else {
       wanted = session.Turn(host.now);

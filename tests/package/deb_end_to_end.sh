@@ -31,7 +31,7 @@ done
 
 # Other build trees on this machine may run this test at the same time.
 exec 9>/run/lock/orbilux-package-test.lock
-flock 9
+flock -w 600 9 || fail "another build tree's package test held /run/lock/orbilux-package-test.lock for 600 s"
 
 installed() {
   local status

@@ -28,6 +28,14 @@ notes() {
 }
 
 fail() { echo "FAIL: $*"; exit 1; }
+# CMake wraps a long message at its spaces, indenting the lines after the
+# first (a long path wraps it anywhere): the error said $1, its spaces and
+# line breaks taken as one space.
+said() {
+  local flat
+  flat=$(tr -s ' \n' ' ' <"$work/err")
+  [[ $flat == *"$(tr -s ' \n' ' ' <<<"$1" | sed 's/ $//')"* ]]
+}
 
 notes 2.0.0
 appstreamcli validate --no-net "$work/metainfo.xml"
@@ -69,9 +77,10 @@ tr -s ' \n' ' ' <"$work/err" | grep -q 'no_summary.md:3: release 2.0.0 has no li
 
 # A screenshot that is no PNG gives no size.
 if notes 2.0.0 "$here/fixtures/changelog.md" 2>"$work/err"; then fail "a screenshot that is no PNG was taken"; fi
-grep -q 'not a PNG file' "$work/err" || { cat "$work/err"; fail "refusal of a screenshot that is no PNG"; }
+said "$here/fixtures/changelog.md: not a PNG file" ||
+  { cat "$work/err"; fail "refusal of a screenshot that is no PNG"; }
 
 # The newest release must be the version being built.
 if notes 2.0.1 2>"$work/err"; then fail "a version the changelog lacks was taken"; fi
-tr -s ' \n' ' ' <"$work/err" | grep -q 'newest release is 2.0.0, the project.s version is 2.0.1' ||
+said "newest release is 2.0.0, the project's version is 2.0.1" ||
   { cat "$work/err"; fail "refusal message"; }

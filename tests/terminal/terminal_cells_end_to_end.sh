@@ -19,6 +19,8 @@ trap 't kill-server 2> /dev/null; rm -rf "$work"' EXIT
 fly() {
   t kill-session -t e2e 2> /dev/null
   t new-session -d -s e2e -x 120 -y 45 "env PS1='$ ' bash --norc --noprofile -i"
+  # The server stays while it has no session, for the next case's.
+  t set-option -s exit-empty off
   t set-option -t e2e window-size manual > /dev/null
   wait_for '\$' || { fail "no shell prompt"; return 1; }
   rm -f "$work/bytes" "$work/err"

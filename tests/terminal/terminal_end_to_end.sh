@@ -38,7 +38,8 @@ start_flight
 before=$(picture); sleep 0.5
 [ "$(picture)" = "$before" ] || fail "the picture moves with no key pressed"
 t send-keys -t e2e F F F Right Up
-sleep 1
+deadline=$((SECONDS + ${TMUX_WAIT_LIMIT:-60}))
+while [ "$(picture)" = "$before" ] && [ $SECONDS -lt $deadline ]; do sleep 0.1; done
 [ "$(picture)" != "$before" ] || fail "F and the arrows did not change the picture"
 t send-keys -t e2e q
 check_ended
@@ -64,13 +65,18 @@ check_ended 130
 case="resize in flight"
 start_flight
 t resize-window -t e2e -x 80 -y 30
-sleep 0.5
-rows=$(braille_lines | tail -1 | cut -d: -f1)
-widest=0
-while IFS= read -r line; do
-  [ "${#line}" -gt "$widest" ] && widest=${#line}
-done < <(screen)
-[ "${rows:-99}" -le 30 ] && [ "$widest" -le 80 ] && [ "$(braille)" -gt 5 ] ||
+# The picture laid out again for 80x30: its last row and widest line in it.
+laid_out() {
+  rows=$(braille_lines | tail -1 | cut -d: -f1)
+  widest=0
+  while IFS= read -r line; do
+    [ "${#line}" -gt "$widest" ] && widest=${#line}
+  done < <(screen)
+  [ "${rows:-99}" -le 30 ] && [ "$widest" -le 80 ] && [ "$(braille)" -gt 5 ]
+}
+deadline=$((SECONDS + ${TMUX_WAIT_LIMIT:-60}))
+until laid_out || [ $SECONDS -ge $deadline ]; do sleep 0.1; done
+laid_out ||
   fail "the picture was not laid out again for 80x30 (last row ${rows:-none}, width $widest)"
 t send-keys -t e2e q
 check_ended

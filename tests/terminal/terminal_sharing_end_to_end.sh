@@ -47,7 +47,7 @@ fi
 
 # The recorded keys replayed in the terminal: the same flight again.
 run_in_pane --keys "$work/live.keys" --trace "$work/again.jsonl"
-wait_for 'EXIT=[0-9]+' 150 || fail "the replay in the terminal did not end"
+wait_for 'EXIT=[0-9]+' || fail "the replay in the terminal did not end"
 cmp -s <(strip "$work/live.jsonl") <(strip "$work/again.jsonl") ||
   fail "the terminal replay's flight differs: $(diff <(strip "$work/live.jsonl") <(strip "$work/again.jsonl") | head -3)"
 echo "terminal sharing end-to-end: all checks passed"

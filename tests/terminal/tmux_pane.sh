@@ -7,14 +7,14 @@ command -v tmux > /dev/null || { echo "tmux is not installed: skipped"; exit 77;
 export LC_ALL=C.UTF-8
 t() { tmux -L "$server" "$@"; }
 screen() { t capture-pane -p -t e2e; }
-# Waits for the pane to match the extended regular expression, up to TENTHS
-# tenths of a second (default 50).
+# Waits for the pane to match the extended regular expression $1, up to
+# ${TMUX_WAIT_LIMIT:-60} s.
 wait_for() {
-  for _ in $(seq "${2:-50}"); do
-    screen | grep -Eq -- "$1" && return 0
+  local deadline=$((SECONDS + ${TMUX_WAIT_LIMIT:-60}))
+  until screen | grep -Eq -- "$1"; do
+    [[ $SECONDS -lt $deadline ]] || return 1
     sleep 0.1
   done
-  return 1
 }
 # Lines holding braille cells (U+2801..U+28FF), matched by their UTF-8 bytes.
 braille_lines() { screen | LC_ALL=C grep -n $'\xe2[\xa0-\xa3]'; }
@@ -31,20 +31,23 @@ program_pid() {
   done
 }
 # Has the pane's shell print which of echo and icanon are on, on a line
-# ending in MODES; false where no answer came.
+# ending in MODES; false where no answer came. (The line typed is shown
+# before the answer: it spells MODES apart, so that only the answer ends
+# in it.)
 ask_line_modes() {
-  t send-keys -t e2e "clear; stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(echo|icanon)' | sort | tr '\n' ' '; echo MODES" Enter
+  t send-keys -t e2e "clear; stty -a | tr ' ;' '\n\n' | grep -xE -- '-?(echo|icanon)' | sort | tr '\n' ' '; echo MODE''S" Enter
   wait_for 'MODES$'
 }
 # The answer says echo and line editing are on.
 line_modes_on() { screen | grep -q '^echo icanon MODES$'; }
-# Waits up to 5 s for the picture: more than five lines of braille cells.
+# Waits up to ${TMUX_WAIT_LIMIT:-60} s for the picture: more than five lines
+# of braille cells.
 wait_picture() {
-  for _ in $(seq 50); do
-    [[ $(braille) -gt 5 ]] && return 0
+  local deadline=$((SECONDS + ${TMUX_WAIT_LIMIT:-60}))
+  until [[ $(braille) -gt 5 ]]; do
+    [[ $SECONDS -lt $deadline ]] || return 1
     sleep 0.1
   done
-  return 1
 }
 
 # A fresh shell in a 120x45 pane that keeps its size, its environment
@@ -54,6 +57,10 @@ wait_picture() {
 run_in_pane() {
   t kill-session -t e2e 2> /dev/null
   t new-session -d -s e2e -x 120 -y 45 "env PS1='$ ' ${pane_env:-} bash --norc --noprofile -i"
+  # The server stays while it has no session: the next case's new session
+  # would otherwise meet a server on its way out ("server exited
+  # unexpectedly").
+  t set-option -s exit-empty off
   t set-option -t e2e window-size manual > /dev/null
   wait_for '\$' || fail "no shell prompt"
   t send-keys -t e2e "clear; '$binary' --terminal $*; echo \"EXIT=\$?\"" Enter

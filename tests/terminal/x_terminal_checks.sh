@@ -12,8 +12,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../x_server.sh"
 for tool in Xvfb "$1"; do
   command -v "$tool" > /dev/null || { echo "$tool is not installed: skipped"; exit 77; }
 done
-for tool in xdotool import convert; do
-  command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (Debian: xdotool, imagemagick)"; exit 1; }
+for tool in xdotool import convert xwininfo; do
+  command -v "$tool" > /dev/null || { echo "FAIL: $tool is missing (Debian: xdotool, imagemagick, x11-utils)"; exit 1; }
 done
 
 work=$(mktemp -d)
@@ -67,39 +67,62 @@ coloured_pixels() {
 
 # The title screen is light text on black, whatever the terminal's own
 # colours: some bright pixels, most of them dark.
+title_in_contrast() {
+  awk -v s="$(bright_share "$1")" 'BEGIN { exit !(s > 0.003 && s < 0.3) }'
+}
 expect_title_in_contrast() {
-  local share
-  share=$(bright_share "$1")
-  awk -v s="$share" 'BEGIN { exit !(s > 0.003 && s < 0.3) }' ||
-    fail "the title screen is not light text on black (bright share $share)"
+  title_in_contrast "$1" ||
+    fail "the title screen is not light text on black (bright share $(bright_share "$1"))"
 }
 
 # The craft's coloured lines show.
+craft_in_colour() { [[ $(coloured_pixels "$1") -ge 40 ]]; }
 expect_craft_in_colour() {
-  local count
-  count=$(coloured_pixels "$1")
-  [[ $count -ge 40 ]] || fail "the craft's lines are not in colour ($count coloured pixels)"
+  craft_in_colour "$1" ||
+    fail "the craft's lines are not in colour ($(coloured_pixels "$1") coloured pixels)"
 }
 
 # After the program ended, the terminal shows its own background again:
-# at least the share $2 of it bright (a white terminal) or dark (a black one).
+# at least the share $2 of screenshot $1 bright (a white terminal, $3
+# light) or dark (a black one, dark).
+own_background() {
+  awk -v s="$(bright_share "$1")" -v w="$2" -v k="$3" \
+    'BEGIN { exit !((k == "light" && s >= w) || (k == "dark" && 1 - s >= w)) }'
+}
 expect_own_background() {
-  local share=$1 want=$2 kind=$3
-  awk -v s="$share" -v w="$want" -v k="$kind" \
-    'BEGIN { exit !((k == "light" && s >= w) || (k == "dark" && 1 - s >= w)) }' ||
-    fail "the terminal's own $kind background did not come back (bright share $share)"
+  own_background "$@" ||
+    fail "the terminal's own $3 background did not come back (bright share $(bright_share "$1"))"
 }
 
-# Waits up to 5 s for file $1 to exist and not be empty.
+# Screenshots of window $1 into $work/$2.png until the check $3 (a function
+# given the screenshot's name and the arguments after $3) holds of one, or
+# for ${X_WAIT_LIMIT:-60} s: what the terminal shows comes when it is drawn.
+# The caller's expect_ says what the last screenshot lacks where it never
+# held.
+shot_when() {
+  local window=$1 name=$2 test=$3 deadline=$((SECONDS + ${X_WAIT_LIMIT:-60}))
+  shift 3
+  while :; do
+    shot "$window" "$name"
+    "$test" "$name" "$@" && return 0
+    [[ $SECONDS -lt $deadline ]] || return 1
+    sleep 0.2
+  done
+}
+
+# Waits up to ${X_WAIT_LIMIT:-60} s for file $1 to exist and not be empty.
 wait_for_file() {
-  for _ in $(seq 50); do [[ -s $1 ]] && return 0; sleep 0.1; done
-  return 1
+  local deadline=$((SECONDS + ${X_WAIT_LIMIT:-60}))
+  until [[ -s $1 ]]; do
+    [[ $SECONDS -lt $deadline ]] || return 1
+    sleep 0.1
+  done
 }
 
 # The program's exit status, written by the shell in the terminal, and the
 # modes of that shell's terminal afterwards.
 expect_clean_exit() {
-  wait_for_file "$work/exit" || { fail "the program did not end"; return; }
+  wait_for_file "$work/exit" || { fail "the program did not end within ${X_WAIT_LIMIT:-60} s"; return; }
   [[ $(cat "$work/exit") == 0 ]] || fail "exit status $(cat "$work/exit")"
   wait_for_file "$work/modes" || { fail "no terminal modes written"; return; }
   [[ $(cat "$work/modes") == "echo icanon " ]] ||

@@ -14,20 +14,21 @@ export LC_ALL=C.UTF-8
 start_x
 
 wid=""
+started=0
 # xterm with the program started by its interactive shell; $1: xterm's
-# options, the rest: the program's.
+# options, the rest: the program's. Each xterm has a title of its own.
 start_xterm() {
   local options=$1
   shift
   write_shell_rc "$@"
+  started=$((started + 1))
   # shellcheck disable=SC2086
-  xterm $options -geometry 170x64 -fa 'DejaVu Sans Mono' -fs 8 -T "orbilux-e2e-$$" \
+  xterm $options -geometry 170x64 -fa 'DejaVu Sans Mono' -fs 8 -T "orbilux-e2e-$$-$started" \
     -e bash --rcfile "$work/rc" -i 2> "$work/emulator.err" &
   emulator_pid=$!
-  wid=$(find_window "^orbilux-e2e-$$\$" 10)
+  wid=$(find_window "^orbilux-e2e-$$-$started\$")
   [[ -n $wid ]] || { fail "no xterm window"; return 1; }
-  xdotool windowfocus --sync "$wid"
-  sleep 1.5
+  focus_window "$wid" || { fail "the xterm window was not mapped or took no focus"; return 1; }
 }
 
 key() { xdotool key "$@"; }
@@ -36,18 +37,16 @@ flight_case() {
   case=$1
   local options=$2
   shift 2
-  start_xterm "$options" "$@" || return
-  shot "$wid" title
+  start_xterm "$options" "$@" || { stop_emulator; return; }
+  shot_when "$wid" title title_in_contrast
   expect_title_in_contrast title
   key x
-  sleep 1.5
-  shot "$wid" flight
+  shot_when "$wid" flight craft_in_colour
   expect_craft_in_colour flight
   key q
   expect_clean_exit
-  sleep 0.3
-  shot "$wid" after
-  expect_own_background "$(bright_share after)" 0.9 light
+  shot_when "$wid" after own_background 0.9 light
+  expect_own_background after 0.9 light
   stop_emulator
 }
 

@@ -10,7 +10,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-import { findChromium, kSkip, launch, openPage, serve } from './harness.mjs';
+import { findChromium, kSkip, kWaitMs, launch, openPage, serve } from './harness.mjs';
 
 const [siteDir, orbilux] = process.argv.slice(2);
 const work = mkdtempSync(join(tmpdir(), 'orbilux-every-host-'));
@@ -45,7 +45,7 @@ try {
   // At the native run's rate: the page's own follows its display.
   await page.goto(`${server.url}?refresh=70${fragment}`);
   await page.waitForFunction(() => !document.querySelector('#restart')?.hidden,
-                             { timeout: 15000 }).catch(() => check(false, 'link: no farewell'));
+                             { timeout: kWaitMs }).catch(() => check(false, 'link: no farewell'));
   const kept = await recording(page);
   check(kept === readFileSync(recorded, 'utf8'),
         `link: the page kept\n${kept}\nnot the native\n${readFileSync(recorded, 'utf8')}`);
@@ -58,7 +58,7 @@ try {
   const other = await openPage(browser, []);
   await other.goto(`${server.url}#keys=!!`);
   await other.waitForFunction(() => document.querySelector('#message')?.textContent, {
-    timeout: 10000 }).catch(() => {});
+    timeout: kWaitMs }).catch(() => {});
   const message = await other.$eval('#message', (m) => m.textContent).catch(() => '');
   check(message.includes('what follows #keys= is not base64url') &&
         reason.includes('what follows #keys= is not base64url'),

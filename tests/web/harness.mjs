@@ -7,6 +7,19 @@ import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
 export const kSkip = 77;
+// The one limit of every wait for the page: generous, for a busy machine.
+export const kWaitMs = 60000;
+
+// Waits until fn(arg) is true in the page; where it is not within kWaitMs,
+// fails saying what it waited for.
+export async function waitFor(page, what, fn, arg) {
+  try {
+    return await page.waitForFunction(fn, { timeout: kWaitMs }, arg);
+  } catch (error) {
+    if (error?.name !== 'TimeoutError') throw error;
+    throw new Error(`waited ${kWaitMs / 1000} s for ${what}, in vain`);
+  }
+}
 
 // The first of the names that is a program on PATH, or null.
 export function findOnPath(names) {
@@ -66,6 +79,7 @@ export async function launch(executablePath) {
 // requests in `problems`.
 export async function openPage(browser, problems) {
   const page = await browser.newPage();
+  page.setDefaultTimeout(kWaitMs);
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(`console: ${message.text()}`);
   });

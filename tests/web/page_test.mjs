@@ -14,7 +14,8 @@ import { deflateRawSync, inflateRawSync } from 'node:zlib';
 import { PNG } from 'pngjs';
 import { KnownDevices } from 'puppeteer-core';
 
-import { collectDownloads, findChromium, kSkip, launch, openPage, serve } from './harness.mjs';
+import { collectDownloads, findChromium, kSkip, kWaitMs, launch, openPage, serve, waitFor }
+  from './harness.mjs';
 
 const [siteDir, orbilux, caseName] = process.argv.slice(2);
 const work = mkdtempSync(join(tmpdir(), 'orbilux-web-test-'));
@@ -25,6 +26,18 @@ function check(condition, message) {
   if (!condition) throw new Failure(message);
 }
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Waits until the test's own `holds()` (async) is true, looking every 50 ms
+// for up to kWaitMs; gives its last value. Where it never held, the caller's
+// check says what is wrong.
+async function until(holds) {
+  const deadline = performance.now() + kWaitMs;
+  for (;;) {
+    const value = await holds();
+    if (value || performance.now() > deadline) return value;
+    await sleep(50);
+  }
+}
 
 // The native headless run of a key script (a file's text or a link) to
 // `frames`; gives the screenshot's RGBA pixels, at the page's own 640x350
@@ -96,9 +109,8 @@ async function checkArrowsTurn(page, where) {
   await waitForFrame(page, 10);
   const still = await canvasPixels(page);
   for (const key of ['ArrowLeft', 'ArrowLeft', 'ArrowUp']) await page.keyboard.press(key);
-  await sleep(500);
-  check(differingPixels(still, await canvasPixels(page), kStatusRows) > 200,
-        `${where}the arrow keys did not turn the craft`);
+  const turned = async () => differingPixels(still, await canvasPixels(page), kStatusRows) > 200;
+  check(await until(turned), `${where}the arrow keys did not turn the craft`);
 }
 
 // The title screen as the native program shows it, with the text cursor
@@ -108,8 +120,9 @@ async function checkArrowsTurn(page, where) {
 async function checkTitleWithCursor(page, what) {
   const expected = nativeScreenshot(null, 0, 'title');
   const kCursor = { left: 0, right: 8, top: 23 * 14 + 11, bottom: 23 * 14 + 13 };
-  let without = 0, withCursor = 0;
-  for (let look = 0; look < 10; ++look) {
+  // The pixels that differ from the native screenshot, in the cursor's cell
+  // and outside it.
+  const look = async () => {
     const actual = await canvasPixels(page);
     let inCell = 0, outside = 0;
     for (let i = 0; i < actual.length; i += 4) {
@@ -122,6 +135,13 @@ async function checkTitleWithCursor(page, what) {
       if (cell) ++inCell;
       else ++outside;
     }
+    return { inCell, outside };
+  };
+  // The title screen comes once the page has drawn it.
+  await until(async () => (await look()).outside === 0);
+  let without = 0, withCursor = 0;
+  for (let looks = 0; looks < 10; ++looks) {
+    const { inCell, outside } = await look();
     check(outside === 0, `${what}: ${outside} pixels differ from the native screenshot`);
     if (inCell === 0) ++without;
     if (inCell === 16) ++withCursor;
@@ -135,20 +155,22 @@ const figure = (page, which) => page.evaluate((w) => Module._orbilux_figure(w), 
 const kPresents = 0, kFrames = 1, kMissed = 3;
 
 // The title screen is shown: the program waits at its prompt, taking keys.
+// (Its functions are called once the page says it is ready: before the
+// program is instantiated they throw.)
 async function waitForTitle(page) {
-  await page.waitForFunction(() => typeof Module !== 'undefined' && Module._orbilux_figure &&
-                                   Module._orbilux_figure(0) >= 1, { timeout: 20000 });
+  await waitFor(page, 'the title screen',
+                () => window.Module?.orbilux?.ready && Module._orbilux_figure(0) >= 1);
 }
 
 async function waitForFrame(page, frame) {
-  await page.waitForFunction((f) => typeof Module !== 'undefined' && Module._orbilux_figure &&
-                                    Module._orbilux_figure(1) >= f, { timeout: 20000 }, frame);
+  await waitFor(page, `frame ${frame}`,
+                (f) => window.Module?.orbilux?.ready && Module._orbilux_figure(1) >= f, frame);
 }
 
 // The test mode's last picture.
 async function testModePicture(page, url, frames, keysFragment) {
   await page.goto(`${url}?test&frames=${frames}${keysFragment}`);
-  await page.waitForFunction(() => document.body.dataset.done === '1', { timeout: 60000 });
+  await waitFor(page, 'the end of the test mode\'s run', () => document.body.dataset.done === '1');
   return canvasPixels(page);
 }
 
@@ -481,7 +503,7 @@ const cases = {
   // refused with the same message, and the test mode keeps to its default.
   async refused_parameters({ page, url }) {
     await page.goto(`${url}?test&frames=1e20`);
-    await page.waitForFunction(() => document.body.dataset.done === '1', { timeout: 60000 });
+    await page.waitForFunction(() => document.body.dataset.done === '1', { timeout: kWaitMs });
     const message = await page.$eval('#message', (m) => m.textContent);
     check(message === 'frames: "1e20" is not a whole number from 0 to 1000000000; using 0.',
           `?test&frames=1e20 said "${message}"`);
@@ -505,7 +527,7 @@ const cases = {
       const link = nativeLink(script);
       const expected = nativeCaptures(link, frames, name);
       await page.goto(`${url}?test&frames=${frames}&record${link}`);
-      await page.waitForFunction(() => document.body.dataset.done === '1', { timeout: 60000 });
+      await page.waitForFunction(() => document.body.dataset.done === '1', { timeout: kWaitMs });
       checkSameBytes(await downloaded(files, 'gif', name), expected.gif, `${name}: the recording`);
       await page.click('#picture');
       checkSameBytes(await downloaded(files, 'png', name), expected.png, `${name}: the picture`);
@@ -529,7 +551,7 @@ const cases = {
     // once it is there.
     await page.click('#record');
     await page.waitForFunction(() => document.getElementById('record').textContent === 'Stop',
-                               { timeout: 10000 });
+                               { timeout: kWaitMs });
     const started = performance.now();
     check(await button() === 'Stop true', `while recording the button is "${await button()}"`);
     const sign = () => page.$eval('#recording', (r) => (r.hidden ? null : r.textContent));
@@ -557,7 +579,7 @@ const cases = {
     const said = await page.$eval('#message', (m) => m.textContent);
     check(/^Saved orbilux-.*\.gif\.$/.test(said), `after recording the page said "${said}"`);
     await page.waitForFunction(() => document.getElementById('message').textContent === '',
-                               { timeout: 15000 })
+                               { timeout: kWaitMs })
         .catch(() => { throw new Failure(`the notice "${said}" was still shown after 15 s`); });
     check(gif.width === 640 && gif.height === 480, `the recording is ${gif.width}x${gif.height}`);
     const total = gif.delays.reduce((sum, d) => sum + d, 0) / 100;
@@ -578,7 +600,7 @@ const cases = {
     const link = nativeLink(script);
     const frames = lastFrame + 10;
     await page.goto(`${url}?test&frames=${frames}${link}`);
-    await page.waitForFunction(() => document.body.dataset.done === '1', { timeout: 90000 });
+    await page.waitForFunction(() => document.body.dataset.done === '1', { timeout: kWaitMs });
     // Natively from the script itself: the link is longer than a command
     // line's argument may be.
     checkSamePicture(await canvasPixels(page), nativeScreenshot(script, frames, 'long-link'),
@@ -591,7 +613,7 @@ const cases = {
     check(notice, `no notice that the keys are no longer kept; the page said: ${shown}`);
     const kept = Number(notice[1]);
     await page.click('#share');
-    await page.waitForFunction(() => Module.orbilux.lastLink, { timeout: 10000 });
+    await page.waitForFunction(() => Module.orbilux.lastLink, { timeout: kWaitMs });
     const shared = await page.evaluate(() => Module.orbilux.lastLink);
     const data = shared.slice(shared.indexOf('#keys=') + 6).replace(/-/g, '+').replace(/_/g, '/');
     const sharedScript = inflateRawSync(Buffer.from(data, 'base64')).toString('utf8');
@@ -607,7 +629,7 @@ const cases = {
         .replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
     await page.goto('about:blank');
     await page.goto(`${url}?test${overLink}`);
-    await page.waitForFunction(() => document.body.dataset.done === '1', { timeout: 30000 });
+    await page.waitForFunction(() => document.body.dataset.done === '1', { timeout: kWaitMs });
     const refusal = await page.$eval('#message', (m) => m.textContent);
     check(refusal.includes('unpacks to more than 1 MiB'), `a longer link said "${refusal}"`);
     checkSamePicture(await canvasPixels(page), nativeScreenshot(null, 0, 'after-refusal'),
@@ -666,7 +688,7 @@ const cases = {
             `${name}: orbilux --keys ended with ${run.status}: ${run.stderr}`);
       await page.goto('about:blank');
       await page.goto(`${url}?test&frames=${frames}${link}`);
-      await page.waitForFunction(() => document.body.dataset.done === '1', { timeout: 60000 });
+      await page.waitForFunction(() => document.body.dataset.done === '1', { timeout: kWaitMs });
       const said = await page.$eval('#message', (m) => m.textContent);
       if (run.status === 0) {
         check(said === '', `${name}: flies natively, and the page said "${said}"`);
@@ -691,12 +713,13 @@ const cases = {
     const flies = async (script, what) => {
       const keys = JSON.stringify(scriptKeys(script));
       try {
-        await page.waitForFunction((k) => typeof Module !== 'undefined' &&
-          Module._orbilux_recording && JSON.stringify(UTF8ToString(Module._orbilux_recording())
+        await page.waitForFunction((k) => window.Module?.orbilux?.ready &&
+          JSON.stringify(UTF8ToString(Module._orbilux_recording())
             .split('\n').filter((line) => /^\s*\d/.test(line))
-            .map((line) => line.trim().split(/\s+/)[1])) === k, { timeout: 20000 }, keys);
+            .map((line) => line.trim().split(/\s+/)[1])) === k, { timeout: kWaitMs }, keys);
       } catch (error) {
-        throw new Failure(`${what}: the page did not fly ${keys} within 20 s; it read ` +
+        throw new Failure(`${what}: the page did not fly ${keys} within ${kWaitMs / 1000} s; ` +
+                          'it read ' +
                           `${JSON.stringify(scriptKeys(await recording(page)))}`);
       }
     };
@@ -751,7 +774,7 @@ const cases = {
     check(await width() < 700, `the picture is ${await width()} wide before the zoom`);
     await page.tap('#zoom');
     await page.waitForFunction(() => document.getElementById('screen')
-      .getBoundingClientRect().width >= window.innerWidth - 1, { timeout: 5000 });
+      .getBoundingClientRect().width >= window.innerWidth - 1, { timeout: kWaitMs });
     check(await page.$eval('#zoom', (z) => z.ariaPressed) === 'true', 'Zoom is not pressed');
     check((await hint()).shown, 'the line is not shown once zoomed');
   },
@@ -770,7 +793,7 @@ const cases = {
       await page.click('#share');
       await page.waitForFunction(() => Module.orbilux.lastLink &&
                                        document.getElementById('message').textContent,
-                                 { timeout: 5000 });
+                                 { timeout: kWaitMs });
       return page.evaluate(() => ({ link: Module.orbilux.lastLink,
         said: document.getElementById('message').textContent,
         keys: UTF8ToString(Module._orbilux_recording()) }));
@@ -818,9 +841,8 @@ const cases = {
     check(differingPixels(still1, still2, kStatusRows) === 0,
           'the craft moves before any key was pressed');
     for (const key of ['ArrowLeft', 'ArrowLeft', 'ArrowUp']) await page.keyboard.press(key);
-    await sleep(500);
-    const turned = await canvasPixels(page);
-    check(differingPixels(still2, turned, kStatusRows) > 200, 'the arrow keys did not turn the craft');
+    const turned = async () => differingPixels(still2, await canvasPixels(page), kStatusRows) > 200;
+    check(await until(turned), 'the arrow keys did not turn the craft');
     await page.keyboard.press('Numpad8');
     await page.keyboard.press('F12');
     const prevented = await page.evaluate(() => window.prevented);
@@ -838,18 +860,18 @@ const cases = {
     await page.keyboard.press('Space');
     await waitForFrame(page, 5);
     await page.keyboard.press('q');
-    await page.waitForSelector('#restart:not([hidden])', { timeout: 5000 });
+    await page.waitForSelector('#restart:not([hidden])', { timeout: kWaitMs });
     checkSamePicture(await canvasPixels(page), nativeScreenshot('0 space\n1 q\n', null, 'bye'),
                      'the farewell');
     await page.click('#restart button');
-    await page.waitForSelector('#restart', { hidden: true, timeout: 5000 });
+    await page.waitForSelector('#restart', { hidden: true, timeout: kWaitMs });
     await sleep(300);
     await checkTitleWithCursor(page, 'the title screen after starting again');
     // A key starts again too, but not the quit key still held.
     await page.keyboard.press('Space');
     await sleep(200);
     await page.keyboard.down('q');
-    await page.waitForSelector('#restart:not([hidden])', { timeout: 5000 });
+    await page.waitForSelector('#restart:not([hidden])', { timeout: kWaitMs });
     for (let i = 0; i < 5; ++i) {
       await page.keyboard.down('q');  // the keyboard's repeat
       await sleep(30);
@@ -858,7 +880,7 @@ const cases = {
     await sleep(200);
     check(await page.$eval('#restart', (box) => !box.hidden), 'the held quit key started again');
     await page.keyboard.press('Enter');
-    await page.waitForSelector('#restart', { hidden: true, timeout: 5000 });
+    await page.waitForSelector('#restart', { hidden: true, timeout: kWaitMs });
   },
 
   // A flight flown in the page and shared replays natively as in the page;
@@ -873,7 +895,7 @@ const cases = {
       await sleep(120);
     }
     await page.click('#share');
-    await page.waitForFunction(() => Module.orbilux.lastLink, { timeout: 5000 });
+    await page.waitForFunction(() => Module.orbilux.lastLink, { timeout: kWaitMs });
     const link = await page.evaluate(() => Module.orbilux.lastLink);
     check(link.startsWith(url) && link.includes('#keys='), `the shared link is ${link}`);
     const script = await recording(page);
@@ -935,7 +957,7 @@ const cases = {
     check(repeats >= 4 && repeats <= 12, `holding Left typed it ${repeats} times in 1.2 s`);
 
     await tap('KeyQ');
-    await page.waitForSelector('#restart:not([hidden])', { timeout: 5000 });
+    await page.waitForSelector('#restart:not([hidden])', { timeout: kWaitMs });
   },
 
   // A gamepad in the standard layout flies as the keyboard does: Start
@@ -1039,9 +1061,9 @@ const cases = {
     await sleep(200);
 
     await press(kGuide);
-    await page.waitForSelector('#restart:not([hidden])', { timeout: 5000 });
+    await page.waitForSelector('#restart:not([hidden])', { timeout: kWaitMs });
     await press(kStart);
-    await page.waitForSelector('#restart', { hidden: true, timeout: 5000 });
+    await page.waitForSelector('#restart', { hidden: true, timeout: kWaitMs });
 
     const lastFrame = Math.max(...script.split('\n').filter((l) => /^\s*\d/.test(l))
         .map((l) => Number(l.trim().split(/\s+/)[0])));
@@ -1218,6 +1240,47 @@ const cases = {
     }
   },
 
+  // While the program loads its functions cannot be called yet: a tap on
+  // the picture, Share and Save picture meanwhile raise nothing on the
+  // page, the tap types no key, and the title screen comes once the
+  // program is there. The program's file is held back until they are done.
+  async while_loading({ page, url, problems }) {
+    let release = null, asked = null;
+    const held = new Promise((resolve) => { release = resolve; });
+    const wasmAsked = new Promise((resolve) => { asked = resolve; });
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      // The program is index.wasm, or index.simd.wasm where the browser has SIMD.
+      if (/\/index(\.simd)?\.wasm$/.test(new URL(request.url()).pathname)) {
+        asked();
+        held.then(() => request.continue());
+      } else {
+        request.continue();
+      }
+    });
+    await page.goto(url, { waitUntil: 'domcontentloaded' });
+    let timer = 0;
+    await Promise.race([wasmAsked, new Promise((resolve, reject) => {
+      timer = setTimeout(() => reject(new Failure(
+        `waited ${kWaitMs / 1000} s for the page to ask for its program (index.wasm or index.simd.wasm), in vain`)), kWaitMs);
+    })]);
+    clearTimeout(timer);
+    check(!(await page.evaluate(() => Module.orbilux.ready)), 'ready before its program came');
+    await page.click('#screen');
+    await page.click('#share');
+    await waitFor(page, 'the notice that there is nothing to share',
+                  () => document.getElementById('message').textContent
+                    .includes('Nothing to share'));
+    await page.click('#picture');
+    // The button's call follows in the same turn as the captures' program
+    // comes.
+    await waitFor(page, 'the captures\' program', () => Module.orbilux.captures !== null);
+    check(problems.length === 0, 'the page raised a problem while its program loaded');
+    release();
+    await waitForTitle(page);
+    check(await recording(page) === '', `the tap while loading typed "${await recording(page)}"`);
+  },
+
   // The notice that the link is on the clipboard is not shown as an error;
   // an error is.
   async messages({ page, url, browser }) {
@@ -1239,7 +1302,8 @@ const cases = {
     await waitForFrame(page, 3);
     await page.click('#share');
     await page.waitForFunction(
-      () => document.getElementById('message').textContent.includes('clipboard'), { timeout: 5000 });
+      () => document.getElementById('message').textContent.includes('clipboard'),
+      { timeout: kWaitMs });
     const notice = await messageStyle();
     check(notice.shown, 'the clipboard notice is not shown');
     check(notice.color !== error.color, `the clipboard notice is in the error's ${notice.color}`);
@@ -1383,7 +1447,7 @@ const cases = {
     const requested = [];
     page.on('request', (request) => requested.push(request.url()));
     await page.goto(pathToFileURL(join(siteDir, 'index.html')).href);
-    await page.waitForSelector('#disk:not([hidden])', { timeout: 10000 });
+    await page.waitForSelector('#disk:not([hidden])', { timeout: kWaitMs });
     const note = await page.$eval('#disk', (box) => ({ text: box.textContent,
                                                       link: box.querySelector('a').href }));
     check(note.text.includes('orbilux.html') && note.text.includes(siteDir) &&
@@ -1405,7 +1469,7 @@ const cases = {
     await checkTitleWithCursor(page, 'the single file\'s title screen');
     await checkArrowsTurn(page, 'in the single file ');
     await page.click('#share');
-    await page.waitForFunction(() => Module.orbilux.lastLink, { timeout: 5000 });
+    await page.waitForFunction(() => Module.orbilux.lastLink, { timeout: kWaitMs });
     const link = await page.evaluate(() => Module.orbilux.lastLink);
     check(link.startsWith(`${single}#keys=`), `the single file shared ${link}`);
     checkSamePicture(await testModePicture(page, single, 300, nativeLink(kFlight)),
@@ -1424,7 +1488,7 @@ const cases = {
     await waitForTitle(page);
     await page.click('#picture');
     await page.waitForFunction(() => document.querySelector('#message').textContent !== '',
-                               { timeout: 5000 });
+                               { timeout: kWaitMs });
     const missing = await page.$eval('#message', (m) => m.textContent);
     check(missing.includes('capture.single.js'), `the single file alone said "${missing}"`);
     await checkTitleWithCursor(page, 'the title screen of the single file alone');

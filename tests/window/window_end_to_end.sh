@@ -40,7 +40,7 @@ ended_well() {
 
 # The default window: 4:3, smooth.
 start 4:3
-shot title
+shot_until title "$check" text "$work/title.ppm" 4:3 1 15 "Orbilux v.1b"
 expect text "$work/title.ppm" 4:3 1 15 "Orbilux v.1b"
 expect text "$work/title.ppm" 4:3 7 7 "Q...............Quits"
 expect text "$work/title.ppm" 4:3 14 7 "Arrow keys......Controls the rotation of the craft"
@@ -64,8 +64,7 @@ cmp -s "$work/icon.shown" "$work/icon.wanted" ||
   fail "the window's icons are not the installed ones of ${icon_sizes[*]} pixels: $(head -c 80 "$work/icon.shown")"
 
 xdotool key space
-sleep 0.6
-shot still1
+shot_until still1 "$check" colours "$work/still1.ppm" 4:3 7 8 4 9
 expect colours "$work/still1.ppm" 4:3 7 8 4 9
 sleep 0.3
 shot still2
@@ -75,21 +74,25 @@ expect same "$work/still1.ppm" "$work/still2.ppm" 4:3
 # it. (Off, they would be the up arrow, which turns the craft for good, and
 # nothing.) Raw keycodes: xdotool would toggle NumLock for keypad keysyms.
 xdotool keydown 80 keyup 80
-sleep 0.3
-shot drifting
+shot_until drifting "$check" differ "$work/still2.ppm" "$work/drifting.ppm" 4:3
 expect differ "$work/still2.ppm" "$work/drifting.ppm" 4:3
+# Once 5 is taken the view stands still: two shots 0.3 s apart the same,
+# looked for up to ${X_WAIT_LIMIT:-60} s.
 xdotool keydown 84 keyup 84
-sleep 0.3
-shot stopped1
-sleep 0.3
 shot stopped2
+deadline=$((SECONDS + ${X_WAIT_LIMIT:-60}))
+while
+  cp "$work/stopped2.ppm" "$work/stopped1.ppm"
+  sleep 0.3
+  shot stopped2
+  ! "$check" same "$work/stopped1.ppm" "$work/stopped2.ppm" 4:3 > /dev/null 2>&1 &&
+    [[ $SECONDS -lt $deadline ]]
+do :; done
 expect same "$work/stopped1.ppm" "$work/stopped2.ppm" 4:3
 
 xdotool key f Right
-sleep 0.4
 shot flying1
-sleep 0.2
-shot flying2
+shot_until flying2 "$check" differ "$work/flying1.ppm" "$work/flying2.ppm" 4:3
 expect differ "$work/flying1.ppm" "$work/flying2.ppm" 4:3
 
 xdotool key q

@@ -16,8 +16,7 @@ export XDG_CONFIG_HOME=$work/config
 
 # The title may carry a suffix, such as " [recording]".
 window_title='^Orbilux v\.1b'
-# Up to 10 s to end: a run that records or traces may take longer.
-ended() { expect_exit_ok "$1" 100; }
+ended() { expect_exit_ok "$1"; }
 
 # Captures: F12 twice, then Shift+F12 to start and to stop a recording.
 caps=$work/captures
@@ -29,7 +28,7 @@ xdotool key F12
 xdotool key f Right
 xdotool key shift+F12
 sleep 0.3
-timeout 5 xdotool search --name '\[recording\]' > /dev/null || fail "no recording marker in the title"
+timeout "${X_WAIT_LIMIT:-60}" xdotool search --sync --name '\[recording\]' > /dev/null || fail "no recording marker in the title"
 sleep 1.0
 xdotool key shift+F12
 sleep 0.5
@@ -78,7 +77,7 @@ xdotool key Right
 sleep 0.3
 xdotool key Pause
 sleep 0.2
-timeout 5 xdotool search --sync --name '^Orbilux v\.1b - paused$' > /dev/null ||
+timeout "${X_WAIT_LIMIT:-60}" xdotool search --sync --name '^Orbilux v\.1b - paused$' > /dev/null ||
   fail "the title does not say the demo is paused"
 shot pause1
 sleep 0.8
@@ -86,7 +85,7 @@ shot pause2
 cmp -s "$work/pause1.ppm" "$work/pause2.ppm" || fail "the picture moved while paused"
 xdotool key f
 sleep 0.3
-timeout 5 xdotool search --sync --name '^Orbilux v\.1b$' > /dev/null ||
+timeout "${X_WAIT_LIMIT:-60}" xdotool search --sync --name '^Orbilux v\.1b$' > /dev/null ||
   fail "the title says paused after the pause"
 xdotool key q
 ended "q after a pause"
@@ -119,7 +118,7 @@ printf '0 x\n1 f\n2 right\n20 q\n' > "$work/short.keys"
 start_window --keys "$work/short.keys" --loop --stats
 sleep 8
 kill -TERM "$app_pid"
-expect_exit_status 143 "SIGTERM in a loop" 100
+expect_exit_status 143 "SIGTERM in a loop"
 runs=$(grep -o 'runs [0-9]*' "$work/err" | awk '{print $2}')
 [[ -n $runs && $runs -ge 3 ]] || fail "the replay ran ${runs:-?} times in 8 s"
 echo "window sharing end-to-end: all checks passed"

@@ -31,8 +31,7 @@ fail() {
   exit 1
 }
 
-# -noreset keeps the NumLock state when a client such as xdotool disconnects.
-start_xvfb "$work" 1280x1024x24 -noreset || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+start_xvfb "$work" 1280x1024x24 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 # The title start_window waits for, an extended regular expression.
 window_title='^Orbilux v\.1b$'
@@ -43,16 +42,17 @@ wid=""
 start_window() {
   "$orbilux" --window "$@" > "$work/out" 2> "$work/err" &
   app_pid=$!
-  wid=$(find_window "$window_title" 10)
+  wid=$(find_window "$window_title")
   [[ -n $wid ]] || fail "no window titled \"Orbilux v.1b\""
   sleep "${settle:-0.5}"
 }
 
-# The program ended within $3 tenths of a second (default 50) after $2,
-# with exit status $1.
+# The program ended within ${X_WAIT_LIMIT:-60} s after $2, with exit
+# status $1.
 expect_exit_status() {
-  for _ in $(seq "${3:-50}"); do kill -0 "$app_pid" 2> /dev/null || break; sleep 0.1; done
-  kill -0 "$app_pid" 2> /dev/null && fail "still running after $2"
+  local deadline=$((SECONDS + ${X_WAIT_LIMIT:-60}))
+  while kill -0 "$app_pid" 2> /dev/null && [[ $SECONDS -lt $deadline ]]; do sleep 0.1; done
+  kill -0 "$app_pid" 2> /dev/null && fail "still running ${X_WAIT_LIMIT:-60} s after $2"
   wait "$app_pid"
   local status=$?
   app_pid=""
@@ -63,3 +63,19 @@ expect_exit_ok() { expect_exit_status 0 "$@"; }
 
 # A screenshot of the window into $work/$1.ppm.
 shot() { import -window "$wid" -depth 8 "$work/$1.ppm" || fail "no screenshot"; }
+
+# Screenshots of the window into $work/$1.ppm until the command after $1
+# holds (run quietly), for up to ${X_WAIT_LIMIT:-60} s: what the window
+# shows comes once the program has drawn it. False where it never held; the
+# caller's own check of the last screenshot then says what is wrong.
+shot_until() {
+  local name=$1 deadline=$((SECONDS + ${X_WAIT_LIMIT:-60}))
+  shift
+  while :; do
+    # (A window not mapped yet has no picture to take.)
+    import -window "$wid" -depth 8 "$work/$name.ppm" 2> /dev/null && "$@" > /dev/null 2>&1 &&
+      return 0
+    [[ $SECONDS -lt $deadline ]] || return 1
+    sleep 0.1
+  done
+}

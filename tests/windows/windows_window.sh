@@ -56,7 +56,7 @@ echo "the window's path: $path"
 timeout 60 "$wine_run" "$program" --remember-window --record-keys "$work/read.keys" \
   >"$work/out" 2>"$work/err" &
 run=$!
-window=$(find_window '^Orbilux v.1b' 30)
+window=$(find_window '^Orbilux v.1b' 90)
 check "the window opens" test -n "$window"
 if [[ -n $window ]]; then
   check "the window has the program's icon" bash -c \

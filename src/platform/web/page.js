@@ -106,6 +106,10 @@
     displayFrameMs: 0,  // 0 until measured, and in the test mode: every picture drawn
     inAnimationFrames: false,  // the program presents in the display's frames
     pictures: 0,        // drawn on the canvas so far
+    // The program's functions (Module._orbilux_*) are there from the start,
+    // but one called before the program is instantiated throws: nothing
+    // calls them before this is true.
+    ready: false,
     // The address's fragment: a link ("#keys=DATA") the program reads as
     // --keys reads one (page_link.h).
     fragment: location.hash,
@@ -173,6 +177,7 @@
     },
   };
   Module.canvas = canvas;
+  Module.onRuntimeInitialized = function () { page.ready = true; };
   Module.print = function (text) { console.log(text); };
   Module.printErr = function (text) { console.warn(text); };
   // The program stopped (out of memory, or a fault of its own): the page
@@ -234,7 +239,7 @@
   // Calls the program's export `name` once the captures' program is there.
   function capture(name) {
     loadCaptures().then(function () {
-      if (typeof Module[name] === 'function') Module[name]();
+      if (page.ready && typeof Module[name] === 'function') Module[name]();
     }, function (error) {
       showMessage('Captures cannot be made: ' + error.message);
     });
@@ -401,7 +406,7 @@
   // it types a space while the demo has read no key yet.
   canvas.addEventListener('click', function () {
     canvas.focus();
-    if (typeof Module._orbilux_recording !== 'function' || !restartBox.hidden) return;
+    if (!page.ready || !restartBox.hidden) return;
     if (UTF8ToString(Module._orbilux_recording()) !== '') return;
     document.dispatchEvent(new KeyboardEvent('keydown', {
       code: 'Space', key: ' ', bubbles: true, cancelable: true }));
@@ -494,7 +499,7 @@
                    'others cannot open it.' };
   }
   document.getElementById('share').addEventListener('click', async function () {
-    var script = UTF8ToString(Module._orbilux_recording());
+    var script = page.ready ? UTF8ToString(Module._orbilux_recording()) : '';
     if (!script) {
       showNotice('Nothing to share yet: fly first.');
       return;
