@@ -187,7 +187,7 @@ Status ApplySettings(const std::vector<SettingLine>& lines, const SettingFilter&
   return {};
 }
 
-Result<std::string> WriteConfigText(const GivenOptions& given, Options::HostKind host) {
+Result<std::string> WriteConfigText(const GivenOptions& given, HostId host) {
   std::string out =
       "# orbilux settings: one long option a line, as name = value; the command line\n"
       "# wins over them. Options without a value are commented out.\n";
@@ -198,8 +198,8 @@ Result<std::string> WriteConfigText(const GivenOptions& given, Options::HostKind
     out += OptionHelp(option);
     out += '\n';
     const std::string name(option.name);
-    if (const auto* named = std::get_if<Options::HostKind>(&option.target)) {
-      out += name + (*named == host ? "=true\n" : "=false\n");
+    if (const auto* named = std::get_if<HostFlag>(&option.target)) {
+      out += name + (named->host == host ? "=true\n" : "=false\n");
     } else if (!TakesValue(option)) {
       out += name + (given.Given(row) ? "=true\n" : "=false\n");
     } else if (!given.Given(row)) {

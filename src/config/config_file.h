@@ -69,6 +69,6 @@ Status ApplySettings(const std::vector<SettingLine>& lines, const SettingFilter&
 // The settings in effect as a file ApplySettings reads back: every option the
 // file may set, its --help text as a comment; the run's host; options with
 // no value given are commented out. Refuses a value no setting can hold.
-Result<std::string> WriteConfigText(const GivenOptions& given, Options::HostKind host);
+Result<std::string> WriteConfigText(const GivenOptions& given, HostId host);
 
 }  // namespace orbilux

@@ -14,16 +14,21 @@
 namespace orbilux {
 
 // Whether a run on `host` takes an option for `hosts`; a run that names no
-// host (Auto) takes what a window or the terminal takes.
-constexpr bool HostTakes(Options::HostKind host, Hosts hosts) {
-  const Hosts runs = host == Options::HostKind::Auto ? kChoosableHosts : Hosts::Of(host);
+// host takes what a window or the terminal takes.
+constexpr bool HostTakes(HostId host, Hosts hosts) {
+  const Hosts runs = host.Any() ? kChoosableHosts : Hosts::Of(host);
   return !(runs & hosts).Empty();
 }
 
 struct HostChoice {
-  Options::HostKind host = Options::HostKind::Auto;
+  HostId host = kAnyHost;
   size_t by = kNoOption;  // the option that named or chose it
 };
+
+// Why the option of `row` is not for `host` (which does not take it), after
+// "--NAME: ", made from the rows of the hosts: "needs --HOST" where only
+// hosts that must be named take it, else what the chosen host is not.
+std::string HostRefusal(const OptionRow& row, HostChoice host);
 
 // The host named (on the command line or by a setting), else the one an
 // option given on the command line is for when it is for only one of the

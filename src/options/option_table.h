@@ -15,41 +15,17 @@
 #include <utility>
 #include <variant>
 
+#include "host_rows.h"
 #include "options.h"
 #include "os/os.h"
 #include "platform/replay/key_script.h"
 
 namespace orbilux {
 
-// A set of hosts.
-struct Hosts {
-  uint8_t bits = 0;
-
-  static constexpr Hosts Of(Options::HostKind host) {
-    switch (host) {
-      case Options::HostKind::Window: return Hosts{1};
-      case Options::HostKind::Terminal: return Hosts{2};
-      case Options::HostKind::Headless: return Hosts{4};
-      case Options::HostKind::Auto: break;
-    }
-    return Hosts{};
-  }
-  constexpr Hosts operator|(Hosts other) const { return Hosts{uint8_t(bits | other.bits)}; }
-  constexpr Hosts operator&(Hosts other) const { return Hosts{uint8_t(bits & other.bits)}; }
-  constexpr bool operator==(const Hosts&) const = default;
-  constexpr bool Empty() const { return bits == 0; }
+// Names the host of its row of kHostTable.
+struct HostFlag {
+  HostId host;
 };
-
-inline constexpr Hosts kWindow = Hosts::Of(Options::HostKind::Window);
-inline constexpr Hosts kTerminal = Hosts::Of(Options::HostKind::Terminal);
-inline constexpr Hosts kHeadless = Hosts::Of(Options::HostKind::Headless);
-inline constexpr Hosts kEveryHost = kWindow | kTerminal | kHeadless;
-// The hosts a run that names none can get: a window, else the terminal. An
-// option only one of them takes chooses it; a headless run is always named.
-inline constexpr Hosts kChoosableHosts = kWindow | kTerminal;
-
-// The hosts this build has: the terminal host needs a POSIX terminal.
-inline constexpr Hosts kBuiltHosts = os::kPosixTerminal ? kEveryHost : kWindow | kHeadless;
 
 // The headings --help groups the options under, in their order.
 enum class OptionGroup {
@@ -89,8 +65,8 @@ inline constexpr std::array<std::pair<std::string_view, Options::CellChoice>, 5>
 // int64_t a whole number within the bounds. std::monostate: the command
 // line's own (help, version, the settings file, --link).
 using OptionTarget =
-    std::variant<std::monostate, Options::HostKind, bool Options::*, std::string Options::*,
-                 int Options::*, std::optional<int64_t> Options::*, RateOrWord, CellsChoice>;
+    std::variant<std::monostate, HostFlag, bool Options::*, std::string Options::*, int Options::*,
+                 std::optional<int64_t> Options::*, RateOrWord, CellsChoice>;
 
 // A default that is one of the user's folders, or a file in it, which --help
 // names as the system writes it (os::UserFileText).
@@ -103,8 +79,8 @@ struct UserDefault {
 // One value of an option that only some hosts take.
 struct ValueRule {
   std::string_view value{};  // empty: none
-  Hosts hosts{};
-  std::string_view why{};  // the message after "--NAME: "
+  HostOffer offer{};         // what a host needs to take it
+  std::string_view why{};    // the message after "--NAME: "
 };
 
 struct OptionRow {
@@ -114,10 +90,9 @@ struct OptionRow {
   OptionGroup group = OptionGroup::Other;
   std::string_view help{};
   OptionTarget target{};
-  Hosts hosts = kEveryHost;  // the hosts that take it
-  // Why a host of kChoosableHosts, or headless, does not take it, where
-  // `hosts` holds more than one (the message is "--NAME: not with --HOST (WHY)").
-  std::string_view hostsWhy{};
+  // What a host needs to take it (the hosts' rows say who offers it);
+  // none: every host takes it.
+  std::optional<HostOffer> offer{};
   int64_t low = 0, high = 0;  // a whole number's or a rate's bounds
   std::string_view ending{};  // what a file's name must end in
   std::string_view needs{};   // another option it needs
@@ -129,25 +104,10 @@ struct OptionRow {
   UserDefault userDefault{};
 };
 
-// In the order --help shows them, which is also the order the settings file
-// is applied in: the host first, the key script before --loop.
-inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
-    {.name = "window",
-     .group = OptionGroup::Host,
-     .help = "a window (SDL2)",
-     .target = Options::HostKind::Window},
-    {.name = "terminal",
-     .group = OptionGroup::Host,
-     .help = "this terminal",
-     .target = Options::HostKind::Terminal,
-     .excludes = {"window"},
-     .excludesWhy = "one host a run"},
-    {.name = "headless",
-     .group = OptionGroup::Host,
-     .help = "no window, no terminal: a key script and a virtual clock",
-     .target = Options::HostKind::Headless,
-     .excludes = {"window", "terminal"},
-     .excludesWhy = "one host a run"},
+// The options other than the host flags, in the order --help shows them,
+// which is also the order the settings file is applied in: the key script
+// before --loop.
+inline constexpr std::array kOtherOptions = std::to_array<OptionRow>({
     {.name = "refresh",
      .valueName = "HZ|host",
      .group = OptionGroup::Timing,
@@ -156,7 +116,8 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .target = RateOrWord{&Options::refreshHz, &Options::refreshFollowsDisplay, "host"},
      .low = 1,
      .high = 1000,
-     .valueRule = {"host", kWindow, "\"host\" needs a window; give a rate in hertz"}},
+     .valueRule = {"host", HostOffer::DisplayRate,
+                   "\"host\" needs a window; give a rate in hertz"}},
     {.name = "uncapped",
      .group = OptionGroup::Timing,
      .help = "never wait for the retrace (benchmarks)",
@@ -167,7 +128,7 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .help = "end after frame N, 0 (right after start-up) to 1000000000 [default: when the keys "
              "quit]",
      .target = &Options::frames,
-     .hosts = kHeadless,
+     .offer = HostOffer::FrameLimit,
      .low = 0,
      .high = kLastFrame},
     {.name = "keys",
@@ -176,14 +137,14 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .help = "the key script (FRAME KEY lines) or a web page link (#keys=); - for standard "
              "input [default: none; headless, the start prompt gets a space]",
      .target = &Options::keysFile,
-     .valueRule = {"-", kHeadless, "- (standard input) needs --headless; name a file"}},
+     .valueRule = {"-", HostOffer::KeysFromStdin,
+                   "- (standard input) needs --headless; name a file"}},
     {.name = "loop",
      .group = OptionGroup::Flights,
      .help = "start the --keys replay again from the title screen when it quits (not "
              "headless)",
      .target = &Options::loop,
-     .hosts = kChoosableHosts,
-     .hostsWhy = "the run would never end",
+     .offer = HostOffer::Loop,
      .needs = "keys",
      .excludes = {"record-keys", "trace"},
      .excludesWhy = "it holds one run"},
@@ -223,49 +184,48 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .help = "window size, N (1 to 8) x 640x480 [default: 2 where it fits the display and a GPU "
              "scales the picture, else 1]",
      .target = &Options::scale,
-     .hosts = kWindow,
+     .offer = HostOffer::WindowPlacement,
      .low = 1,
      .high = 8},
     {.name = "integer-scaling",
      .group = OptionGroup::Window,
      .help = "scale the picture by whole multiples only",
      .target = &Options::integerScaling,
-     .hosts = kWindow},
+     .offer = HostOffer::WindowPlacement},
     {.name = "fullscreen",
      .group = OptionGroup::Window,
      .help = "start in desktop fullscreen (Alt+Enter and F11 toggle)",
      .target = &Options::fullscreen,
-     .hosts = kWindow},
+     .offer = HostOffer::WindowPlacement},
     {.name = "screenshot-dir",
      .valueName = "DIR",
      .group = OptionGroup::Window,
      .help = "where F12 and Shift+F12 save",
      .target = &Options::screenshotDir,
-     .hosts = kWindow,
+     .offer = HostOffer::Captures,
      .userDefault = {true, os::UserFolderKind::Pictures}},
     {.name = "pause-unfocused",
      .group = OptionGroup::Window,
      .help = "pause while the window has no focus",
      .target = &Options::pauseUnfocused,
-     .hosts = kWindow},
+     .offer = HostOffer::Pause},
     {.name = "remember-window",
      .group = OptionGroup::Window,
      .help = "open at the size and fullscreen state the window was left in",
      .target = &Options::rememberWindow,
-     .hosts = kWindow},
+     .offer = HostOffer::WindowPlacement},
     {.name = "cells",
      .valueName = "KIND",
      .group = OptionGroup::Terminal,
      .help = "how the picture is drawn: braille, sextant, halfblock, ascii or pixels "
              "[default: braille]",
      .target = CellsChoice{&Options::cells, &Options::cellsGiven},
-     .hosts = kTerminal},
+     .offer = HostOffer::Cells},
     {.name = "stats",
      .group = OptionGroup::WindowAndTerminal,
      .help = "at exit, timing figures on standard error",
      .target = &Options::stats,
-     .hosts = kChoosableHosts,
-     .hostsWhy = "a headless run's clock is virtual"},
+     .offer = HostOffer::Stats},
     {.name = "config",
      .valueName = "FILE",
      .group = OptionGroup::Settings,
@@ -297,6 +257,26 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .inSettings = false},
 });
 
+// A row of the host flags: one for each host the command line names.
+constexpr OptionRow HostFlagRow(size_t host) {
+  return {.name = kHostTable[host].flag,
+          .group = OptionGroup::Host,
+          .help = kHostTable[host].help,
+          .target = HostFlag{HostId{static_cast<uint8_t>(host)}}};
+}
+
+// Every option: the host flags first (the settings file names the host
+// before anything else), then the others.
+inline constexpr std::array kOptionTable = [] {
+  std::array<OptionRow, kNamedHosts.Count() + kOtherOptions.size()> rows{};
+  size_t at = 0;
+  for (size_t host = 0; host < kHostCount; ++host) {
+    if (!kHostTable[host].flag.empty()) rows[at++] = HostFlagRow(host);
+  }
+  for (const OptionRow& row : kOtherOptions) rows[at++] = row;
+  return rows;
+}();
+
 inline constexpr size_t kOptionCount = kOptionTable.size();
 inline constexpr size_t kNoOption = kOptionCount;
 
@@ -321,10 +301,11 @@ consteval size_t OptionNamed(std::string_view name) {
 
 constexpr bool TakesValue(const OptionRow& row) { return !row.valueName.empty(); }
 
-// The hosts a row is for: a host's own flag is for that host.
+// The hosts that take a row: a host's own flag is for that host, an option
+// that needs an offer for the hosts that offer it.
 constexpr Hosts RowHosts(const OptionRow& row) {
-  if (const auto* host = std::get_if<Options::HostKind>(&row.target)) return Hosts::Of(*host);
-  return row.hosts;
+  if (const auto* flag = std::get_if<HostFlag>(&row.target)) return Hosts::Of(flag->host);
+  return row.offer ? Hosts::Offering(*row.offer) : kEveryHost;
 }
 
 // A row's help, with its default where that is one of the user's folders or
@@ -347,7 +328,7 @@ constexpr bool InThisBuild(const OptionRow& row) { return !(RowHosts(row) & kBui
 consteval bool TableHoldsTogether() {
   for (const OptionRow& row : kOptionTable) {
     const bool flag = std::holds_alternative<bool Options::*>(row.target) ||
-                      std::holds_alternative<Options::HostKind>(row.target);
+                      std::holds_alternative<HostFlag>(row.target);
     if (flag == TakesValue(row) && !std::holds_alternative<std::monostate>(row.target)) {
       return false;
     }
@@ -356,7 +337,9 @@ consteval bool TableHoldsTogether() {
     for (const std::string_view& other : row.excludes) {
       if (!other.empty() && OptionIndex(other) == kNoOption) return false;
     }
-    if (row.hosts.Empty()) return false;
+    // An option no host of the command line takes could never be given.
+    if ((RowHosts(row) & kNamedHosts).Empty()) return false;
+    if (row.name.empty()) return false;
   }
   return true;
 }

@@ -18,7 +18,7 @@ namespace orbilux {
 
 // What a failed comparison shows.
 void PrintTo(const Options& o, std::ostream* out) {
-  *out << "host " << static_cast<int>(o.host) << ", refresh "
+  *out << "host " << int{o.host.row} << ", refresh "
        << (o.refreshHz ? std::to_string(*o.refreshHz) : "-")
        << (o.refreshFollowsDisplay ? " host" : "") << ", frames "
        << (o.frames ? std::to_string(*o.frames) : "-") << ", keys " << o.keysFile << ", trace "
@@ -34,7 +34,13 @@ void PrintTo(const Options& o, std::ostream* out) {
 namespace {
 
 namespace fs = std::filesystem;
-using HostKind = Options::HostKind;
+// The hosts the cases name.
+namespace HostKind {
+constexpr HostId Auto = kAnyHost;
+constexpr HostId Window = HostNamed("window");
+constexpr HostId Terminal = HostNamed("terminal");
+constexpr HostId Headless = HostNamed("headless");
+}  // namespace HostKind
 using Edit = std::function<void(Options&)>;
 
 // Every parse sees a home of its own: no settings file and no window state
@@ -203,7 +209,7 @@ TEST_F(CommandLineTest, TheHostIsNamedOrChosenByTheOptions) {
   struct Case {
     std::vector<std::string> args;
     std::string settings;  // the settings file, if not empty
-    HostKind host;
+    HostId host;
     std::string refused;  // the message, if refused
   };
   const Case cases[] = {

@@ -27,7 +27,7 @@ floor() {
     shell/*) echo 3 ;;
     platform/pc/*) echo 4 ;;
     picture/*) echo 5 ;;
-    platform/replay/* | options.h | version_text.h) echo 6 ;;
+    platform/replay/* | options.h | host_rows.h | version_text.h) echo 6 ;;
     session/* | platform/host/*) echo 7 ;;
     options/* | config/* | command_line.*) echo 8 ;;
     # Every other folder of platform/ is a host.
