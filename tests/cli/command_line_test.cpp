@@ -10,9 +10,11 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "common/printable_text.h"
+#include "options/option_table.h"
 
 namespace orbilux {
 
@@ -272,6 +274,87 @@ TEST_F(CommandLineTest, TheHostIsNamedOrChosenByTheOptions) {
     }
     ASSERT_TRUE(parsed) << at << ": " << parsed.error().message;
     EXPECT_EQ(parsed->options.host, c.host) << at;
+  }
+}
+
+// A value each option takes, on any host that takes the option.
+std::vector<std::string> Giving(const OptionRow& row) {
+  std::vector<std::string> args = {"--" + std::string(row.name)};
+  if (!TakesValue(row)) return args;
+  if (std::holds_alternative<CellsChoice>(row.target)) {
+    args.emplace_back(kCellNames.front().first);
+  } else if (std::holds_alternative<std::string Options::*>(row.target)) {
+    args.push_back("out" + std::string(row.ending));
+  } else {
+    args.push_back(std::to_string(row.low));
+  }
+  return args;
+}
+
+// Every option of the table on every host of the command line (and on none):
+// taken exactly where the host's row offers what the option needs, and where
+// refused, the message names the host or the hosts that take it, whole.
+TEST_F(CommandLineTest, EveryHostTakesTheOptionsOfItsRow) {
+  for (size_t host = 0; host <= kHostCount; ++host) {
+    const HostId id = host < kHostCount ? HostId{static_cast<uint8_t>(host)} : kAnyHost;
+    if (!id.Any() && id.Row().flag.empty()) continue;
+    const std::string flag = id.Any() ? "" : "--" + std::string(id.Row().flag);
+    for (const OptionRow& row : kOptionTable) {
+      if (std::holds_alternative<std::monostate>(row.target) ||
+          std::holds_alternative<HostFlag>(row.target)) {
+        continue;
+      }
+      std::vector<std::string> args = Giving(row);
+      if (!row.needs.empty()) args.insert(args.end(), {"--" + std::string(row.needs), "k"});
+      if (!id.Any()) args.insert(args.begin(), flag);
+      const Result<CommandLine> parsed = Parse(args);
+      const std::string at = ::testing::PrintToString(args);
+      const Hosts takers = RowHosts(row);
+      const bool takes = id.Any() ? !(takers & kChoosableHosts).Empty() : takers.Holds(id);
+      ASSERT_EQ(bool(parsed), takes) << at << ": " << Error(parsed);
+      if (takes) continue;
+      const std::string& message = parsed.error().message;
+      const std::string lead = "--" + std::string(row.name) + ": ";
+      ASSERT_TRUE(message.starts_with(lead)) << at << ": " << message;
+      const std::string why = message.substr(lead.size());
+      // The refusing host is named, or else every host of the command line
+      // that takes the option is, by its flag.
+      bool namesTakers = true;
+      for (size_t other = 0; other < kHostCount; ++other) {
+        const HostRow& taker = kHostTable[other];
+        if (taker.flag.empty() || !takers.Holds(HostId{static_cast<uint8_t>(other)})) continue;
+        const bool named = why.find("--" + std::string(taker.flag)) != std::string::npos ||
+                           why.find("the " + std::string(taker.noun)) != std::string::npos;
+        namesTakers = namesTakers && named;
+      }
+      EXPECT_TRUE((!flag.empty() && why.find(flag) != std::string::npos) || namesTakers)
+          << at << ": " << message;
+      EXPECT_FALSE(why.ends_with("--") || why.ends_with("()") ||
+                   why.find("( ") != std::string::npos || why.find("()") != std::string::npos ||
+                   why.find("-- ") != std::string::npos)
+          << at << ": " << message;
+    }
+  }
+}
+
+// A value that only some hosts take, on every host: taken where the host
+// offers what the value needs.
+TEST_F(CommandLineTest, EveryHostTakesTheValuesOfItsRow) {
+  for (size_t host = 0; host < kHostCount; ++host) {
+    const HostId id{static_cast<uint8_t>(host)};
+    if (id.Row().flag.empty()) continue;
+    for (const OptionRow& row : kOptionTable) {
+      if (row.valueRule.value.empty()) continue;
+      const std::vector<std::string> args = {"--" + std::string(id.Row().flag),
+                                             "--" + std::string(row.name),
+                                             std::string(row.valueRule.value)};
+      const Result<CommandLine> parsed = Parse(args);
+      const bool takes = id.Row().offers.Has(row.valueRule.offer);
+      EXPECT_EQ(Error(parsed),
+                takes ? "(accepted)"
+                      : "--" + std::string(row.name) + ": " + std::string(row.valueRule.why))
+          << ::testing::PrintToString(args);
+    }
   }
 }
 
