@@ -13,8 +13,9 @@ namespace {
 // The virtual clock, stopped between frames by a stop signal as the other
 // hosts are: the outputs are completed and put in place, then the program
 // ends by the signal.
-class HeadlessHost final : public VirtualClockHost {
+class HeadlessHost final : public VirtualClockHost, public HostObserver {
  public:
+  HostObserver* Observer() override { return this; }
   bool StopRequested() const override { return StopSignalled(); }
   int StopSignal() const override { return StopSignalCaught(); }
 };
@@ -24,7 +25,8 @@ class HeadlessHost final : public VirtualClockHost {
 Result<RunEnd> RunHeadless(const Options& options) {
   const StopSignals signals;
   Session session(options, std::make_unique<DiskFiles>(options));
-  if (Status opened = session.Open(true); !opened) return tl::unexpected(opened.error());
+  if (Status opened = session.Open(HostNamed("headless").Row().clock); !opened)
+    return tl::unexpected(opened.error());
   HeadlessHost host;
   const PcSettings settings{options.refreshHz.value_or(kDefaultRefreshHz), options.uncapped};
   const DemoEnd end = session.Run(host, settings);

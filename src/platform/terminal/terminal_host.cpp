@@ -79,8 +79,9 @@ std::string_view CellsAsked(const Options& options) {
 // The host in a terminal: waits on the terminal's input, the signals and
 // room for output at once, and shows each picture as far as the terminal
 // keeps up.
-class TerminalHost final : public Host, private TerminalEventSink {
+class TerminalHost final : public Host, public HostObserver, private TerminalEventSink {
  public:
+  HostObserver* Observer() override { return this; }
   explicit TerminalHost(const Settings& settings)
       : settings_(settings),
         input_(settings.escapeTimeout),
@@ -365,7 +366,8 @@ Result<RunEnd> RunTerminal(const Options& options) {
   const StopSignals stopSignals;
   // Key scripts and output files are checked before the terminal is touched.
   Session session(options, std::make_unique<DiskFiles>(options));
-  if (Status opened = session.Open(false); !opened) return tl::unexpected(opened.error());
+  if (Status opened = session.Open(HostNamed("terminal").Row().clock); !opened)
+    return tl::unexpected(opened.error());
   auto host = std::make_unique<TerminalHost>(settings);
   if (Status started = host->Start(); !started) return tl::unexpected(started.error());
   const double hz = options.refreshHz.value_or(kDefaultRefreshHz);

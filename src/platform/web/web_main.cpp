@@ -75,8 +75,9 @@ class CanvasPresenter {
 // page never blocks: the session runs a turn at a time (PageRuns), and a
 // wait the session asks for is over at once, the clock led to its end:
 // the session asks only for times that have come by the display's frame.
-class PageHost final : public Host {
+class PageHost final : public Host, public HostObserver {
  public:
+  HostObserver* Observer() override { return this; }
   PageHost(CanvasPresenter& presenter, double refreshHz)
       : presenter_(presenter), framePeriod_(static_cast<int64_t>(1e9 / refreshHz)) {}
 
@@ -205,8 +206,9 @@ class PageHost final : public Host {
 
 // The test mode: the headless program's virtual clock, its pictures on the
 // canvas.
-class PageTestHost final : public VirtualClockHost {
+class PageTestHost final : public VirtualClockHost, public HostObserver {
  public:
+  HostObserver* Observer() override { return this; }
   explicit PageTestHost(CanvasPresenter& presenter) : presenter_(presenter) {}
   void Present(const Picture& picture) override { presenter_.Present(picture); }
   Status WriteFarewell(const Picture&, std::FILE*) override { return {}; }
@@ -280,7 +282,9 @@ class PageRuns {
       session_->UseKeyText(std::move(*keys_), std::string(kLinkScriptName));
       keys_.reset();
     }
-    if (Status opened = session_->Open(host().VirtualClock()); !opened) {
+    // The test mode runs on the headless program's clock.
+    const HostId clockOf = testHost_ ? HostNamed("headless") : HostNamed("page");
+    if (Status opened = session_->Open(clockOf.Row().clock); !opened) {
       ShowPageMessage(std::string(kPageLinkRefused) + opened.error().message);
       StartRun();
       return;

@@ -48,8 +48,9 @@ void SleepPreciselyUntil(int64_t deadline) {
   }
 }
 
-class WindowHost final : public Host {
+class WindowHost final : public Host, public HostObserver {
  public:
+  HostObserver* Observer() override { return this; }
   WindowHost(SDL_Window* window, Presenter& presenter, bool pauseUnfocused)
       : window_(window),
         presenter_(presenter),
@@ -343,7 +344,8 @@ Result<RunEnd> RunWindow(const Options& options) {
   const StopSignals signals;
   // Key scripts and output files are checked before a window opens.
   Session session(options, std::make_unique<DiskFiles>(options));
-  if (Status opened = session.Open(false); !opened) return tl::unexpected(opened.error());
+  if (Status opened = session.Open(HostNamed("window").Row().clock); !opened)
+    return tl::unexpected(opened.error());
   OpenedWindow opened(options.verbose);
   if (Status up = opened.Open(options); !up) return tl::unexpected(up.error());
   const double hz = RetraceRateFor(opened.Window(), options);
