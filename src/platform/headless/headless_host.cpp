@@ -2,7 +2,8 @@
 
 #include <memory>
 
-#include "platform/host/stop_signals.h"
+#include "os/os.h"
+#include "platform/host/host_signals.h"
 #include "session/disk_files.h"
 #include "session/session.h"
 #include "session/virtual_clock_host.h"
@@ -16,14 +17,14 @@ namespace {
 class HeadlessHost final : public VirtualClockHost, public HostObserver {
  public:
   HostObserver* Observer() override { return this; }
-  bool StopRequested() const override { return StopSignalled(); }
-  int StopSignal() const override { return StopSignalCaught(); }
+  bool StopRequested() const override { return os::StopSignalPending() != 0; }
+  int StopSignal() const override { return os::StopSignalPending(); }
 };
 
 }  // namespace
 
 Result<RunEnd> RunHeadless(const Options& options) {
-  const StopSignals signals;
+  const HostSignals signals;
   Session session(options, std::make_unique<DiskFiles>(options));
   if (Status opened = session.Open(HostNamed("headless").Row().clock); !opened)
     return tl::unexpected(opened.error());

@@ -18,8 +18,9 @@
 #include "common/error.h"
 #include "common/printable_text.h"
 #include "options/option_table.h"
+#include "os/os.h"
 #include "platform/host/host_clock.h"
-#include "platform/host/stop_signals.h"
+#include "platform/host/host_signals.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/terminal/cell_choice.h"
 #include "platform/terminal/escape_timeout.h"
@@ -248,8 +249,7 @@ class TerminalHost final : public Host, public HostObserver, private TerminalEve
     if (escape >= 0) until = until < 0 ? escape : std::min(until, escape);
     std::array<pollfd, 4> fds{};
     nfds_t count = 0;
-    fds[count++] = {tty::SignalFd(), POLLIN, 0};
-    if (StopSignals::WakeFd() >= 0) fds[count++] = {StopSignals::WakeFd(), POLLIN, 0};
+    fds[count++] = {os::SignalWakeFd(), POLLIN, 0};
     if (!input_.Gone()) fds[count++] = {tty::InputFd(), POLLIN, 0};
     if (output_.Busy()) fds[count++] = {tty::OutputFd(), POLLOUT, 0};
     timespec timeout{};
@@ -286,9 +286,8 @@ class TerminalHost final : public Host, public HostObserver, private TerminalEve
   }
 
   void ServiceSignals() {
-    StopSignals::Drain();
-    if (StopSignalled()) Stop(StopSignalCaught());
     const SignalRequests asked = signals_.Take();
+    if (asked.stop != 0) Stop(asked.stop);
     if (asked.resize) resized_ = true;
     if (asked.suspend) suspendWanted_ = true;
     if (asked.resume) EnteredAgain(tty::Enter());
@@ -363,7 +362,7 @@ Result<RunEnd> RunTerminal(const Options& options) {
   settings.text = cells.text;
   settings.escapeTimeout = EscapeTimeoutNanos();
 
-  const StopSignals stopSignals;
+  const HostSignals signals(kTerminalSignals);
   // Key scripts and output files are checked before the terminal is touched.
   Session session(options, std::make_unique<DiskFiles>(options));
   if (Status opened = session.Open(HostNamed("terminal").Row().clock); !opened)

@@ -3,13 +3,14 @@
 #include <csignal>
 #include <string>
 
+#include "os/os.h"
 #include "platform/terminal/tty.h"
 
 namespace orbilux {
 
 SignalRequests TerminalSignals::Take() {
   SignalRequests requests;
-  for (int signal = tty::TakeSignal(); signal != 0; signal = tty::TakeSignal()) {
+  for (int signal = os::TakeSignal(); signal != 0; signal = os::TakeSignal()) {
     switch (signal) {
       case SIGWINCH: requests.resize = true; break;
       case SIGTSTP: requests.suspend = true; break;
@@ -25,6 +26,7 @@ SignalRequests TerminalSignals::Take() {
       default: break;
     }
   }
+  requests.stop = os::StopSignalPending();
   return requests;
 }
 

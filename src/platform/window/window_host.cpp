@@ -14,10 +14,10 @@
 #include "picture/cursor_blink.h"
 #include "picture/picture_fit.h"
 #include "platform/host/host_clock.h"
+#include "platform/host/host_signals.h"
 #include "platform/host/pause_clock.h"
 #include "platform/host/quiet_stderr.h"
 #include "platform/host/retrace_rate.h"
-#include "platform/host/stop_signals.h"
 #include "platform/pc/emulated_pc.h"
 #include "platform/replay/capture_names.h"
 #include "platform/window/capture_keys.h"
@@ -44,7 +44,7 @@ constexpr int kLongestWaitMillis = 50;
 // The last part of a wait, below the millisecond an event wait can resolve.
 void SleepPreciselyUntil(int64_t deadline) {
   while (!os::SleepUntil(deadline)) {
-    if (StopSignalled()) return;
+    if (os::StopSignalPending() != 0) return;
   }
 }
 
@@ -111,9 +111,9 @@ class WindowHost final : public Host, public HostObserver {
   }
 
   bool StopRequested() const override {
-    return events_.Closed() || !failure_.empty() || StopSignalled();
+    return events_.Closed() || !failure_.empty() || os::StopSignalPending() != 0;
   }
-  int StopSignal() const override { return StopSignalCaught(); }
+  int StopSignal() const override { return os::StopSignalPending(); }
   bool RedrawWanted() const override { return events_.RedrawPending() && !events_.Minimised(); }
   bool Failed() const override { return !failure_.empty(); }
 
@@ -341,7 +341,7 @@ Result<RunEnd> RunWindow(const Options& options) {
   // Without a display named, SDL would probe its way to a driver that draws
   // nowhere, unless one is asked for by name.
   if (!DisplayNamed() && std::getenv("SDL_VIDEODRIVER") == nullptr) return UsageError(kNoDisplay);
-  const StopSignals signals;
+  const HostSignals signals;
   // Key scripts and output files are checked before a window opens.
   Session session(options, std::make_unique<DiskFiles>(options));
   if (Status opened = session.Open(HostNamed("window").Row().clock); !opened)
