@@ -15,10 +15,10 @@
 #include <utility>
 #include <variant>
 
-#include "host_rows.h"
-#include "options.h"
+#include "keys/key_script.h"
 #include "os/os.h"
-#include "platform/replay/key_script.h"
+#include "run/host_rows.h"
+#include "run/options.h"
 
 namespace orbilux {
 

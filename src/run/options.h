@@ -1,0 +1,62 @@
+// The command line, parsed once by main and handed to the host. Grouped as
+// the table of options (options/option_table.h) and --help group them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "run/host_rows.h"
+
+namespace orbilux {
+
+struct Options {
+  // Where it runs, a row of kHostTable; kAnyHost: a window if there is a
+  // display, else the terminal.
+  HostId host = kAnyHost;
+
+  // Timing. Vertical retraces per second; unset: the host's default.
+  std::optional<double> refreshHz;
+  bool refreshFollowsDisplay = false;  // --refresh host
+  bool uncapped = false;
+
+  // Headless runs.
+  std::optional<int64_t> frames;  // end after this frame
+
+  // Flights and pictures, on every host.
+  std::string keysFile;        // "-" for standard input
+  bool loop = false;           // window, terminal: a replay starts again from the title screen
+  std::string recordKeysFile;  // the keys the demo read, as a key script
+  std::string traceFile;
+  std::string screenshotFile;
+  std::string recordFile;
+  bool squarePixels = false;
+
+  // Window.
+  int scale = 0;  // 0: the host's default window size
+  bool integerScaling = false;
+  bool fullscreen = false;
+  std::string screenshotDir;  // where F12 and Shift+F12 save; empty: the pictures folder
+  bool pauseUnfocused = false;
+  bool rememberWindow = false;
+  // With rememberWindow: where the window's state is kept, and the size it
+  // had (0: none; --scale decides).
+  std::string windowMemoryFile;
+  int windowWidth = 0;
+  int windowHeight = 0;
+
+  // Terminal: how the picture is drawn.
+  enum class CellChoice { Braille, Sextant, HalfBlock, Ascii, Pixels };
+  CellChoice cells = CellChoice::Braille;
+  bool cellsGiven = false;  // --cells was given (else the default above)
+
+  // Window and terminal.
+  bool stats = false;
+
+  // Other: what libraries print on their own (SDL, OpenGL, Wayland) reaches stderr.
+  bool verbose = false;
+
+  friend bool operator==(const Options&, const Options&) = default;
+};
+
+}  // namespace orbilux
