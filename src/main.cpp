@@ -121,14 +121,12 @@ Result<RunEnd> Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   orbilux::os::HoldStandardStreams();
-  // The one place that names the program in a message and turns what went
-  // wrong into the exit status.
+  // The one place that turns what went wrong into the exit status (Warn
+  // names the program in the message).
   const orbilux::Result<orbilux::RunEnd> done = orbilux::Run(argc, argv);
   int status = 0;
   if (!done) {
-    if (!done.error().message.empty()) {
-      std::fprintf(stderr, "orbilux: %s\n", done.error().message.c_str());
-    }
+    if (!done.error().message.empty()) orbilux::Warn(stderr, done.error().message);
     status = orbilux::ExitStatusOf(done.error().kind);
   }
   // An output whose reader went away ends the program by SIGPIPE, once it
@@ -137,8 +135,7 @@ int main(int argc, char** argv) {
   // What went to standard output must have arrived: the farewell, the help.
   const orbilux::Status closed = orbilux::CloseStandardOutput();
   if (!closed && status == 0) {
-    std::fprintf(stderr, "orbilux: cannot write to standard output: %s\n",
-                 closed.error().message.c_str());
+    orbilux::Warn(stderr, "cannot write to standard output: " + closed.error().message);
     status = 1;
   }
   if (std::fflush(stderr) != 0 && status == 0) status = 1;

@@ -1,5 +1,6 @@
 #include "hosts/window/window_events.h"
 
+#include "common/utf8.h"
 #include "host/host_clock.h"
 #include "hosts/window/display_connection.h"
 #include "hosts/window/key_mapping.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/error.h"
+#include "common/formatted_text.h"
 #include "config/window_memory.h"
 #include "host/host_clock.h"
 #include "host/host_signals.h"
@@ -138,12 +139,12 @@ class WindowHost final : public Host, public HostObserver {
     const std::string path =
         std::string(presenter_.PathName()) + " (" + presenter_.PathReason() + ")";
     stats_.Write(out, session.Frames(), session.Counters(), latency_, hz, path.c_str());
-    std::fprintf(out,
-                 "orbilux: paused %.1f s by %d pauses, runs %d, "
-                 "recording: %llu frames encoded, %llu merged\n",
-                 static_cast<double>(pause_.PausedNanos(MonotonicNanos())) / 1e9, pause_.Pauses(),
-                 session.Runs(), static_cast<unsigned long long>(session.EncodedFrames()),
-                 static_cast<unsigned long long>(session.MergedFrames()));
+    Warn(out,
+         Formatted("paused %.1f s by %d pauses, runs %d, "
+                   "recording: %llu frames encoded, %llu merged",
+                   static_cast<double>(pause_.PausedNanos(MonotonicNanos())) / 1e9, pause_.Pauses(),
+                   session.Runs(), static_cast<unsigned long long>(session.EncodedFrames()),
+                   static_cast<unsigned long long>(session.MergedFrames())));
   }
 
  private:

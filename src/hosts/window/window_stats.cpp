@@ -1,5 +1,7 @@
 #include "hosts/window/window_stats.h"
 
+#include "common/error.h"
+#include "common/formatted_text.h"
 #include "host/host_clock.h"
 
 namespace orbilux {
@@ -19,17 +21,17 @@ void WindowStats::Write(std::FILE* out, int64_t frames, const PcCounters& counte
   const auto ms = [](int64_t nanos) { return static_cast<double>(nanos) / 1e6; };
   const DurationHistogram& latency = keys.FromArrival();
   const DurationHistogram& fromRead = keys.FromRead();
-  std::fprintf(
-      out,
-      "orbilux: frames %lld, missed retraces %llu, present interval median %.2f ms "
-      "p99 %.2f ms, cpu %.1f%% of a core, key latency median %.1f ms max %.1f ms "
-      "(%llu keys; from the demo's read median %.1f ms max %.1f ms), retrace %.2f Hz, "
-      "%s\n",
-      static_cast<long long>(frames), static_cast<unsigned long long>(counters.missedRetraces),
-      ms(presentIntervals_.PercentileNanos(0.5)), ms(presentIntervals_.PercentileNanos(0.99)),
-      seconds > 0 ? 100.0 * cpu / seconds : 0.0, ms(latency.PercentileNanos(0.5)),
-      ms(latency.MaxNanos()), static_cast<unsigned long long>(latency.Count()),
-      ms(fromRead.PercentileNanos(0.5)), ms(fromRead.MaxNanos()), retraceHz, pathName);
+  Warn(out,
+       Formatted(
+           "frames %lld, missed retraces %llu, present interval median %.2f ms "
+           "p99 %.2f ms, cpu %.1f%% of a core, key latency median %.1f ms max %.1f ms "
+           "(%llu keys; from the demo's read median %.1f ms max %.1f ms), retrace %.2f Hz, "
+           "%s",
+           static_cast<long long>(frames), static_cast<unsigned long long>(counters.missedRetraces),
+           ms(presentIntervals_.PercentileNanos(0.5)), ms(presentIntervals_.PercentileNanos(0.99)),
+           seconds > 0 ? 100.0 * cpu / seconds : 0.0, ms(latency.PercentileNanos(0.5)),
+           ms(latency.MaxNanos()), static_cast<unsigned long long>(latency.Count()),
+           ms(fromRead.PercentileNanos(0.5)), ms(fromRead.MaxNanos()), retraceHz, pathName));
 }
 
 }  // namespace orbilux
