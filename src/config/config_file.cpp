@@ -179,7 +179,7 @@ Status ApplySettings(const std::vector<SettingLine>& lines, const SettingFilter&
                    [](const Setting& a, const Setting& b) { return a.row < b.row; });
   for (const Setting& setting : settings) {
     const SettingLine& line = *setting.line;
-    if (given.Given(setting.row) || !applies(setting.row, given)) continue;
+    if (given.Given(setting.row) || !applies(setting.row, line.value, given)) continue;
     const bool takesValue = TakesValue(kOptionTable[setting.row]);
     if (!takesValue && line.value == "false") continue;
     given[setting.row] = GivenOption{1, takesValue ? line.value : std::string(), line.line};

@@ -53,8 +53,10 @@ struct SettingsFile {
 };
 Result<SettingsFile> ReadSettingsFile(const std::string& path);
 
-// Whether a setting for the table's row is for the run `given` asks for so far.
-using SettingFilter = std::function<bool(size_t row, const GivenOptions& given)>;
+// Whether a setting of `value` for the table's row is for the run `given`
+// asks for so far.
+using SettingFilter =
+    std::function<bool(size_t row, std::string_view value, const GivenOptions& given)>;
 
 // Gives each setting to its option in `given`, in the table's order (whether
 // one applies can depend on another: the host, the key script), unless the

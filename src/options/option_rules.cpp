@@ -78,12 +78,17 @@ HostChoice HostOf(const GivenOptions& given, bool withSettings) {
 
 HostChoice ChooseHost(const GivenOptions& given) { return HostOf(given, true); }
 
-bool SettingApplies(size_t row, const GivenOptions& given) {
+bool HostTakesValue(const OptionRow& row, std::string_view value, HostId host) {
+  if (!HostTakes(host, RowHosts(row))) return false;
+  const ValueRule& rule = row.valueRule;
+  return rule.value.empty() || value != rule.value || HostTakes(host, Hosts::Offering(rule.offer));
+}
+
+bool SettingApplies(size_t row, std::string_view value, const GivenOptions& given) {
   // Every host the file names counts, so that two of them are refused as on
   // the command line.
   if (IsHostFlag(row)) return HostOf(given, false).host.Any();
-  const HostChoice host = ChooseHost(given);
-  if (!HostTakes(host.host, RowHosts(Row(row)))) return false;
+  if (!HostTakesValue(Row(row), value, ChooseHost(given).host)) return false;
   const std::string_view needs = Row(row).needs;
   return needs.empty() || given.Given(OptionIndex(needs));
 }
@@ -134,13 +139,10 @@ Status CheckCombinations(const GivenOptions& given, const HostChoice& host) {
                             std::string(Row(earlier).name) + " (one host a run)");
         }
       }
-    } else if (!HostTakes(host.host, RowHosts(option))) {
-      return UsageError(Where(given, row) + HostRefusal(option, host));
-    }
-    const ValueRule& rule = option.valueRule;
-    if (!rule.value.empty() && given[row].value == rule.value &&
-        !HostTakes(host.host, Hosts::Offering(rule.offer))) {
-      return UsageError(Where(given, row) + std::string(rule.why));
+    } else if (!HostTakesValue(option, given[row].value, host.host)) {
+      return UsageError(Where(given, row) + (HostTakes(host.host, RowHosts(option))
+                                                 ? std::string(option.valueRule.why)
+                                                 : HostRefusal(option, host)));
     }
     for (const std::string_view other : option.excludes) {
       if (!other.empty() && given.Given(OptionIndex(other))) {

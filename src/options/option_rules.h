@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "common/error.h"
 #include "options/given_options.h"
@@ -36,10 +37,17 @@ std::string HostRefusal(const OptionRow& row, HostChoice host);
 // host that way: one file serves every host.
 HostChoice ChooseHost(const GivenOptions& given);
 
-// Whether the settings file's line for `row` is for the run the options
-// given so far ask for: a host when the command line names or chooses none,
-// else an option the host takes whose needs are given.
-bool SettingApplies(size_t row, const GivenOptions& given);
+// Whether a run on `host` takes the option of `row` with `value`: the
+// option, and the value where only some hosts take it (--keys -). The one
+// rule for what does not apply to the run: the command line's is refused,
+// the settings file's passed over.
+bool HostTakesValue(const OptionRow& row, std::string_view value, HostId host);
+
+// Whether the settings file's line for `row` (of `value`) is for the run the
+// options given so far ask for: a host when the command line names or
+// chooses none, else an option (and value) the host takes whose needs are
+// given.
+bool SettingApplies(size_t row, std::string_view value, const GivenOptions& given);
 
 // "FILE:LINE: --NAME: ", or "--NAME: " for an option the command line gave.
 std::string Where(const GivenOptions& given, size_t row);

@@ -15,6 +15,7 @@
 #include <utility>
 #include <variant>
 
+#include "common/fixed_text.h"
 #include "keys/key_script.h"
 #include "os/os.h"
 #include "run/host_rows.h"
@@ -52,6 +53,8 @@ struct CellsChoice {
   Options::CellChoice Options::*cells;
   bool Options::*given;
 };
+// The names --cells takes, the first its default: --help, the settings
+// file, the value's check and the terminal's figures read them here.
 inline constexpr std::array<std::pair<std::string_view, Options::CellChoice>, 5> kCellNames = {{
     {"braille", Options::CellChoice::Braille},
     {"sextant", Options::CellChoice::Sextant},
@@ -59,6 +62,20 @@ inline constexpr std::array<std::pair<std::string_view, Options::CellChoice>, 5>
     {"ascii", Options::CellChoice::Ascii},
     {"pixels", Options::CellChoice::Pixels},
 }};
+
+// --cells' help, made from the names: "how the picture is drawn: braille,
+// ..., ascii or pixels [default: braille]".
+inline constexpr FixedText<128> kCellsHelp = [] {
+  FixedText<128> text("how the picture is drawn: ");
+  for (size_t i = 0; i < kCellNames.size(); ++i) {
+    if (i > 0) text.Append(i + 1 == kCellNames.size() ? " or " : ", ");
+    text.Append(kCellNames[i].first);
+  }
+  text.Append(" [default: ");
+  text.Append(kCellNames.front().first);
+  text.Append("]");
+  return text;
+}();
 
 // What an option fills. The kind of member says what it takes: a host flag
 // names the host, a bool is a flag, a string a name taken as it is, an int or
@@ -217,8 +234,7 @@ inline constexpr std::array kOtherOptions = std::to_array<OptionRow>({
     {.name = "cells",
      .valueName = "KIND",
      .group = OptionGroup::Terminal,
-     .help = "how the picture is drawn: braille, sextant, halfblock, ascii or pixels "
-             "[default: braille]",
+     .help = kCellsHelp.View(),
      .target = CellsChoice{&Options::cells, &Options::cellsGiven},
      .offer = HostOffer::Cells},
     {.name = "stats",

@@ -338,7 +338,8 @@ TEST_F(CommandLineTest, EveryHostTakesTheOptionsOfItsRow) {
 }
 
 // A value that only some hosts take, on every host: taken where the host
-// offers what the value needs.
+// offers what the value needs, else refused on the command line and passed
+// over in the settings file.
 TEST_F(CommandLineTest, EveryHostTakesTheValuesOfItsRow) {
   for (size_t host = 0; host < kHostCount; ++host) {
     const HostId id{static_cast<uint8_t>(host)};
@@ -354,6 +355,16 @@ TEST_F(CommandLineTest, EveryHostTakesTheValuesOfItsRow) {
                 takes ? "(accepted)"
                       : "--" + std::string(row.name) + ": " + std::string(row.valueRule.why))
           << ::testing::PrintToString(args);
+      // The same in the settings file is passed over where the host does
+      // not take it, as a setting for another host is.
+      const std::string file = Write(
+          "value.conf", std::string(row.name) + " = " + std::string(row.valueRule.value) + "\n");
+      const std::vector<std::string> withFile = {args.front(), "--config", file};
+      const Result<CommandLine> set = Parse(withFile);
+      const Result<CommandLine> alone = Parse({args.front()});
+      ASSERT_TRUE(set) << ::testing::PrintToString(withFile) << ": " << Error(set);
+      ASSERT_TRUE(alone);
+      EXPECT_EQ(set->options == alone->options, !takes) << ::testing::PrintToString(withFile);
     }
   }
 }

@@ -49,23 +49,16 @@ struct Settings {
   int64_t escapeTimeout = kEscapeTimeoutLocalNanos;
 };
 
-bool ParseCells(Options::CellChoice name, Settings& settings) {
+// What --cells asks of the terminal (kCellNames names the choices).
+void UseCells(Options::CellChoice cells, Settings& settings) {
   using Choice = Options::CellChoice;
-  static constexpr std::pair<Choice, CellKind> kKinds[] = {{Choice::Braille, CellKind::Braille},
-                                                           {Choice::Sextant, CellKind::Sextant},
-                                                           {Choice::HalfBlock, CellKind::HalfBlock},
-                                                           {Choice::Ascii, CellKind::Ascii}};
-  if (name == Choice::Pixels) {
-    settings.pixels = true;
-    return true;
+  switch (cells) {
+    case Choice::Braille: settings.kind = CellKind::Braille; return;
+    case Choice::Sextant: settings.kind = CellKind::Sextant; return;
+    case Choice::HalfBlock: settings.kind = CellKind::HalfBlock; return;
+    case Choice::Ascii: settings.kind = CellKind::Ascii; return;
+    case Choice::Pixels: settings.pixels = true; return;
   }
-  for (const auto& [text, kind] : kKinds) {
-    if (name == text) {
-      settings.kind = kind;
-      return true;
-    }
-  }
-  return false;
 }
 
 // The --cells value given, empty where the terminal chose.
@@ -350,9 +343,7 @@ bool TerminalAvailable() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FIL
 Result<RunEnd> RunTerminal(const Options& options) {
   Settings settings;
   // Without --cells, the cells are what the terminal can show.
-  if (options.cellsGiven && !ParseCells(options.cells, settings)) {
-    return UsageError("--cells takes braille, sextant, halfblock, ascii or pixels");
-  }
+  if (options.cellsGiven) UseCells(options.cells, settings);
   if (!TerminalAvailable()) {
     return UsageError("--terminal needs a terminal on standard input and output");
   }
