@@ -35,6 +35,7 @@ enum class HostOffer : uint32_t {
   KeysFromStdin = 1u << 9,    // --keys -: the script on standard input
   WindowPlacement = 1u << 10  // --scale, --fullscreen, ...: a window of its own
 };
+inline constexpr int kOfferCount = 11;
 
 struct HostOffers {
   uint32_t bits = 0;
