@@ -1,3 +1,10 @@
+// The headless host: nobody in front of it, on the virtual clock. (Its row of
+// the host table, run/host_rows.h, says the same to the command line.)
+//  [x] --frames: ends after a frame
+//  [x] --keys - (the key script on standard input)
+//  [x] stop signals: SIGINT, SIGTERM, SIGHUP end the run between frames
+//  [ ] captures, pause, gamepads, --stats, --loop, --cells, --refresh host,
+//      window options
 #include "hosts/headless/headless_host.h"
 
 #include <memory>

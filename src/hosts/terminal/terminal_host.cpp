@@ -1,3 +1,11 @@
+// The terminal host: the demo in the terminal it was started from, on the
+// monotonic clock. (Its row of the host table, run/host_rows.h, says the
+// same to the command line.)
+//  [x] --cells: braille, sextant, half blocks, ASCII, or sixel/kitty pixels
+//  [x] --stats: frames, bytes written, CPU, the cells chosen
+//  [x] stop signals (SIGINT, SIGTERM, SIGHUP); resize, Ctrl-Z and resume
+//  [x] --loop
+//  [ ] captures, pause, gamepads, --refresh host, --frames, --keys -, window options
 #include "hosts/terminal/terminal_host.h"
 
 #include <poll.h>

@@ -1,6 +1,14 @@
 // The demo in a web page: the emulated PC on the browser's clock, keys from
 // the page's key events and gamepads, the picture on its canvas. The
 // browser drives the run a turn at a time (Session::Turn): nothing blocks.
+// (Its row of the host table, run/host_rows.h, says the same.)
+//  [x] captures: the page's buttons save a picture and a recording
+//  [x] pause: a gamepad's Start; a hidden page stands still
+//  [x] gamepads: the browser's, their buttons as keys
+//  [x] refresh=display (the display's rate), the test mode's frames=N on the
+//      headless program's virtual clock
+//  [ ] --stats, stop signals, --loop (a key after the farewell starts again),
+//      --cells, --keys -, window options
 #include <emscripten.h>
 #include <emscripten/html5.h>
 

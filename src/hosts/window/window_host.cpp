@@ -1,3 +1,14 @@
+// The window host: the demo in an SDL2 window, on the monotonic clock.
+// (Its row of the host table, run/host_rows.h, says the same to the command
+// line.)
+//  [x] captures: F12 a screenshot, Shift+F12 a recording, into --screenshot-dir
+//  [x] pause: the Pause key, a gamepad's Start, --pause-unfocused
+//  [x] gamepads: SDL's game controllers, their buttons as keys
+//  [x] --stats: present intervals, key latency, CPU, the presenter's path
+//  [x] stop signals: SIGINT, SIGTERM, SIGHUP end the run as Q does
+//  [x] --loop, --refresh host (the display's rate)
+//  [x] --scale, --integer-scaling, --fullscreen (F11, Alt+Enter), --remember-window
+//  [ ] --cells, --frames, --keys - (standard input)
 #include "hosts/window/window_host.h"
 
 #include <SDL2/SDL.h>
