@@ -354,7 +354,16 @@ consteval bool TableHoldsTogether() {
       if (!other.empty() && OptionIndex(other) == kNoOption) return false;
     }
     // An option no host of the command line takes could never be given.
-    if ((RowHosts(row) & kNamedHosts).Empty()) return false;
+    const Hosts takers = RowHosts(row) & kNamedHosts;
+    if (takers.Empty()) return false;
+    // Where several hosts take it, one of them a run may get unnamed, the
+    // others say why they do not ("--NAME: not with --HOST (WHY)").
+    if (takers.Count() > 1 && !(takers & kChoosableHosts).Empty()) {
+      for (uint8_t host = 0; host < kHostCount; ++host) {
+        if (kHostTable[host].flag.empty() || takers.Holds(HostId{host})) continue;
+        if (LackWhy(HostId{host}, *row.offer).empty()) return false;
+      }
+    }
     if (row.name.empty()) return false;
   }
   return true;

@@ -68,7 +68,7 @@ struct HostRow {
   bool choosable = false;
   bool built = true;  // this build has it
   HostOffers offers{};
-  std::array<Lack, 2> lacks{};
+  std::array<Lack, 4> lacks{};
 };
 
 inline constexpr std::array kHostTable = std::to_array<HostRow>({
@@ -191,10 +191,9 @@ constexpr std::string_view LackWhy(HostId host, HostOffer offer) {
 }
 
 // The table holds together: nouns and flags are each one host's, a host a
-// run can get unnamed is named by a flag and lives, a lack is of an offer
-// its host lacks, and where a host of the command line lacks what other
-// named hosts share, its row says why (the refusal names the host, not the
-// takers).
+// run can get unnamed is named by a flag, and a lack is of an offer its host
+// lacks. (The option table checks that each host lacking what an option
+// needs of it says why, where other hosts of the command line have it.)
 consteval bool HostTableHoldsTogether() {
   if (kHostCount > 32) return false;
   for (size_t i = 0; i < kHostCount; ++i) {
@@ -206,13 +205,6 @@ consteval bool HostTableHoldsTogether() {
     }
     for (const Lack& lack : row.lacks) {
       if (!lack.why.empty() && row.offers.Has(lack.offer)) return false;
-    }
-    for (uint32_t bit = 1; bit != 0; bit <<= 1) {
-      const auto offer = static_cast<HostOffer>(bit);
-      const Hosts takers = Hosts::Offering(offer) & kNamedHosts;
-      const HostId host{static_cast<uint8_t>(i)};
-      if (row.flag.empty() || takers.Count() < 2 || takers.Holds(host)) continue;
-      if (LackWhy(host, offer).empty()) return false;
     }
   }
   return !kChoosableHosts.Empty();
