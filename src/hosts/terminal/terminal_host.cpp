@@ -25,7 +25,6 @@
 
 #include "common/error.h"
 #include "common/printable_text.h"
-#include "host/host_clock.h"
 #include "host/host_signals.h"
 #include "hosts/terminal/cell_choice.h"
 #include "hosts/terminal/escape_timeout.h"
@@ -174,7 +173,7 @@ class TerminalHost final : public Host, public HostObserver, private TerminalEve
 
   void SetKeySink(KeySink& sink) override { sink_ = &sink; }
 
-  int64_t Now() override { return MonotonicNanos(); }
+  int64_t Now() override { return os::MonotonicNanos(); }
 
   void SleepUntil(int64_t deadline) override {
     inputArrived_ = false;

@@ -5,13 +5,13 @@
 
 #include "common/error.h"
 #include "common/formatted_text.h"
-#include "host/host_clock.h"
+#include "os/os.h"
 
 namespace orbilux {
 
 void TerminalStats::Start() {
-  startNanos_ = MonotonicNanos();
-  startCpu_ = ProcessCpuNanos();
+  startNanos_ = os::MonotonicNanos();
+  startCpu_ = os::ProcessCpuNanos();
 }
 
 void TerminalStats::Written(size_t bytes) {
@@ -34,8 +34,8 @@ size_t TerminalStats::MedianBytes(bool allFrames) const {
 }
 
 void TerminalStats::Print(const PcCounters& counters, std::string_view cells) const {
-  const double seconds = static_cast<double>(MonotonicNanos() - startNanos_) / 1e9;
-  const double cpu = static_cast<double>(ProcessCpuNanos() - startCpu_) / 1e9;
+  const double seconds = static_cast<double>(os::MonotonicNanos() - startNanos_) / 1e9;
+  const double cpu = static_cast<double>(os::ProcessCpuNanos() - startCpu_) / 1e9;
   Warn(stderr,
        Formatted("terminal: %llu frames in %.1f s of flight, %llu dropped (the "
                  "terminal was busy), %llu retraces missed; bytes written per frame: median "

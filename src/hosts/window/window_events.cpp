@@ -1,9 +1,9 @@
 #include "hosts/window/window_events.h"
 
 #include "common/utf8.h"
-#include "host/host_clock.h"
 #include "hosts/window/display_connection.h"
 #include "hosts/window/key_mapping.h"
+#include "os/os.h"
 
 namespace orbilux {
 
@@ -77,14 +77,15 @@ void WindowEvents::HandleText(const char* text) {
 bool WindowEvents::HostKeyDown(SDL_Scancode scancode, uint16_t mod, bool repeat) {
   // As the BIOS did: the key that ends a pause is swallowed.
   if (pause_.PausedFor(PauseClock::kPauseKey)) {
-    if (!repeat && !IsModifierKey(scancode)) pause_.End(PauseClock::kPauseKey, MonotonicNanos());
+    if (!repeat && !IsModifierKey(scancode))
+      pause_.End(PauseClock::kPauseKey, os::MonotonicNanos());
     return true;
   }
   const HostKey key = HostKeyOf(scancode, mod);
   if (key == HostKey::None) return false;
   if (repeat) return true;
   switch (key) {
-    case HostKey::Pause: pause_.Begin(PauseClock::kPauseKey, MonotonicNanos()); break;
+    case HostKey::Pause: pause_.Begin(PauseClock::kPauseKey, os::MonotonicNanos()); break;
     case HostKey::ToggleFullscreen: ToggleFullscreen(); break;
     case HostKey::Screenshot:
       if (sink_ != nullptr) sink_->Command(HostCommand::Screenshot);
@@ -119,16 +120,16 @@ void WindowEvents::HandleWindowEvent(uint8_t what) {
 void WindowEvents::FocusChanged(bool focused) {
   if (!pauseUnfocused_) return;
   if (focused) {
-    pause_.End(PauseClock::kUnfocused, MonotonicNanos());
+    pause_.End(PauseClock::kUnfocused, os::MonotonicNanos());
   } else {
-    pause_.Begin(PauseClock::kUnfocused, MonotonicNanos());
+    pause_.Begin(PauseClock::kUnfocused, os::MonotonicNanos());
   }
 }
 
 void WindowEvents::Push(KeyText key) {
   // A full buffer drops the key, as the BIOS did.
   if (sink_ == nullptr || !sink_->Key(key)) return;
-  latency_.KeyArrived(MonotonicNanos());
+  latency_.KeyArrived(os::MonotonicNanos());
 }
 
 // Alt+Enter and F11 both come here.

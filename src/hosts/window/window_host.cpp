@@ -22,7 +22,6 @@
 #include "common/error.h"
 #include "common/formatted_text.h"
 #include "config/window_memory.h"
-#include "host/host_clock.h"
 #include "host/host_signals.h"
 #include "host/pause_clock.h"
 #include "host/quiet_stderr.h"
@@ -76,7 +75,7 @@ class WindowHost final : public Host, public HostObserver {
   }
 
   // The PC's clock leaves out the time spent paused.
-  int64_t Now() override { return pause_.PcTime(MonotonicNanos()); }
+  int64_t Now() override { return pause_.PcTime(os::MonotonicNanos()); }
 
   // While paused, the clock stands still and the wait goes on, except for a
   // redraw or a stop. The events are taken once a frame where nothing
@@ -85,7 +84,7 @@ class WindowHost final : public Host, public HostObserver {
   void SleepUntil(int64_t deadline) override {
     bool taken = false;
     for (;;) {
-      gamepads_.Poll(MonotonicNanos());
+      gamepads_.Poll(os::MonotonicNanos());
       ShowTitle();
       if (StopRequested() || RedrawWanted()) return;
       if (pause_.Paused()) {
@@ -117,7 +116,7 @@ class WindowHost final : public Host, public HostObserver {
   void Present(const Picture& picture) override {
     Draw(picture);
     if (!picture.Graphics()) return;
-    const int64_t now = MonotonicNanos();
+    const int64_t now = os::MonotonicNanos();
     stats_.PagePresented(now);
     latency_.PagePresented(now);
   }
@@ -133,7 +132,7 @@ class WindowHost final : public Host, public HostObserver {
   void RunStarting(int /*run*/) override { gamepads_.SetAtTitle(true); }
   void FrameEnded(const FrameNews& news) override {
     gamepads_.SetAtTitle(false);
-    latency_.FrameEnded(news.queuedKeys, news.frame, MonotonicNanos());
+    latency_.FrameEnded(news.queuedKeys, news.frame, os::MonotonicNanos());
   }
 
   // Capture notices and the recording's marker show in the title.
@@ -150,12 +149,12 @@ class WindowHost final : public Host, public HostObserver {
     const std::string path =
         std::string(presenter_.PathName()) + " (" + presenter_.PathReason() + ")";
     stats_.Write(out, session.Frames(), session.Counters(), latency_, hz, path.c_str());
-    Warn(out,
-         Formatted("paused %.1f s by %d pauses, runs %d, "
-                   "recording: %llu frames encoded, %llu merged",
-                   static_cast<double>(pause_.PausedNanos(MonotonicNanos())) / 1e9, pause_.Pauses(),
-                   session.Runs(), static_cast<unsigned long long>(session.EncodedFrames()),
-                   static_cast<unsigned long long>(session.MergedFrames())));
+    Warn(out, Formatted("paused %.1f s by %d pauses, runs %d, "
+                        "recording: %llu frames encoded, %llu merged",
+                        static_cast<double>(pause_.PausedNanos(os::MonotonicNanos())) / 1e9,
+                        pause_.Pauses(), session.Runs(),
+                        static_cast<unsigned long long>(session.EncodedFrames()),
+                        static_cast<unsigned long long>(session.MergedFrames())));
   }
 
  private:
@@ -227,7 +226,7 @@ WindowMemory LeftWindow(SDL_Window* window, const Options& options) {
 }  // namespace
 
 bool WindowDisplayAvailable(bool verbose) {
-  if (!DisplayNamed()) return false;
+  if (!os::DisplayNamed()) return false;
   const QuietStderr quiet(verbose);
   SdlSession sdl;
   return sdl.Start() && sdl.ShowsAWindow();
@@ -352,7 +351,8 @@ Status DrawingFailure(const WindowHost& host) {
 Result<RunEnd> RunWindow(const Options& options) {
   // Without a display named, SDL would probe its way to a driver that draws
   // nowhere, unless one is asked for by name.
-  if (!DisplayNamed() && std::getenv("SDL_VIDEODRIVER") == nullptr) return UsageError(kNoDisplay);
+  if (!os::DisplayNamed() && std::getenv("SDL_VIDEODRIVER") == nullptr)
+    return UsageError(kNoDisplay);
   const HostSignals signals;
   // Key scripts and output files are checked before a window opens.
   Session session(options, std::make_unique<DiskFiles>(options));

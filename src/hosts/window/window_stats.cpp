@@ -2,11 +2,12 @@
 
 #include "common/error.h"
 #include "common/formatted_text.h"
-#include "host/host_clock.h"
+#include "os/os.h"
 
 namespace orbilux {
 
-WindowStats::WindowStats() : startNanos_(MonotonicNanos()), startCpuNanos_(ProcessCpuNanos()) {}
+WindowStats::WindowStats()
+    : startNanos_(os::MonotonicNanos()), startCpuNanos_(os::ProcessCpuNanos()) {}
 
 void WindowStats::PagePresented(int64_t now) {
   if (lastPresent_ != 0) presentIntervals_.Add(now - lastPresent_);
@@ -16,8 +17,8 @@ void WindowStats::PagePresented(int64_t now) {
 void WindowStats::Write(std::FILE* out, int64_t frames, const PcCounters& counters,
                         const LatencyMeter& keys, double retraceHz, const char* pathName) const {
   constexpr double kNanosPerSecond = 1e9;
-  const double seconds = static_cast<double>(MonotonicNanos() - startNanos_) / kNanosPerSecond;
-  const double cpu = static_cast<double>(ProcessCpuNanos() - startCpuNanos_) / kNanosPerSecond;
+  const double seconds = static_cast<double>(os::MonotonicNanos() - startNanos_) / kNanosPerSecond;
+  const double cpu = static_cast<double>(os::ProcessCpuNanos() - startCpuNanos_) / kNanosPerSecond;
   const auto ms = [](int64_t nanos) { return static_cast<double>(nanos) / 1e6; };
   const DurationHistogram& latency = keys.FromArrival();
   const DurationHistogram& fromRead = keys.FromRead();
