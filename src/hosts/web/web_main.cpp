@@ -225,15 +225,6 @@ class PageTestHost final : public VirtualClockHost, public HostObserver {
   CanvasPresenter& presenter_;
 };
 
-EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* host) {
-  return static_cast<PageHost*>(host)->KeyDown(*event) ? EM_TRUE : EM_FALSE;
-}
-
-EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent*, void* host) {
-  static_cast<PageHost*>(host)->FollowVisibility();
-  return EM_FALSE;
-}
-
 // The runs of the demo on the page, each from the title screen, driven by
 // the browser a turn at a time: a frame at each of the display's frames
 // when the retrace rate comes from the display (a picture for every one the
@@ -255,9 +246,17 @@ class PageRuns {
       testHost_ = std::make_unique<PageTestHost>(*presenter_);
     } else {
       liveHost_ = std::make_unique<PageHost>(*presenter_, settings_.refreshHz);
-      emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, liveHost_.get(), EM_TRUE,
-                                      OnKeyDown);
-      emscripten_set_visibilitychange_callback(liveHost_.get(), EM_FALSE, OnVisibilityChange);
+      // The page's events reach the live host through the runs, which own it.
+      emscripten_set_keydown_callback(
+          EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE,
+          [](int, const EmscriptenKeyboardEvent* event, void* runs) -> EM_BOOL {
+            return static_cast<PageRuns*>(runs)->liveHost_->KeyDown(*event) ? EM_TRUE : EM_FALSE;
+          });
+      emscripten_set_visibilitychange_callback(
+          this, EM_FALSE, [](int, const EmscriptenVisibilityChangeEvent*, void* runs) -> EM_BOOL {
+            static_cast<PageRuns*>(runs)->liveHost_->FollowVisibility();
+            return EM_FALSE;
+          });
       byFrames_ = settings_.refreshFollowsDisplay && settings_.displayHz > 0;
       if (byFrames_) DrawInAnimationFrames();
       halfDisplayFrame_ = byFrames_ ? static_cast<int64_t>(5e8 / settings_.displayHz) : 0;
