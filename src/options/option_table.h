@@ -329,7 +329,11 @@ constexpr bool TakesValue(const OptionRow& row) { return !row.valueName.empty();
 // The hosts that take a row: a host's own flag is for that host, an option
 // that needs an offer for the hosts that offer it.
 constexpr Hosts RowHosts(const OptionRow& row) {
-  if (const auto* flag = std::get_if<HostFlag>(&row.target)) return Hosts::Of(flag->host);
+  // std::get, not get_if: the sanitizers' null check of an address is no
+  // constant expression to GCC.
+  if (std::holds_alternative<HostFlag>(row.target)) {
+    return Hosts::Of(std::get<HostFlag>(row.target).host);
+  }
   return row.offer ? Hosts::Offering(*row.offer) : kEveryHost;
 }
 
