@@ -18,6 +18,7 @@
 #include "options.h"
 #include "os/os.h"
 #include "platform/replay/key_script.h"
+#include "platform/replay/output_rows.h"
 
 namespace orbilux {
 
@@ -119,7 +120,6 @@ struct OptionRow {
   // `hosts` holds more than one (the message is "--NAME: not with --HOST (WHY)").
   std::string_view hostsWhy{};
   int64_t low = 0, high = 0;  // a whole number's or a rate's bounds
-  std::string_view ending{};  // what a file's name must end in
   std::string_view needs{};   // another option it needs
   // Options it cannot go with, and why (each an earlier row or a later one).
   std::array<std::string_view, 2> excludes{};
@@ -201,8 +201,7 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .valueName = "FILE.png",
      .group = OptionGroup::Flights,
      .help = "a PNG of what the screen shows at the end [default: none]",
-     .target = &Options::screenshotFile,
-     .ending = ".png"},
+     .target = &Options::screenshotFile},
     // Without waiting for the retrace the virtual clock stands still: every
     // image would fall in the same hundredth of a second.
     {.name = "record",
@@ -210,7 +209,6 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .group = OptionGroup::Flights,
      .help = "an animated GIF of the run, at the real pace [default: none]",
      .target = &Options::recordFile,
-     .ending = ".gif",
      .excludes = {"uncapped"},
      .excludesWhy = "an uncapped run has no timing to record"},
     {.name = "square-pixels",
@@ -361,5 +359,47 @@ consteval bool TableHoldsTogether() {
   return true;
 }
 static_assert(TableHoldsTogether());
+
+// Compares without copying: GCC 12 cannot copy, while a constant is
+// evaluated, a member that a row's initializer left to its default.
+constexpr bool SameText(const std::string_view& a, const std::string_view& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+// The table of outputs holds together with the options: each row's option
+// exists and takes a file into the row's member; an ending is a dot and a
+// name, claimed by one row only, so that a file's name picks its row; of the
+// rows of one option only the first claims none (it writes any other name);
+// a capture key saves in one format, which names its files.
+consteval bool OutputsHoldTogether() {
+  for (size_t i = 0; i < kOutputRows.size(); ++i) {
+    const OutputRow& row = kOutputRows[i];
+    const size_t option = OptionIndex(row.option);
+    if (option == kNoOption || !TakesValue(kOptionTable[option])) return false;
+    const auto* member = std::get_if<std::string Options::*>(&kOptionTable[option].target);
+    if (member == nullptr || *member != row.file || row.make == nullptr) return false;
+    const bool claims = !row.endings.front().empty();
+    if (row.capture != CaptureKey::None && !claims) return false;
+    for (const std::string_view& ending : row.endings) {
+      if (!ending.empty() && (ending.size() < 2 || ending.front() != '.')) return false;
+    }
+    for (size_t j = 0; j < i; ++j) {
+      const OutputRow& earlier = kOutputRows[j];
+      if (row.capture != CaptureKey::None && row.capture == earlier.capture) return false;
+      if (earlier.option == row.option && !claims) return false;
+      for (const std::string_view& ending : row.endings) {
+        for (const std::string_view& other : earlier.endings) {
+          if (!ending.empty() && SameText(ending, other)) return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+static_assert(OutputsHoldTogether());
 
 }  // namespace orbilux

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "allocation_counter.h"
+#include "platform/replay/flight_link.h"
 #include "platform/replay/key_recorder.h"
 #include "session/disk_files.h"
 #include "session/session.h"
@@ -43,7 +44,7 @@ std::string TypingScript(int64_t frames) {
 TEST(Allocation, NothingIsAllocatedAfterStartUp) {
   Options options;
   options.frames = 10000;
-  Session session(options, std::make_unique<DiskFiles>(options));
+  Session session(options, std::make_unique<DiskFiles>(options), LoadKeySource);
   session.UseKeyText(TypingScript(10000), "typing");
   ASSERT_TRUE(session.Open(true));
   CountingHost host;

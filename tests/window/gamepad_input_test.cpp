@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/replay/flight_link.h"
 #include "platform/replay/key_script.h"
 #include "platform/window/window_events.h"
 #include "recording_sink.h"
@@ -306,7 +307,7 @@ Flight Fly(const fs::path& dir, const std::string& name, int64_t frames, Host* h
     options.keysFile = (dir / (name + ".keys")).string();
     std::ofstream(options.keysFile) << keys;
   }
-  Session session(options, std::make_unique<DiskFiles>(options));
+  Session session(options, std::make_unique<DiskFiles>(options), LoadKeySource);
   session.KeepKeys();
   VirtualClockHost headless;
   Host& runOn = host != nullptr ? *host : headless;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "common/decimal_text.h"
 #include "platform/replay/output_file.h"
@@ -94,6 +95,29 @@ Status KeyRecorder::WriteScript(const std::string& path, std::string_view versio
   if (Status opened = out.Open(path, "the key script"); !opened) return opened;
   if (Status written = WriteScript(out, version, refreshHz); !written) return written;
   return out.Commit();
+}
+
+namespace {
+
+class KeyScriptFile final : public Output {
+ public:
+  using Output::Output;
+  Status Open(const OutputSetup&) override { return file_.Open(Path(), "the key script"); }
+  bool WantsKeys() const override { return true; }
+  Status Complete(const RunOutcome& run) override {
+    if (run.keys == nullptr) return {};
+    return run.keys->WriteScript(file_, ORBILUX_VERSION, run.refreshHz);
+  }
+  Status Commit() override { return file_.Commit(); }
+
+ private:
+  OutputFile file_;
+};
+
+}  // namespace
+
+std::unique_ptr<Output> KeyScriptOutput(std::string path) {
+  return std::make_unique<KeyScriptFile>(std::move(path));
 }
 
 }  // namespace orbilux

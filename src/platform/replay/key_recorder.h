@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/pc/emulated_pc.h"
 #include "platform/pc/key_buffer.h"
 #include "platform/replay/key_script.h"
+#include "platform/replay/output.h"
 #include "platform/replay/output_file.h"
 
 namespace orbilux {
@@ -52,5 +54,9 @@ class KeyRecorder final : public KeyListener {
   bool leftOut_ = false;
   std::vector<KeyEvent> events_;
 };
+
+// The keys the demo read as a run's output (--record-keys), written at the
+// end as a key script of this program's version.
+std::unique_ptr<Output> KeyScriptOutput(std::string path);
 
 }  // namespace orbilux

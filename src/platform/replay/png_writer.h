@@ -3,13 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "common/error.h"
 #include "picture/picture.h"
 #include "picture/picture_fit.h"
 #include "platform/pc/screen.h"
+#include "platform/replay/output.h"
 #include "platform/replay/output_file.h"
 
 namespace orbilux {
@@ -25,5 +28,8 @@ Status WritePalettePng(OutputFile& out, std::span<const uint8_t, kPixelCount> pa
                        PictureAspect aspect);
 // The same for what `picture` shows, without its cursor.
 Status WritePalettePng(OutputFile& out, const Picture& picture, PictureAspect aspect);
+
+// The screenshot as a run's output (--screenshot): what is shown at the end.
+std::unique_ptr<Output> ScreenshotOutput(std::string path);
 
 }  // namespace orbilux

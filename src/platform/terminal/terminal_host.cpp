@@ -21,6 +21,7 @@
 #include "platform/host/host_clock.h"
 #include "platform/host/stop_signals.h"
 #include "platform/pc/emulated_pc.h"
+#include "platform/replay/flight_link.h"
 #include "platform/terminal/cell_choice.h"
 #include "platform/terminal/escape_timeout.h"
 #include "platform/terminal/farewell_text.h"
@@ -364,7 +365,7 @@ Result<RunEnd> RunTerminal(const Options& options) {
 
   const StopSignals stopSignals;
   // Key scripts and output files are checked before the terminal is touched.
-  Session session(options, std::make_unique<DiskFiles>(options));
+  Session session(options, std::make_unique<DiskFiles>(options), LoadKeySource);
   if (Status opened = session.Open(false); !opened) return tl::unexpected(opened.error());
   auto host = std::make_unique<TerminalHost>(settings);
   if (Status started = host->Start(); !started) return tl::unexpected(started.error());

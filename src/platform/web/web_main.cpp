@@ -275,6 +275,7 @@ class PageRuns {
     gSession = nullptr;
     session_ = std::make_unique<Session>(options_, std::move(files));
     pageFiles.WatchKeys(*session_);
+    session_->UseCaptureKeys(std::make_unique<PageCaptureKeys>());
     session_->KeepKeys(kKeptKeys);
     if (keys_) {
       session_->UseKeyText(std::move(*keys_), std::string(kLinkScriptName));
