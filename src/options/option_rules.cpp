@@ -4,10 +4,10 @@
 #include <variant>
 
 #include "common/printable_text.h"
+#include "keys/output_file.h"
 #include "options/option_values.h"
 #include "os/os.h"
-#include "platform/replay/output_file.h"
-#include "platform/replay/output_rows.h"
+#include "outputs/output_rows.h"
 
 namespace orbilux {
 

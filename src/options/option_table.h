@@ -15,10 +15,10 @@
 #include <utility>
 #include <variant>
 
-#include "options.h"
+#include "keys/key_script.h"
 #include "os/os.h"
-#include "platform/replay/key_script.h"
-#include "platform/replay/output_rows.h"
+#include "outputs/output_rows.h"
+#include "run/options.h"
 
 namespace orbilux {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "common/error.h"
+#include "outputs/output.h"
 #include "picture/picture.h"
-#include "platform/replay/output.h"
 #include "state/demo_state.h"
 
 namespace orbilux {

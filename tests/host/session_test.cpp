@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fake_host.h"
-#include "platform/replay/flight_link.h"
-#include "session/disk_files.h"
+#include "outputs/flight_link.h"
+#include "session_files/disk_files.h"
 
 namespace orbilux {
 namespace {

@@ -1,0 +1,95 @@
+#include "session_files/disk_files.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "outputs/capture_worker.h"
+#include "outputs/output_rows.h"
+#include "session_files/capture_control.h"
+
+namespace orbilux {
+
+DiskFiles::DiskFiles(const Options& options)
+    : options_(options), aspect_(AspectFor(options.squarePixels)) {}
+
+DiskFiles::~DiskFiles() = default;
+
+Status DiskFiles::Check() { return RefuseSharedFiles(options_); }
+
+// The first output that cannot be opened says why.
+Status DiskFiles::Open(bool virtualClock) {
+  if (!virtualClock) captures_ = std::make_unique<CaptureWorker>(aspect_);
+  const OutputSetup setup{aspect_, virtualClock, captures_.get()};
+  for (const OutputRow& row : kOutputRows) {
+    if (!RowWrites(row, options_)) continue;
+    outputs_.push_back(row.make(options_.*row.file));
+    if (Status opened = outputs_.back()->Open(setup); !opened) return opened;
+  }
+  return {};
+}
+
+std::unique_ptr<CaptureKeys> DiskFiles::CaptureKeysInto(std::string folder, std::FILE* messages) {
+  if (!captures_) return nullptr;
+  return std::make_unique<CaptureControl>(*captures_, std::move(folder), messages);
+}
+
+bool DiskFiles::KeepsKeys() const {
+  return std::ranges::any_of(outputs_, [](const auto& output) { return output->WantsKeys(); });
+}
+
+void DiskFiles::RunStarted(const Picture& picture, int64_t now) {
+  for (const std::unique_ptr<Output>& output : outputs_) output->RunStarted(picture, now);
+}
+
+bool DiskFiles::Frame(const DemoState& program) {
+  for (const std::unique_ptr<Output>& output : outputs_) {
+    if (!output->Frame(program)) return false;
+  }
+  return true;
+}
+
+void DiskFiles::Present(const Picture& picture, int64_t nanos) {
+  for (const std::unique_ptr<Output>& output : outputs_) output->Present(picture, nanos);
+  if (captures_) captures_->Frame(picture, nanos);
+}
+
+bool DiskFiles::ToStandardOutput() const {
+  return std::ranges::any_of(outputs_,
+                             [](const auto& output) { return output->ToStandardOutput(); });
+}
+
+// An output that could not be written (a trace whose reader went away)
+// leaves the run's other outputs out: a recording beside the run too.
+Status DiskFiles::EndCaptures(const Picture& picture, int64_t now) {
+  const bool intact =
+      std::ranges::none_of(outputs_, [](const auto& output) { return output->Failed(); });
+  for (const std::unique_ptr<Output>& output : outputs_) output->Stop(picture, now, intact);
+  if (!captures_) return {};
+  captures_->Drain();
+  Status ended;
+  for (CaptureNotice notice; captures_->TakeNotice(notice);) {
+    if (notice.failed && ended) ended = Failure(notice.text);
+  }
+  return ended;
+}
+
+// The first output that cannot be completed says why; the ones after it are
+// left unwritten, and none is put in place.
+Status DiskFiles::Complete(const RunOutcome& run) {
+  for (const std::unique_ptr<Output>& output : outputs_) {
+    if (Status completed = output->Complete(run); !completed) return completed;
+  }
+  return {};
+}
+
+Status DiskFiles::Commit() {
+  for (const std::unique_ptr<Output>& output : outputs_) {
+    if (Status committed = output->Commit(); !committed) return committed;
+  }
+  return {};
+}
+
+uint64_t DiskFiles::EncodedFrames() const { return captures_ ? captures_->EncodedFrames() : 0; }
+uint64_t DiskFiles::MergedFrames() const { return captures_ ? captures_->MergedFrames() : 0; }
+
+}  // namespace orbilux
