@@ -2,9 +2,9 @@
 // it may write to standard output ("stdout" or "file"), and the endings its
 // files claim ("--record stdout .gif"). What the row test runs the program
 // with.
-#include <cstdio>
-
 #include "outputs/output_rows.h"
+
+#include <cstdio>
 
 int main() {
   for (const orbilux::OutputRow& row : orbilux::kOutputRows) {
