@@ -19,6 +19,7 @@
 #include "keys/key_script.h"
 #include "os/os.h"
 #include "outputs/output_rows.h"
+#include "picture/picture_fit.h"
 #include "run/options.h"
 
 namespace orbilux {
@@ -243,6 +244,19 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .help = "show and save the pixels square (640x350) instead of at 4:3 (640x480)",
      .manual = "Show and save the 640x350 pixels square instead of at 4:3 (640x480).",
      .target = &Options::squarePixels},
+    {.name = "capture-scale",
+     .valueName = "N",
+     .group = OptionGroup::Flights,
+     .help = "save screenshots and recordings N (1 to 8) times as large, each pixel an N x N "
+             "block [default: 1]",
+     .manual = "Save screenshots and recordings (those of the command line and of F12 and "
+               "Shift+F12) *n* (1 to 8) times as large: every pixel of the 4:3 picture, or of the "
+               "square-pixel one, becomes an *n*x*n* block of its colour, so lines stay sharp and "
+               "only the 16 colours occur.\n"
+               "The default is 1.",
+     .target = &Options::captureScale,
+     .low = 1,
+     .high = kLargestCaptureScale},
     {.name = "scale",
      .valueName = "N",
      .group = OptionGroup::Window,

@@ -23,6 +23,7 @@ class KeyRecorder;
 // What every output of a run is opened with.
 struct OutputSetup {
   PictureAspect aspect = PictureAspect::FourByThree;
+  int scale = 1;  // a picture's pixels are scale x scale blocks (--capture-scale)
   // On a virtual clock an output is written in the run; on a live one what
   // takes long (encoding a recording) is done beside it by `captures`.
   bool virtualClock = true;

@@ -18,7 +18,7 @@ class RecordingFile final : public Output {
       worker_ = setup.captures;
       return {};
     }
-    recorder_ = std::make_unique<GifRecorder>(setup.aspect);
+    recorder_ = std::make_unique<GifRecorder>(setup.aspect, GifTimeline::kMinDelay, setup.scale);
     return recorder_->Open(Path());
   }
   void RunStarted(const Picture& picture, int64_t now) override {

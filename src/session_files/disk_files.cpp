@@ -18,8 +18,8 @@ Status DiskFiles::Check() { return RefuseSharedFiles(options_); }
 
 // The first output that cannot be opened says why.
 Status DiskFiles::Open(bool virtualClock) {
-  if (!virtualClock) captures_ = std::make_unique<CaptureWorker>(aspect_);
-  const OutputSetup setup{aspect_, virtualClock, captures_.get()};
+  if (!virtualClock) captures_ = std::make_unique<CaptureWorker>(aspect_, PictureScale());
+  const OutputSetup setup{aspect_, PictureScale(), virtualClock, captures_.get()};
   for (const OutputRow& row : kOutputRows) {
     if (!RowWrites(row, options_)) continue;
     outputs_.push_back(row.make(options_.*row.file));
@@ -39,6 +39,10 @@ bool DiskFiles::KeepsKeys() const {
 
 void DiskFiles::RunStarted(const Picture& picture, int64_t now) {
   for (const std::unique_ptr<Output>& output : outputs_) output->RunStarted(picture, now);
+}
+
+int DiskFiles::PictureScale() const {
+  return options_.captureScale > 0 ? options_.captureScale : 1;
 }
 
 bool DiskFiles::Frame(const DemoState& program) {

@@ -49,6 +49,9 @@ class DiskFiles final : public SessionFiles {
   uint64_t MergedFrames() const override;
 
  private:
+  // The scale of the screenshot and of a GIF (--capture-scale).
+  int PictureScale() const;
+
   const Options& options_;
   PictureAspect aspect_;
   std::vector<std::unique_ptr<Output>> outputs_;  // in the order of their rows
