@@ -463,8 +463,11 @@ consteval bool OutputsHoldTogether() {
     const OutputRow& row = kOutputRows[i];
     const size_t option = OptionIndex(row.option);
     if (option == kNoOption || !TakesValue(kOptionTable[option])) return false;
-    const auto* member = std::get_if<std::string Options::*>(&kOptionTable[option].target);
-    if (member == nullptr || *member != row.file || row.make == nullptr) return false;
+    const OptionTarget& target = kOptionTable[option].target;
+    if (!std::holds_alternative<std::string Options::*>(target) ||
+        std::get<std::string Options::*>(target) != row.file) {
+      return false;
+    }
     const bool claims = !row.endings.front().empty();
     if (row.capture != CaptureKey::None && !claims) return false;
     for (const std::string_view& ending : row.endings) {
