@@ -56,9 +56,8 @@ inline constexpr int64_t kReplayTitleNanos = 2'000'000'000;
 class Session final : private PcHost, public KeySink {
  public:
   // `files`: what the run writes (null: nothing). `readKeys` reads --keys
-  // (null: the keys come as text, UseKeyText, or not at all).
-  Session(const Options& options, std::unique_ptr<SessionFiles> files,
-          KeyReader readKeys = nullptr);
+  // (null: there are no key files; the keys come as text, UseKeyText).
+  Session(const Options& options, std::unique_ptr<SessionFiles> files, KeyReader readKeys);
   ~Session() override;
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
