@@ -3,14 +3,13 @@
 // files claim, the capture key that takes one, and its writer. The session
 // opens, feeds, completes and commits every output through its row; the
 // check that no file is named twice, the rule that sends the farewell to
-// standard error and the capture keys read the rows too, so a format has
-// nothing to add anywhere else (the options' table checks each row against
-// its option when it is compiled).
+// standard error, the capture keys and the manual read the rows too, so a
+// format has nothing to add anywhere else (the options' table checks each
+// row against its option when it is compiled).
 #pragma once
 
 #include <array>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -84,7 +83,7 @@ bool HasOutputEnding(std::string_view option, std::string_view path);
 // The ending (without its dot) of the files `key` saves: "png".
 std::string_view CaptureEnding(CaptureKey key);
 
-// Refuses one file given twice (see RefuseSharedFiles above): the key
+// Refuses one file given twice (RefuseSharedFiles of keys/output_file.h): the key
 // script and every output the options name, and standard output for an
 // output whose row does not allow it.
 Status RefuseSharedFiles(const Options& options);
