@@ -91,21 +91,17 @@ add_custom_command(OUTPUT "${metainfo}" "${debian_changelog}"
 set(MAN_HOMEPAGE ".\\\" No site is named.")
 if(ORBILUX_HOMEPAGE)
   string(REPLACE "-" "\\-" man_address "${ORBILUX_HOMEPAGE}")
-  set(MAN_HOMEPAGE ".PP\nThe project's site flies the demo in a browser; its releases for Debian and\nWindows, the single-file page and this manual:\n.UR ${man_address}/download.html\n.UE")
+  set(MAN_HOMEPAGE ".PP\nThe project's site flies the demo in a browser; its releases for Debian and\nWindows, the single-file page and this manual are on its\n.UR ${man_address}/download.html\ndownload page\n.UE .")
 endif()
-# Its list of hosts is the table of hosts', put in at build time.
-configure_file(packaging/orbilux.6.in "${ORBILUX_DATA_DIR}/orbilux.6.configured" @ONLY)
-add_executable(orbilux_host_list tools/host_list.cpp)
-target_include_directories(orbilux_host_list PRIVATE src)
-target_link_libraries(orbilux_host_list PRIVATE orbilux_warnings)
+configure_file(packaging/orbilux.6.in "${ORBILUX_DATA_DIR}/orbilux.6.in" @ONLY)
+# Its list of hosts, its OPTIONS and its FILES' entry of the outputs come
+# from the tables of hosts, options and outputs, as --help does.
+add_executable(orbilux_manpage tools/manpage.cpp)
+target_link_libraries(orbilux_manpage PRIVATE orbilux_options orbilux_warnings)
 add_custom_command(OUTPUT "${ORBILUX_DATA_DIR}/orbilux.6"
-  COMMAND orbilux_host_list --manual > "${ORBILUX_DATA_DIR}/hosts.man"
-  COMMAND "${CMAKE_COMMAND}" -DIN=${ORBILUX_DATA_DIR}/orbilux.6.configured
-    -DHOSTS=${ORBILUX_DATA_DIR}/hosts.man -DOUT=${ORBILUX_DATA_DIR}/orbilux.6
-    -P "${PROJECT_SOURCE_DIR}/cmake/orbilux_man_hosts.cmake"
-  DEPENDS orbilux_host_list "${ORBILUX_DATA_DIR}/orbilux.6.configured"
-    cmake/orbilux_man_hosts.cmake
-  COMMENT "The manual page's list of hosts from the table of hosts" VERBATIM)
+  COMMAND orbilux_manpage "${ORBILUX_DATA_DIR}/orbilux.6.in" "${ORBILUX_DATA_DIR}/orbilux.6"
+  DEPENDS orbilux_manpage "${ORBILUX_DATA_DIR}/orbilux.6.in"
+  COMMENT "The manual page, its options from the table of options" VERBATIM)
 set(man_page_gz "${ORBILUX_DATA_DIR}/orbilux.6.gz")
 add_custom_command(OUTPUT "${man_page_gz}"
   COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" sh "${ORBILUX_DATA_DIR}/orbilux.6" "${man_page_gz}"

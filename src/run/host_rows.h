@@ -58,11 +58,12 @@ struct Lack {
 };
 
 struct HostRow {
-  std::string_view flag{};    // the option that names it ("--" + flag); empty: the command
-                              // line has none (the page)
-  std::string_view noun{};    // "only for the NOUN" in messages
-  std::string_view help{};    // the flag's --help text
-  std::string_view manual{};  // its entry in the manual's list of hosts (man(7) text)
+  std::string_view flag{};        // the option that names it ("--" + flag); empty: the command
+                                  // line has none (the page)
+  std::string_view noun{};        // "only for the NOUN" in messages
+  std::string_view help{};        // the flag's --help text
+  std::string_view flagManual{};  // the flag's paragraph under OPTIONS in the manual
+  std::string_view manual{};      // its entry in the manual's list of hosts (man(7) text)
   HostClock clock = HostClock::Live;
   // A run that names no host gets the first of these that is available here.
   bool choosable = false;
@@ -75,6 +76,7 @@ inline constexpr std::array kHostTable = std::to_array<HostRow>({
     {.flag = "window",
      .noun = "window",
      .help = "a window (SDL2)",
+     .flagManual = "Open a window (SDL2).",
      .manual = "The picture at 4:3, sharp, scaled to the window (SDL2).",
      .choosable = true,
      .offers = HostOffer::Captures | HostOffer::Pause | HostOffer::Gamepad | HostOffer::Stats |
@@ -83,6 +85,7 @@ inline constexpr std::array kHostTable = std::to_array<HostRow>({
     {.flag = "terminal",
      .noun = "terminal",
      .help = "this terminal",
+     .flagManual = "Run in this terminal.",
      .manual = "The text screens as text, the picture drawn with Unicode cell graphics; it\n"
                "works over SSH and leaves the terminal as it found it.",
      .choosable = true,
@@ -91,6 +94,7 @@ inline constexpr std::array kHostTable = std::to_array<HostRow>({
     {.flag = "headless",
      .noun = "headless run",
      .help = "no window, no terminal: a key script and a virtual clock",
+     .flagManual = "No window and no terminal: a key script and a virtual clock.",
      .manual = "No screen and no keyboard: a key script stands for the keyboard and a virtual\n"
                "clock for time, so a run is exactly repeatable.\n"
                "It can write a trace of every frame, a screenshot and an animated recording.",

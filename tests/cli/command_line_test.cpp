@@ -15,6 +15,7 @@
 
 #include "common/printable_text.h"
 #include "options/option_table.h"
+#include "outputs/output_rows.h"
 
 namespace orbilux {
 
@@ -284,7 +285,15 @@ std::vector<std::string> Giving(const OptionRow& row) {
   if (std::holds_alternative<CellsChoice>(row.target)) {
     args.emplace_back(kCellNames.front().first);
   } else if (std::holds_alternative<std::string Options::*>(row.target)) {
-    args.push_back("out" + std::string(row.ending));
+    // An output's file ends as its first row claims.
+    std::string name = "out";
+    for (const OutputRow& output : kOutputRows) {
+      if (output.option == row.name) {
+        name += output.endings.front();
+        break;
+      }
+    }
+    args.push_back(name);
   } else {
     args.push_back(std::to_string(row.low));
   }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The README's table of the hosts must be the table of hosts as it is
-# (printed by orbilux_host_list --readme): a host, or what one offers,
+# (printed by host_list --readme): a host, or what one offers,
 # changed in the program but not in the README fails.
 #   readme_hosts.sh HOST_LIST README
 set -euo pipefail

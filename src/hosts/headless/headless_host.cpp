@@ -11,6 +11,7 @@
 
 #include "host/host_signals.h"
 #include "os/os.h"
+#include "outputs/flight_link.h"
 #include "session/session.h"
 #include "session/virtual_clock_host.h"
 #include "session_files/disk_files.h"
@@ -32,7 +33,7 @@ class HeadlessHost final : public VirtualClockHost, public HostObserver {
 
 Result<RunEnd> RunHeadless(const Options& options) {
   const HostSignals signals;
-  Session session(options, std::make_unique<DiskFiles>(options));
+  Session session(options, std::make_unique<DiskFiles>(options), LoadKeySource);
   if (Status opened = session.Open(HostNamed("headless").Row().clock); !opened)
     return tl::unexpected(opened.error());
   HeadlessHost host;

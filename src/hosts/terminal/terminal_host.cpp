@@ -37,6 +37,7 @@
 #include "hosts/terminal/tty.h"
 #include "options/option_table.h"
 #include "os/os.h"
+#include "outputs/flight_link.h"
 #include "pc/emulated_pc.h"
 #include "session/host.h"
 #include "session/session.h"
@@ -362,7 +363,7 @@ Result<RunEnd> RunTerminal(const Options& options) {
 
   const HostSignals signals(kTerminalSignals);
   // Key scripts and output files are checked before the terminal is touched.
-  Session session(options, std::make_unique<DiskFiles>(options));
+  Session session(options, std::make_unique<DiskFiles>(options), LoadKeySource);
   if (Status opened = session.Open(HostNamed("terminal").Row().clock); !opened)
     return tl::unexpected(opened.error());
   auto host = std::make_unique<TerminalHost>(settings);

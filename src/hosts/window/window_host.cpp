@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "common/error.h"
 #include "common/formatted_text.h"
@@ -37,6 +38,7 @@
 #include "hosts/window/window_stats.h"
 #include "os/os.h"
 #include "outputs/capture_names.h"
+#include "outputs/flight_link.h"
 #include "pc/emulated_pc.h"
 #include "picture/cursor_blink.h"
 #include "picture/picture_fit.h"
@@ -355,14 +357,17 @@ Result<RunEnd> RunWindow(const Options& options) {
     return UsageError(kNoDisplay);
   const HostSignals signals;
   // Key scripts and output files are checked before a window opens.
-  Session session(options, std::make_unique<DiskFiles>(options));
+  auto files = std::make_unique<DiskFiles>(options);
+  DiskFiles& disk = *files;
+  Session session(options, std::move(files), LoadKeySource);
   if (Status opened = session.Open(HostNamed("window").Row().clock); !opened)
     return tl::unexpected(opened.error());
   OpenedWindow opened(options.verbose);
   if (Status up = opened.Open(options); !up) return tl::unexpected(up.error());
   const double hz = RetraceRateFor(opened.Window(), options);
   WindowHost host(opened.Window(), opened.Drawing(), options.pauseUnfocused);
-  session.EnableCaptureKeys(CaptureFolderFor(options), opened.Quiet().Messages());
+  session.UseCaptureKeys(
+      disk.CaptureKeysInto(CaptureFolderFor(options), opened.Quiet().Messages()));
   const DemoEnd end = session.Run(host, PcSettings{hz, options.uncapped});
   if (options.rememberWindow && !options.windowMemoryFile.empty()) {
     const Status kept =

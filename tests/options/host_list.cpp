@@ -1,6 +1,5 @@
-// Prints what the documents say of the hosts, from the table of hosts:
-//   --manual  the manual page's list of hosts (man(7)), one .TP each;
-//   --readme  the README's table of the hosts by what they offer.
+// Prints the README's table of the hosts by what they offer, from the table
+// of hosts (host_list --readme), for readme_hosts.sh to compare.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -41,17 +40,6 @@ static_assert(EveryOfferShown());
 
 void Print(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
-void Manual() {
-  for (const HostRow& row : kHostTable) {
-    if (row.flag.empty()) continue;
-    Print(".TP\n.B ");
-    Print(row.flag);
-    Print("\n");
-    Print(row.manual);
-    Print("\n");
-  }
-}
-
 void Readme() {
   Print("| host |");
   for (const auto& column : kColumns) {
@@ -80,13 +68,10 @@ void Readme() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--manual") == 0) {
-    Manual();
-  } else if (argc == 2 && std::strcmp(argv[1], "--readme") == 0) {
-    Readme();
-  } else {
-    std::fputs("usage: host_list --manual | --readme\n", stderr);
+  if (argc != 2 || std::strcmp(argv[1], "--readme") != 0) {
+    std::fputs("usage: host_list --readme\n", stderr);
     return 2;
   }
+  Readme();
   return 0;
 }
