@@ -279,8 +279,8 @@ std::span<const SurfacePresenter::OutputRun> SurfacePresenter::RunsOf(
 // A wireframe's runs are a few pixels long: redrawing eight columns costs
 // about what finding a run's ends does, so at the source's width each group
 // of eight columns that changed in either row is redrawn whole.
-void SurfacePresenter::DrawChangedEights(std::span<const uint8_t, kPixelCount> picture,
-                                         int outRow, const ChangeTracker& changes) {
+void SurfacePresenter::DrawChangedEights(std::span<const uint8_t, kPixelCount> picture, int outRow,
+                                         const ChangeTracker& changes) {
   const auto r = static_cast<size_t>(outRow);
   const AxisSample& sample = rows_[r];
   const RowMask& topChanged = ChangedIn(sample.first, changes);
