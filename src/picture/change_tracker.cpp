@@ -64,11 +64,18 @@ inline uint64_t ChangedBytes(const uint8_t* now, const uint8_t* before) {
   }
   return ~same;
 #elif defined(__wasm_simd128__)
-  uint64_t same = 0;
-  for (int part = 0; part < 4; ++part) {
+  v128_t equal[4];
+  v128_t all = wasm_i8x16_splat(-1);
+  for (size_t part = 0; part < 4; ++part) {
     const v128_t a = wasm_v128_load(now + 16 * part);
     const v128_t b = wasm_v128_load(before + 16 * part);
-    same |= uint64_t{wasm_i8x16_bitmask(wasm_i8x16_eq(a, b))} << (16 * part);
+    equal[part] = wasm_i8x16_eq(a, b);
+    all = wasm_v128_and(all, equal[part]);
+  }
+  if (wasm_i8x16_all_true(all)) return 0;
+  uint64_t same = 0;
+  for (size_t part = 0; part < 4; ++part) {
+    same |= uint64_t{wasm_i8x16_bitmask(equal[part])} << (16 * part);
   }
   return ~same;
 #else

@@ -208,6 +208,7 @@ Status SurfacePresenter::Show(std::span<const uint8_t, kPixelCount> picture,
   // A picture as wide as the source reads the source pixels themselves.
   const bool sourceWidth = layout_.place.width == kPixelWidth;
   if (!sourceWidth) ScaleChangedRows(picture, changes);
+  runsFirst_ = -1;  // RunsOf has found none of this picture yet
   if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return Failure(SdlFailure());
   if (whole) SDL_FillRect(surface_, nullptr, palette_[0]);
   // Each output row that reads a changed source row is redrawn once, in the
@@ -262,6 +263,13 @@ const RowMask& ChangedIn(int row, const ChangeTracker& changes) {
 // mapped to the output columns that read them.
 std::span<const SurfacePresenter::OutputRun> SurfacePresenter::RunsOf(
     const AxisSample& sample, const ChangeTracker& changes) {
+  // Neighbouring output rows mostly read the same two rows.
+  if (sample.first == runsFirst_ && sample.second == runsSecond_) {
+    return {runs_.data(), runsCount_};
+  }
+  runsFirst_ = sample.first;
+  runsSecond_ = sample.second;
+  runsCount_ = 0;
   const RowMask& top = ChangedIn(sample.first, changes);
   const RowMask& bottom = ChangedIn(sample.second, changes);
   if (&top == &kNoChange && &bottom == &kNoChange) return {};
@@ -273,6 +281,7 @@ std::span<const SurfacePresenter::OutputRun> SurfacePresenter::RunsOf(
     const int lastOut = LastOut(last);
     if (firstOut <= lastOut) runs_[count++] = OutputRun{firstOut, lastOut};
   });
+  runsCount_ = count;
   return {runs_.data(), count};
 }
 

@@ -79,6 +79,10 @@ class SurfacePresenter {
     int32_t last;
   };
   std::vector<OutputRun> runs_;
+  // The source rows whose runs runs_ holds, and how many there are.
+  int runsFirst_ = -1;
+  int runsSecond_ = -1;
+  size_t runsCount_ = 0;
   // Where the picture is as wide as the source, an output row that blends
   // two source rows takes each pixel from a table of the 16 x 16 blends of
   // the two colours at its weight: table blendTable_[outRow], 256 entries
