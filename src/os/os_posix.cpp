@@ -50,11 +50,14 @@ FileFacts FactsOf(const struct stat& st) {
 
 int gWake[2] = {-1, -1};  // the self-pipe: read end, write end
 volatile sig_atomic_t gPending = 0;
+// Set after a handler wrote its byte: the pipe is read only then.
+volatile sig_atomic_t gWoken = 0;
 void Wake(int signal) {
   const auto byte = static_cast<unsigned char>(signal);
   if (gWake[1] >= 0) {
     [[maybe_unused]] const ssize_t ignored = write(gWake[1], &byte, 1);
   }
+  gWoken = 1;
 }
 extern "C" void OnStopSignal(int signal) {
   const int savedErrno = errno;
@@ -337,8 +340,11 @@ bool GpuReachable() {
 void BeginStopSignals(std::span<const int> heard) {
   // Made once and kept: a handler may still be running when a run ends.
   if (gWake[0] < 0 && pipe2(gWake, O_NONBLOCK | O_CLOEXEC) != 0) gWake[0] = gWake[1] = -1;
-  while (TakeSignal() != 0) {
+  // Whatever an earlier run left in the pipe.
+  unsigned char bytes[64];
+  while (gWake[0] >= 0 && read(gWake[0], bytes, sizeof bytes) > 0) {
   }
+  gWoken = 0;
   gPending = 0;
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
@@ -374,9 +380,16 @@ int StopSignalPending() { return gPending; }
 
 int SignalWakeFd() { return gWake[0]; }
 
+// Once the pipe is found empty the flag is cleared, and the pipe read once
+// more for a byte written just before that.
 int TakeSignal() {
+  if (gWoken == 0 || gWake[0] < 0) return 0;
   unsigned char byte = 0;
-  return gWake[0] >= 0 && read(gWake[0], &byte, 1) == 1 ? byte : 0;
+  if (read(gWake[0], &byte, 1) == 1) return byte;
+  gWoken = 0;
+  if (read(gWake[0], &byte, 1) != 1) return 0;
+  gWoken = 1;
+  return byte;
 }
 
 bool ReaderGone(int error) { return error == EPIPE; }
