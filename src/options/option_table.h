@@ -84,13 +84,22 @@ inline constexpr std::array<std::pair<std::string_view, Options::CellChoice>, 5>
     {"pixels", Options::CellChoice::Pixels},
 }};
 
+// --look and --monitor: one of kLookNames, one of kMonitorNames.
+struct LookChoice {
+  Look Options::*look;
+};
+struct MonitorChoice {
+  Monitor Options::*monitor;
+};
+
 // What an option fills. The kind of member says what it takes: a host flag
 // names the host, a bool is a flag, a string a name taken as it is, an int or
 // int64_t a whole number within the bounds. std::monostate: the command
 // line's own (help, version, the settings file, --link).
 using OptionTarget =
     std::variant<std::monostate, Options::HostKind, bool Options::*, std::string Options::*,
-                 int Options::*, std::optional<int64_t> Options::*, RateOrWord, CellsChoice>;
+                 int Options::*, std::optional<int64_t> Options::*, RateOrWord, CellsChoice,
+                 LookChoice, MonitorChoice>;
 
 // A default that is one of the user's folders, or a file in it, which --help
 // names as the system writes it (os::UserFileText).
@@ -217,6 +226,18 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .group = OptionGroup::Flights,
      .help = "show and save the pixels square (640x350) instead of at 4:3 (640x480)",
      .target = &Options::squarePixels},
+    {.name = "look",
+     .valueName = "sharp|crt",
+     .group = OptionGroup::Flights,
+     .help = "the picture sharp, or as a CRT showed its 350 lines, each a beam of whole rows "
+             "(window, screenshot, recording; 700 rows or more) [default: sharp]",
+     .target = LookChoice{&Options::look}},
+    {.name = "monitor",
+     .valueName = "crisp|soft",
+     .group = OptionGroup::Flights,
+     .help = "the CRT look's monitor: crisp, thin beams and dark gaps (an EGA colour "
+             "monitor), or soft, wide beams and blurred pixels [default: crisp]",
+     .target = MonitorChoice{&Options::monitor}},
     {.name = "scale",
      .valueName = "N",
      .group = OptionGroup::Window,

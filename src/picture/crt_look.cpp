@@ -92,20 +92,6 @@ void ShadeValue(int rowsPerLine, BeamWidth width, int value, std::span<uint8_t> 
 
 }  // namespace
 
-std::string_view LookName(Look look) {
-  for (const auto& [name, each] : kLookNames) {
-    if (each == look) return name;
-  }
-  return {};
-}
-
-std::string_view MonitorName(Monitor monitor) {
-  for (const auto& [name, each] : kMonitorNames) {
-    if (each == monitor) return name;
-  }
-  return {};
-}
-
 CrtLayout FitCrtPicture(Size window, PictureShape shape) {
   if (shape.integerScaling) {
     const PictureLayout whole = FitPictureToWindow(window, shape);

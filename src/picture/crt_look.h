@@ -17,31 +17,11 @@
 #include <string_view>
 #include <vector>
 
+#include "picture/look.h"
 #include "picture/picture_fit.h"
 #include "platform/pc/screen.h"
 
 namespace orbilux {
-
-// How the picture is shown: sharp pixels, or the CRT look.
-enum class Look : uint8_t { Sharp, Crt };
-
-// The monitor the CRT look shows. Crisp: thin bright beams with dark gaps
-// between and pixels that keep their edges, as an EGA colour monitor showed
-// the 350 lines. Soft: wider beams that overlap into the gaps and pixels that
-// melt into each other, as a cheaper or older colour monitor did.
-enum class Monitor : uint8_t { Crisp, Soft };
-
-inline constexpr std::array<std::pair<std::string_view, Look>, 2> kLookNames = {{
-    {"sharp", Look::Sharp},
-    {"crt", Look::Crt},
-}};
-inline constexpr std::array<std::pair<std::string_view, Monitor>, 2> kMonitorNames = {{
-    {"crisp", Monitor::Crisp},
-    {"soft", Monitor::Soft},
-}};
-
-std::string_view LookName(Look look);
-std::string_view MonitorName(Monitor monitor);
 
 // The fewest output rows a source line takes with the look.
 inline constexpr int kLeastRowsPerLine = 2;

@@ -49,18 +49,30 @@ bool SurfacePresenter::CanDrawOn(const SDL_Surface* surface) {
          format.Rshift % 8 == 0 && format.Gshift % 8 == 0 && format.Bshift % 8 == 0;
 }
 
-Status SurfacePresenter::Layout(SDL_Window* window, PictureShape shape) {
+Status SurfacePresenter::Layout(SDL_Window* window, PictureShape shape, Look look,
+                                Monitor monitor) {
   window_ = window;
   surface_ = SDL_GetWindowSurface(window_);
   if (surface_ == nullptr) return Failure(SdlFailure());
   if (!CanDrawOn(surface_)) return Failure("the window surface has no 8-bit colour channels");
-  layout_ = FitPictureToWindow(Size{surface_->w, surface_->h}, shape);
+  const Size size{surface_->w, surface_->h};
+  const CrtLayout crt = look == Look::Crt ? FitCrtPicture(size, shape) : CrtLayout{};
+  layout_ = crt.Fits() ? crt.layout : FitPictureToWindow(size, shape);
+  crtRows_ = crt.Fits() ? crt.rowsPerLine : 0;
   const auto width = static_cast<size_t>(layout_.place.width);
   const auto height = static_cast<size_t>(layout_.place.height);
   columns_.resize(width);
   rows_.resize(height);
-  BuildAxisSamples(kPixelWidth, layout_.multipleX, columns_);
-  BuildAxisSamples(kPixelHeight, layout_.multipleY, rows_);
+  if (crt.Fits()) {
+    BuildCrtColumns(monitor, columns_);
+    for (size_t o = 0; o < height; ++o) {
+      const auto line = static_cast<uint16_t>(o / static_cast<size_t>(crtRows_));
+      rows_[o] = AxisSample{line, line, 0};
+    }
+  } else {
+    BuildAxisSamples(kPixelWidth, layout_.multipleX, columns_);
+    BuildAxisSamples(kPixelHeight, layout_.multipleY, rows_);
+  }
   firstOutColumn_.assign(kPixelWidth, INT32_MAX);
   lastOutColumn_.assign(kPixelWidth, -1);
   for (size_t o = 0; o < width; ++o) {
@@ -98,6 +110,9 @@ Status SurfacePresenter::Layout(SDL_Window* window, PictureShape shape) {
   palette_ =
       MapPalette<uint32_t>([format](const Rgb& c) { return SDL_MapRGB(format, c.r, c.g, c.b); });
   BuildBlendTables();
+  crtBlends_.clear();
+  crtShades_ = 0;
+  if (crt.Fits()) LayoutCrt(crt, monitor);
   return {};
 }
 
@@ -140,7 +155,7 @@ void SurfacePresenter::BuildBlendTables() {
   }
   columnBlends_.clear();
   columnTable_.assign(columns_.size(), 0);
-  if (static_cast<size_t>(layout_.multipleX) * kPixelWidth != columns_.size()) {
+  if (static_cast<size_t>(layout_.multipleX) * kPixelWidth != columns_.size() || crtRows_ > 0) {
     // Every column from a table: a branch on the weight would be mispredicted
     // as often as not.
     orbilux::BuildBlendTables(columns_, palette_, true, columnBlends_, columnTable_);
@@ -211,7 +226,7 @@ void SurfacePresenter::FindRuns(std::span<const uint8_t, kPixelCount> picture,
       const int firstOut = FirstOut(first);
       const int lastOut = LastOut(last);
       if (firstOut > lastOut) return;
-      if (!sourceWidth) ScaleRow(picture, row, firstOut, lastOut);
+      if (!sourceWidth && crtRows_ == 0) ScaleRow(picture, row, firstOut, lastOut);
       runs_[runCount++] = OutputRun{firstOut, lastOut};
     });
   }
@@ -254,7 +269,9 @@ void SurfacePresenter::DrawOutputRow(std::span<const uint8_t, kPixelCount> pictu
                                   static_cast<ptrdiff_t>(place.y + outRow) * surface_->pitch) +
       place.x;
   const uint32_t weight = sample.weight;
-  if (sourceWidth) {
+  if (crtRows_ > 0) {
+    DrawCrtRow(picture, outRow, runs, out);
+  } else if (sourceWidth) {
     const uint8_t* top = picture.data() + size_t{sample.first} * kPixelWidth;
     const uint8_t* bottom = picture.data() + size_t{sample.second} * kPixelWidth;
     const auto& palette = palette_;

@@ -50,9 +50,10 @@ void SleepPreciselyUntil(int64_t deadline) {
 
 class WindowHost final : public Host {
  public:
-  WindowHost(SDL_Window* window, Presenter& presenter, bool pauseUnfocused)
+  WindowHost(SDL_Window* window, Presenter& presenter, bool pauseUnfocused, std::FILE* messages)
       : window_(window),
         presenter_(presenter),
+        messages_(messages),
         events_(window, presenter, latency_, pause_, pauseUnfocused) {
     events_.SetGamepads(gamepads_);
   }
@@ -134,8 +135,8 @@ class WindowHost final : public Host {
   const std::string& FailureReason() const { return failure_; }
 
   void WriteStats(std::FILE* out, const Session& session, double hz) const {
-    const std::string path =
-        std::string(presenter_.PathName()) + " (" + presenter_.PathReason() + ")";
+    const std::string path = std::string(presenter_.PathName()) + " (" + presenter_.PathReason() +
+                             ")" + LookText(LookNow());
     stats_.Write(out, session.Frames(), session.Counters(), latency_, hz, path.c_str());
     std::fprintf(out,
                  "orbilux: paused %.1f s by %d pauses, runs %d, "
@@ -146,12 +147,35 @@ class WindowHost final : public Host {
   }
 
  private:
-  // The title says whether the demo is paused, then the capture notice.
+  // What the title says of the look: nothing while sharp was asked for.
+  enum class TitleLook : uint8_t { Sharp, Crisp, Soft, TooSmall };
+  TitleLook LookNow() const {
+    if (presenter_.AskedLook() == Look::Sharp) return TitleLook::Sharp;
+    if (!presenter_.ShowsCrt()) return TitleLook::TooSmall;
+    return presenter_.AskedMonitor() == Monitor::Crisp ? TitleLook::Crisp : TitleLook::Soft;
+  }
+  static const char* LookText(TitleLook look) {
+    switch (look) {
+      case TitleLook::Sharp: return "";
+      case TitleLook::Crisp: return " - CRT, crisp monitor";
+      case TitleLook::Soft: return " - CRT, soft monitor";
+      case TitleLook::TooSmall: return " - sharp: too small for the CRT look";
+    }
+    return "";
+  }
+
+  // The title says whether the demo is paused, the look, then the capture
+  // notice. A window too small for the look asked for says so once on
+  // stderr too, each time it becomes so.
   void ShowTitle() {
-    if (titleShown_ && titlePaused_ == pause_.Paused()) return;
+    const TitleLook look = LookNow();
+    if (titleShown_ && titlePaused_ == pause_.Paused() && titleLook_ == look) return;
+    if (look == TitleLook::TooSmall && titleLook_ != look) Warn(messages_, kTooSmallForCrt);
     titlePaused_ = pause_.Paused();
+    titleLook_ = look;
     titleShown_ = true;
-    const std::string title = std::string(kTitle) + (titlePaused_ ? " - paused" : "") + notice_;
+    const std::string title =
+        std::string(kTitle) + (titlePaused_ ? " - paused" : "") + LookText(look) + notice_;
     SDL_SetWindowTitle(window_, title.c_str());
   }
 
@@ -164,6 +188,7 @@ class WindowHost final : public Host {
 
   SDL_Window* window_;
   Presenter& presenter_;
+  std::FILE* messages_;
   LatencyMeter latency_;
   PauseClock pause_;
   WindowEvents events_;
@@ -174,6 +199,7 @@ class WindowHost final : public Host {
   std::string notice_;
   bool titleShown_ = true;  // the window opened with the plain title
   bool titlePaused_ = false;
+  TitleLook titleLook_ = TitleLook::Sharp;
 };
 
 // Where the window manager's frame around the window is known, the window
@@ -293,6 +319,7 @@ class OpenedWindow {
     if (!made) return tl::unexpected<Error>(made.error());
     window_ = *made;
     presenter_ = std::make_unique<Presenter>();
+    presenter_->SetLook(options.look, options.monitor);
     const PictureShape shape{options.squarePixels, options.integerScaling};
     if (Status drawing = presenter_->Open(window_, shape); !drawing) {
       return UsageError("cannot draw in the window: " + drawing.error().message);
@@ -347,7 +374,8 @@ Result<RunEnd> RunWindow(const Options& options) {
   OpenedWindow opened(options.verbose);
   if (Status up = opened.Open(options); !up) return tl::unexpected(up.error());
   const double hz = RetraceRateFor(opened.Window(), options);
-  WindowHost host(opened.Window(), opened.Drawing(), options.pauseUnfocused);
+  WindowHost host(opened.Window(), opened.Drawing(), options.pauseUnfocused,
+                  opened.Quiet().Messages());
   session.EnableCaptureKeys(CaptureFolderFor(options), opened.Quiet().Messages());
   const DemoEnd end = session.Run(host, PcSettings{hz, options.uncapped});
   if (options.rememberWindow && !options.windowMemoryFile.empty()) {
