@@ -19,7 +19,7 @@
 
 #include "picture/look.h"
 #include "picture/picture_fit.h"
-#include "platform/pc/screen.h"
+#include "pc/screen.h"
 
 namespace orbilux {
 
