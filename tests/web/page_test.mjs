@@ -740,6 +740,71 @@ const cases = {
     await checkTitleWithCursor(page, 'the title screen back from the links');
   },
 
+  // ?look=crt: the picture snapped to 2 rows a line (700 device pixels) and
+  // multiplied by the overlay of the module's rows, the crisp monitor's
+  // white at 2 rows a line as the native program's (255, then 223); Shift+F11
+  // gives the soft monitor, then the sharp picture; a place under 700 rows
+  // is too small and says so.
+  async crt_look({ page, url }) {
+    const state = () => page.evaluate(() => {
+      const screen = document.getElementById('screen'), beams = document.getElementById('beams');
+      const s = screen.getBoundingClientRect(), b = beams.getBoundingClientRect();
+      const rows = [];
+      if (!beams.hidden) {
+        const data = beams.getContext('2d').getImageData(0, 0, 1, 4).data;
+        for (let y = 0; y < 4; ++y) rows.push(data[y * 4]);
+      }
+      const look = Module.orbilux.look;
+      return { crt: look.crt, soft: look.soft, rows: look.rows, shades: look.shades.join(' '),
+               hidden: beams.hidden, overlayRows: rows.join(' '),
+               height: s.height * devicePixelRatio, width: s.width * devicePixelRatio,
+               sameBox: s.left === b.left && s.top === b.top && s.width === b.width &&
+                        s.height === b.height,
+               message: document.getElementById('message').textContent };
+    });
+    await page.goto(`${url}?look=crt`);
+    await waitForTitle(page);
+    let now = await until(async () => { const s = await state(); return s.rows > 0 && s; }) ||
+              await state();
+    check(now.rows === 2 && now.shades === '255 223' && now.overlayRows === '255 223 255 223',
+          `the look gave ${now.rows} rows a line, shades ${now.shades}, overlay ${now.overlayRows}`);
+    check(now.height === 700 && Math.round(now.width) === 933 && now.sameBox && !now.hidden,
+          `the picture is ${now.width}x${now.height} device pixels, the overlay on it: ${now.sameBox}`);
+    // What the browser shows: the picture's rows alternate, the gaps darker
+    // by the shade of the second row.
+    const shot = PNG.sync.read(await page.screenshot({ type: 'png' }));
+    const box = await (await page.$('#screen')).boundingBox();
+    const rowLight = [0, 0];
+    for (let y = Math.ceil(box.y); y < Math.floor(box.y + box.height); ++y) {
+      let sum = 0;
+      for (let x = Math.ceil(box.x); x < Math.floor(box.x + box.width); ++x) {
+        const i = (y * shot.width + x) * 4;
+        sum += shot.data[i] + shot.data[i + 1] + shot.data[i + 2];
+      }
+      rowLight[(y - Math.ceil(box.y)) % 2] += sum;
+    }
+    const [first, second] = rowLight[0] > rowLight[1] ? rowLight : [rowLight[1], rowLight[0]];
+    check(first > 0 && Math.abs(second / first - 223 / 255) < 0.03,
+          `the rows shown are ${rowLight}: not lit 255 then 223`);
+
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('F11');
+    now = await state();
+    check(now.crt && now.soft && now.rows === 2, `Shift+F11 gave ${JSON.stringify(now)}`);
+    await page.keyboard.press('F11');
+    await page.keyboard.up('Shift');
+    now = await state();
+    check(!now.crt && now.hidden && now.rows === 0, `Shift+F11 again gave ${JSON.stringify(now)}`);
+
+    await page.setViewport({ width: 800, height: 600 });
+    await page.goto(`${url}?look=crt`);
+    await waitForTitle(page);
+    now = await until(async () => { const s = await state(); return s.message !== '' && s; }) ||
+          await state();
+    check(now.rows === 0 && now.hidden && /too small for the CRT look/.test(now.message),
+          `an 800x600 page with the look: ${JSON.stringify(now)}`);
+  },
+
   // On a touch screen the title says under the picture that a tap starts,
   // until the demo starts; a computer's screen shows no such line. Zoom lets
   // the 80 columns fill the width in landscape.
