@@ -230,7 +230,7 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .valueName = "sharp|crt",
      .group = OptionGroup::Flights,
      .help = "the picture sharp, or as a CRT showed its 350 lines, each a beam of whole rows "
-             "(window, screenshot, recording; 700 rows or more) [default: sharp]",
+             "(window, page, screenshot; 700 rows or more) [default: sharp]",
      .target = LookChoice{&Options::look}},
     {.name = "monitor",
      .valueName = "crisp|soft",

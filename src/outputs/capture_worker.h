@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "common/error.h"
+#include "outputs/png_writer.h"
 #include "pc/screen.h"
 #include "picture/picture.h"
 #include "picture/picture_fit.h"
@@ -41,7 +42,9 @@ class CaptureWorker {
 
   // Recordings take frames of at least GifTimeline::kLiveMinDelay
   // hundredths (25 a second).
-  explicit CaptureWorker(PictureAspect aspect);
+  // Screenshots as `shots` says; recordings at its aspect.
+  explicit CaptureWorker(const ScreenshotShape& shots);
+  explicit CaptureWorker(PictureAspect aspect) : CaptureWorker(ScreenshotShape{aspect}) {}
   // Ends a recording still running at the time of its last frame, waits for
   // the thread.
   ~CaptureWorker();
@@ -105,6 +108,7 @@ class CaptureWorker {
   static void SetPath(Job& job, const std::string& path);
   void Notify(bool failed, std::string text);
 
+  const ScreenshotShape shots_;
   const PictureAspect aspect_;
   std::unique_ptr<std::array<Job, kSlots>> slots_;
   std::unique_ptr<GifRecorder> recorder_;  // worker thread only

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "picture/crt_look.h"
 #include "picture/palette.h"
 
 namespace orbilux {
@@ -33,6 +34,50 @@ Status EncodePalettePng(std::span<const uint8_t, kPixelCount> page, PictureAspec
   if (!ok) encoded = Failure(image.message);
   png_image_free(&image);
   return encoded;
+}
+
+Status EncodeCrtPng(std::span<const uint8_t, kPixelCount> page, PictureAspect aspect,
+                    Monitor monitor, std::vector<uint8_t>& png) {
+  constexpr int kRows = kLeastRowsPerLine;
+  const CrtPicture crt(CrtWidthFor(kRows, aspect == PictureAspect::SquarePixels), kRows, monitor);
+  const auto stride = static_cast<size_t>(crt.Width()) * 3;
+  std::vector<uint8_t> rgb(stride * static_cast<size_t>(crt.Height()));
+  for (int row = 0; row < crt.Height(); ++row) {
+    crt.RenderRow(page, row, std::span<uint8_t>(rgb).subspan(static_cast<size_t>(row) * stride));
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(crt.Width());
+  image.height = static_cast<png_uint_32>(crt.Height());
+  image.format = PNG_FORMAT_RGB;
+  png_alloc_size_t size = 0;
+  const auto rowBytes = static_cast<png_int_32>(stride);
+  int ok = png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), rowBytes, nullptr);
+  if (ok) {
+    png.resize(size);
+    ok = png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), rowBytes, nullptr);
+    png.resize(size);
+  }
+  Status encoded;
+  if (!ok) encoded = Failure(image.message);
+  png_image_free(&image);
+  return encoded;
+}
+
+Status WriteScreenshotPng(OutputFile& out, std::span<const uint8_t, kPixelCount> page,
+                          const ScreenshotShape& shape) {
+  if (shape.look == Look::Sharp) return WritePalettePng(out, page, shape.aspect);
+  std::vector<uint8_t> png;
+  if (const Status encoded = EncodeCrtPng(page, shape.aspect, shape.monitor, png); !encoded) {
+    return Within("cannot make the screenshot: ", encoded.error());
+  }
+  if (!out.Write(png.data(), png.size())) return out.Outcome();
+  return {};
+}
+
+Status WriteScreenshotPng(OutputFile& out, const Picture& picture, const ScreenshotShape& shape) {
+  auto text = std::make_unique<Page>();
+  return WriteScreenshotPng(out, picture.WithoutCursor().Pixels(*text), shape);
 }
 
 Status WritePalettePng(OutputFile& out, std::span<const uint8_t, kPixelCount> page,

@@ -1,5 +1,7 @@
 // The screenshot: a picture as a palette PNG in the 16 colours, at 4:3
-// (640x480) or with square pixels (640x350). The text cursor is left out.
+// (640x480) or with square pixels (640x350); or with the CRT look, in
+// colour, at 2 rows a line (933x700 at 4:3, 1280x700 with square pixels).
+// The text cursor is left out.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include "common/error.h"
 #include "keys/output_file.h"
 #include "pc/screen.h"
+#include "picture/look.h"
 #include "picture/picture.h"
 #include "picture/picture_fit.h"
 
@@ -18,6 +21,24 @@ namespace orbilux {
 // libpng's reason.
 Status EncodePalettePng(std::span<const uint8_t, kPixelCount> page, PictureAspect aspect,
                         std::vector<uint8_t>& png);
+
+// The PNG of `page` with the CRT look of `monitor`, in red, green and blue.
+Status EncodeCrtPng(std::span<const uint8_t, kPixelCount> page, PictureAspect aspect,
+                    Monitor monitor, std::vector<uint8_t>& png);
+
+// How a screenshot is made: the picture's aspect and look.
+struct ScreenshotShape {
+  PictureAspect aspect = PictureAspect::FourByThree;
+  Look look = Look::Sharp;
+  Monitor monitor = Monitor::Crisp;
+};
+
+// The screenshot of `page` (or of what `picture` shows, without its cursor)
+// as `shape` says, written to `out`, which it leaves open; fails with why
+// the picture is not written whole.
+Status WriteScreenshotPng(OutputFile& out, std::span<const uint8_t, kPixelCount> page,
+                          const ScreenshotShape& shape);
+Status WriteScreenshotPng(OutputFile& out, const Picture& picture, const ScreenshotShape& shape);
 
 // Encodes the PNG of `page` and writes it to `out`, which it leaves open;
 // fails with why the picture is not written whole.

@@ -23,12 +23,16 @@ constexpr int64_t kKeptLight = 15;
 
 constexpr int64_t kOne = 65536;  // a row's weight in the beam's middle
 
-int WidthForRows(int rowsPerLine, bool squarePixels) {
+}  // namespace
+
+int CrtWidthFor(int rowsPerLine, bool squarePixels) {
   const int64_t height = int64_t{rowsPerLine} * kPixelHeight;
   if (squarePixels) return rowsPerLine * kPixelWidth;
   // Rounded to the nearest whole pixel.
   return static_cast<int>((2 * height * kAspectWidth + kAspectHeight) / (2 * kAspectHeight));
 }
+
+namespace {
 
 // Fills the 256 values of each row for one channel value: the line's light,
 // rowsPerLine x value x 15/16, shared among the rows as the beam's shape
@@ -102,9 +106,9 @@ CrtLayout FitCrtPicture(Size window, PictureShape shape) {
     }
   }
   int rows = std::max(0, window.height / kPixelHeight);
-  while (rows > 0 && WidthForRows(rows, shape.squarePixels) > window.width) --rows;
+  while (rows > 0 && CrtWidthFor(rows, shape.squarePixels) > window.width) --rows;
   if (rows < kLeastRowsPerLine) return CrtLayout{rows, PictureLayout{}};
-  const int width = WidthForRows(rows, shape.squarePixels);
+  const int width = CrtWidthFor(rows, shape.squarePixels);
   const int height = rows * kPixelHeight;
   PictureLayout layout;
   layout.place = PixelRect{(window.width - width) / 2, (window.height - height) / 2, width, height};

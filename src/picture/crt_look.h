@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/screen.h"
 #include "picture/look.h"
 #include "picture/picture_fit.h"
-#include "pc/screen.h"
 
 namespace orbilux {
 
@@ -37,6 +37,10 @@ struct CrtLayout {
   bool Fits() const { return rowsPerLine >= kLeastRowsPerLine; }
   friend bool operator==(const CrtLayout&, const CrtLayout&) = default;
 };
+
+// The width of the picture of the shape at `rowsPerLine` rows a line: 4:3
+// rounded to the nearest pixel, or 640 x rowsPerLine with square pixels.
+int CrtWidthFor(int rowsPerLine, bool squarePixels);
 
 // The largest picture of the shape whose height is a whole number of rows
 // per line that fits `window`, centred. With integer scaling, the whole

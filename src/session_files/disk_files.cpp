@@ -13,8 +13,8 @@
 namespace orbilux {
 namespace {
 
-Status WriteScreenshot(OutputFile& file, const Picture& picture, PictureAspect aspect) {
-  if (Status written = WritePalettePng(file, picture, aspect); !written) return written;
+Status WriteScreenshot(OutputFile& file, const Picture& picture, const ScreenshotShape& shape) {
+  if (Status written = WriteScreenshotPng(file, picture, shape); !written) return written;
   return file.Finish();
 }
 
@@ -49,7 +49,7 @@ Status DiskFiles::Open(bool virtualClock) {
       return opened;
     }
   }
-  if (!virtualClock) captures_ = std::make_unique<CaptureWorker>(aspect_);
+  if (!virtualClock) captures_ = std::make_unique<CaptureWorker>(Shots());
   if (virtualClock && !options_.recordFile.empty()) {
     recorder_ = std::make_unique<GifRecorder>(aspect_);
     return recorder_->Open(options_.recordFile);
@@ -129,7 +129,7 @@ Status DiskFiles::Complete(const Picture& picture, const KeyRecorder* keys, doub
   };
   if (trace_.IsOpen()) note(trace_.Finish());
   if (recorder_) note(recorder_->Finish(nanos));
-  if (screenshot_.IsOpen() && done) note(WriteScreenshot(screenshot_, picture, aspect_));
+  if (screenshot_.IsOpen() && done) note(WriteScreenshot(screenshot_, picture, Shots()));
   if (keyScript_.IsOpen() && keys != nullptr && done) {
     note(keys->WriteScript(keyScript_, ORBILUX_VERSION, refreshHz));
   }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "keys/output_file.h"
+#include "outputs/png_writer.h"
 #include "outputs/trace_writer.h"
 #include "picture/picture_fit.h"
 #include "run/options.h"
@@ -52,6 +53,8 @@ class DiskFiles final : public SessionFiles {
  private:
   const Options& options_;
   PictureAspect aspect_;
+  // Screenshots: at the aspect, sharp or with the look asked for.
+  ScreenshotShape Shots() const { return {aspect_, options_.look, options_.monitor}; }
   TraceWriter trace_;
   OutputFile screenshot_;
   OutputFile keyScript_;

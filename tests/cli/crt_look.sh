@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The CRT look changes the picture only: the trace, the recording and the
+# recorded keys of a flight are the same bytes with it on or off, and so is
+# the screenshot with --look sharp; with --look crt the screenshot is the
+# look's picture at 2 rows a line, in colour.
+set -uo pipefail
+orbilux=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+printf '0 x\n1 right\n2 up\n40 f\n80 left\n120 a\n' > "$work/flight.keys"
+# fly NAME ARGS...: the flight's outputs in $work/NAME.*
+fly() {
+  local name=$1
+  shift
+  "$orbilux" --headless --keys "$work/flight.keys" --frames 160 --trace "$work/$name.jsonl" \
+    --record "$work/$name.gif" --record-keys "$work/$name.keys" --screenshot "$work/$name.png" \
+    "$@" > "$work/$name.out" 2> "$work/$name.err" || fail "$name: exit status $?: $(cat "$work/$name.err")"
+}
+fly plain
+fly sharp --look sharp --monitor soft
+fly crisp --look crt
+fly soft --look crt --monitor soft
+for name in sharp crisp soft; do
+  for output in jsonl gif keys out; do
+    cmp -s "$work/plain.$output" "$work/$name.$output" || fail "--look: the $output of $name differs"
+  done
+done
+cmp -s "$work/plain.png" "$work/sharp.png" || fail "--look sharp changed the screenshot"
+# The PNG's header: width, height, bit depth 8, colour type 2 (RGB).
+header() { od -An -tx1 -j16 -N10 "$1" | tr -d ' \n'; }
+for name in crisp soft; do
+  [[ $(header "$work/$name.png") == 000003a5000002bc0802 ]] ||
+    fail "the $name screenshot is not 933x700 RGB: $(header "$work/$name.png")"
+done
+cmp -s "$work/crisp.png" "$work/soft.png" && fail "the two monitors gave the same screenshot"
+[[ $failures == 0 ]] && echo "CRT look: all checks passed"
+exit $((failures > 0))
