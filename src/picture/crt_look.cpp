@@ -156,8 +156,32 @@ BeamProfile::BeamProfile(int rowsPerLine, Monitor monitor)
 }
 
 CrtPicture::CrtPicture(int width, int rowsPerLine, Monitor monitor)
-    : columns_(static_cast<size_t>(width)), beams_(rowsPerLine, monitor) {
+    : columns_(static_cast<size_t>(width)),
+      firstOf_(kPixelWidth, width),
+      lastOf_(kPixelWidth, -1),
+      beams_(rowsPerLine, monitor) {
   BuildCrtColumns(monitor, columns_);
+  for (size_t o = 0; o < columns_.size(); ++o) {
+    for (const uint16_t source : {columns_[o].first, columns_[o].second}) {
+      firstOf_[source] = std::min(firstOf_[source], static_cast<int32_t>(o));
+      lastOf_[source] = std::max(lastOf_[source], static_cast<int32_t>(o));
+    }
+  }
+}
+
+void CrtPicture::RenderRgba(std::span<const uint8_t, kPixelCount> page, int row, int first,
+                            int last, uint8_t* rgba) const {
+  const std::span<const uint8_t, 256> curve = beams_.Curve(row % beams_.RowsPerLine());
+  const uint8_t* line = page.data() + static_cast<size_t>(LineOf(row)) * kPixelWidth;
+  for (int o = first; o <= last; ++o, rgba += 4) {
+    const AxisSample& sample = columns_[static_cast<size_t>(o)];
+    const Rgb& a = kPalette[line[sample.first]];
+    const Rgb& b = kPalette[line[sample.second]];
+    rgba[0] = curve[MixChannel(a.r, b.r, sample.weight)];
+    rgba[1] = curve[MixChannel(a.g, b.g, sample.weight)];
+    rgba[2] = curve[MixChannel(a.b, b.b, sample.weight)];
+    rgba[3] = 255;
+  }
 }
 
 void CrtPicture::RenderRow(std::span<const uint8_t, kPixelCount> page, int row,

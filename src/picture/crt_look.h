@@ -100,9 +100,19 @@ class CrtPicture {
   // Output row `row` of the 640x350 colour indices `page`, as red, green
   // and blue bytes, 3 a pixel: Width() x 3 bytes in `rgb`.
   void RenderRow(std::span<const uint8_t, kPixelCount> page, int row, std::span<uint8_t> rgb) const;
+  // Output columns [first, last] of output row `row` as red, green, blue
+  // and 255, 4 bytes a pixel from `rgba` on (column `first` at rgba[0]).
+  void RenderRgba(std::span<const uint8_t, kPixelCount> page, int row, int first, int last,
+                  uint8_t* rgba) const;
+  // The output columns that read source columns [first, last] are
+  // [FirstColumnOf(first), LastColumnOf(last)].
+  int FirstColumnOf(int source) const { return firstOf_[static_cast<size_t>(source)]; }
+  int LastColumnOf(int source) const { return lastOf_[static_cast<size_t>(source)]; }
 
  private:
   std::vector<AxisSample> columns_;
+  std::vector<int32_t> firstOf_;
+  std::vector<int32_t> lastOf_;
   BeamProfile beams_;
 };
 

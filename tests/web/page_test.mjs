@@ -740,12 +740,51 @@ const cases = {
     await checkTitleWithCursor(page, 'the title screen back from the links');
   },
 
-  // ?look=crt: the picture snapped to 2 rows a line (700 device pixels) and
-  // multiplied by the overlay of the module's rows, the crisp monitor's
-  // white at 2 rows a line as the native program's (255, then 223); Shift+F11
-  // gives the soft monitor, then the sharp picture; a place under 700 rows
-  // is too small and says so.
+  // ?look=crt where the browser draws without a GPU (headless Chromium): the
+  // program draws the look into the canvas, 2 rows a line, the very pixels
+  // of the native program's screenshot with the look, and Shift+F11 gives
+  // the soft monitor, then the sharp 640x350 picture.
+  async crt_look_drawn({ page, url }) {
+    const link = nativeLink(kFlight);
+    for (const monitor of ['crisp', 'soft']) {
+      await page.goto(`${url}?test&frames=300&look=crt&monitor=${monitor}${link}`);
+      await waitFor(page, 'the end of the test mode\'s run', () => document.body.dataset.done === '1');
+      const look = await page.evaluate(() => Module.orbilux.look);
+      check(look.path === 'program' && look.rows === 2, `the look on the page: ${JSON.stringify(look)}`);
+      const url2 = await page.evaluate(() => document.querySelector('canvas').toDataURL('image/png'));
+      const shown = PNG.sync.read(Buffer.from(url2.slice(url2.indexOf(',') + 1), 'base64'));
+      const png = join(work, `crt-${monitor}.png`);
+      const run = spawnSync(orbilux, ['--headless', '--keys', link, '--frames', '300', '--look', 'crt',
+                                      '--monitor', monitor, '--screenshot', png], { encoding: 'utf8' });
+      check(run.status === 0, `orbilux --look crt failed: ${run.stderr}`);
+      const native = PNG.sync.read(readFileSync(png));
+      check(shown.width === native.width && shown.height === native.height,
+            `the canvas is ${shown.width}x${shown.height}, the native look ${native.width}x${native.height}`);
+      let differing = 0;
+      for (let i = 0; i < native.data.length; i += 4) {
+        if (native.data[i] !== shown.data[i] || native.data[i + 1] !== shown.data[i + 1] ||
+            native.data[i + 2] !== shown.data[i + 2]) ++differing;
+      }
+      check(differing === 0, `${monitor}: ${differing} pixels differ from the native look`);
+    }
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('F11');
+    await page.keyboard.press('F11');
+    await page.keyboard.up('Shift');
+    const back = await page.evaluate(() => ({ look: Module.orbilux.look,
+      width: document.querySelector('canvas').width, height: document.querySelector('canvas').height }));
+    check(!back.look.crt && back.width === kWidth && back.height === kHeight,
+          `Shift+F11 twice from the soft monitor gave ${JSON.stringify(back)}`);
+  },
+
+  // ?look=crt where the browser composits on a GPU (asked for here): the
+  // picture snapped to 2 rows a line (700 device pixels) and multiplied by
+  // the overlay of the module's rows, the crisp monitor's white at 2 rows a
+  // line as the native program's (255, then 223); Shift+F11 gives the soft
+  // monitor, then the sharp picture; a place under 700 rows is too small and
+  // says so.
   async crt_look({ page, url }) {
+    await page.evaluateOnNewDocument(() => { window.orbiluxLookPath = 'overlay'; });
     const state = () => page.evaluate(() => {
       const screen = document.getElementById('screen'), beams = document.getElementById('beams');
       const s = screen.getBoundingClientRect(), b = beams.getBoundingClientRect();

@@ -56,9 +56,13 @@
       put: function (memory, rgba, x, y, width, height) {
         // The program's memory grows into a new buffer: the picture is then
         // seen through that one.
-        if (picture === null || picture.data.buffer !== memory) {
-          picture = new ImageData(new Uint8ClampedArray(memory, rgba, kWidth * kHeight * 4),
-                                  kWidth, kHeight);
+        // So does the CRT look drawn by the program, a picture of its own size.
+        var pictureWidth = page.pictureWidth, pictureHeight = page.pictureHeight;
+        if (picture === null || picture.data.buffer !== memory || picture.data.byteOffset !== rgba ||
+            picture.width !== pictureWidth || picture.height !== pictureHeight) {
+          picture = new ImageData(
+              new Uint8ClampedArray(memory, rgba, pictureWidth * pictureHeight * 4),
+              pictureWidth, pictureHeight);
         }
         var rect = [x, y, x + width, y + height];
         if (held !== null) {
@@ -95,6 +99,20 @@
     if (String(window.getSelection()) === '') showMessage('');
   });
 
+  // Whether the browser draws with a GPU: its WebGL renderer is not one of
+  // the software rasterisers.
+  function compositsOnGpu() {
+    try {
+      var gl = document.createElement('canvas').getContext('webgl');
+      if (!gl) return false;
+      var info = gl.getExtension('WEBGL_debug_renderer_info');
+      var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+      return !/SwiftShader|llvmpipe|softpipe|Software/i.test(name);
+    } catch (error) {
+      return false;
+    }
+  }
+
   // The browser tells of a gamepad once it is first used (gamepadconnected);
   // until then it has none to give, and none is read.
   var padsSeen = false;
@@ -106,11 +124,15 @@
     displayFrameMs: 0,  // 0 until measured, and in the test mode: every picture drawn
     inAnimationFrames: false,  // the program presents in the display's frames
     pictures: 0,        // drawn on the canvas so far
+    pictureWidth: kWidth, pictureHeight: kHeight,  // the canvas's pixels
     // The CRT look asked for (?look=crt, the CRT button, Shift+F11), on the
     // soft monitor (?monitor=soft) or the crisp one, and what it gave:
     // rows a line (0 while sharp) and the shade of white on each row.
     look: { crt: params.get('look') === 'crt', soft: params.get('monitor') === 'soft',
-            rows: 0, shades: [] },
+            rows: 0, shades: [],
+            // How: the overlay the browser multiplies by, where it composits on
+            // a GPU, else the rows drawn by the program into the canvas.
+            path: window.orbiluxLookPath || (compositsOnGpu() ? 'overlay' : 'program') },
     // The program's functions (Module._orbilux_*) are there from the start,
     // but one called before the program is instantiated throws: nothing
     // calls them before this is true.
@@ -415,6 +437,10 @@
     canvas.style.width = cssWidth + 'px';
     canvas.style.height = cssHeight + 'px';
     lookSized = true;
+    if (look.path === 'program') {
+      drawnBy(HEAP32[fit + 1], rows);
+      return false;
+    }
     beams.height = rows * kHeight;
     var context = beams.getContext('2d');
     var image = context.createImageData(1, beams.height);
@@ -430,6 +456,17 @@
     beams.style.height = cssHeight + 'px';
     return true;
   }
+  // The canvas holds the CRT look the program draws at `width` and `rows` a
+  // line (rows 0: the sharp 640x350 picture).
+  var drawn = '0 0 0';
+  function drawnBy(width, rows) {
+    var now = width + ' ' + rows + ' ' + (page.look.soft ? 1 : 0);
+    if (now === drawn) return;
+    drawn = now;
+    page.pictureWidth = canvas.width = rows > 0 ? width : kWidth;
+    page.pictureHeight = canvas.height = rows > 0 ? rows * kHeight : kHeight;
+    Module._orbilux_crt_canvas(width, rows, page.look.soft ? 1 : 0);
+  }
   function layout() {
     if (lookSized && sizedByStyle) canvas.style.width = canvas.style.height = '';
     lookSized = false;
@@ -444,7 +481,9 @@
     }
     var ratio = window.devicePixelRatio || 1;
     var crt = layoutLook(ratio);
-    beams.hidden = !crt;
+    if (!crt && !(page.look.rows > 0 && page.look.path === 'program') && page.ready) drawnBy(0, 0);
+    crt = crt || page.look.rows > 0;
+    beams.hidden = !crt || page.look.path !== 'overlay';
     lookButton.setAttribute('aria-pressed', String(page.look.crt));
     lookButton.textContent = page.look.crt ? (page.look.soft ? 'CRT: soft' : 'CRT: crisp') : 'CRT';
     canvas.classList.toggle('sharp',
