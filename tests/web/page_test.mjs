@@ -785,12 +785,20 @@ const cases = {
   // says so.
   async crt_look({ page, url }) {
     await page.evaluateOnNewDocument(() => { window.orbiluxLookPath = 'overlay'; });
-    const state = () => page.evaluate(() => {
+    const state = () => page.evaluate(async () => {
       const screen = document.getElementById('screen'), beams = document.getElementById('beams');
       const s = screen.getBoundingClientRect(), b = beams.getBoundingClientRect();
       const rows = [];
-      if (!beams.hidden) {
-        const data = beams.getContext('2d').getImageData(0, 0, 1, 4).data;
+      if (!beams.hidden && beams.src.startsWith('data:')) {
+        const image = new Image();
+        image.src = beams.src;
+        await image.decode();
+        const reader = document.createElement('canvas');
+        reader.width = 1;
+        reader.height = 4;
+        const context = reader.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const data = context.getImageData(0, 0, 1, 4).data;
         for (let y = 0; y < 4; ++y) rows.push(data[y * 4]);
       }
       const look = Module.orbilux.look;
@@ -811,20 +819,25 @@ const cases = {
           `the picture is ${now.width}x${now.height} device pixels, the overlay on it: ${now.sameBox}`);
     // What the browser shows: the picture's rows alternate, the gaps darker
     // by the shade of the second row.
-    const shot = PNG.sync.read(await page.screenshot({ type: 'png' }));
+    // (The overlay's picture is decoded in the browser's own time.)
     const box = await (await page.$('#screen')).boundingBox();
-    const rowLight = [0, 0];
-    for (let y = Math.ceil(box.y); y < Math.floor(box.y + box.height); ++y) {
-      let sum = 0;
-      for (let x = Math.ceil(box.x); x < Math.floor(box.x + box.width); ++x) {
-        const i = (y * shot.width + x) * 4;
-        sum += shot.data[i] + shot.data[i + 1] + shot.data[i + 2];
+    const rowLight = async () => {
+      const shot = PNG.sync.read(await page.screenshot({ type: 'png' }));
+      const light = [0, 0];
+      for (let y = Math.ceil(box.y); y < Math.floor(box.y + box.height); ++y) {
+        let sum = 0;
+        for (let x = Math.ceil(box.x); x < Math.floor(box.x + box.width); ++x) {
+          const i = (y * shot.width + x) * 4;
+          sum += shot.data[i] + shot.data[i + 1] + shot.data[i + 2];
+        }
+        light[(y - Math.ceil(box.y)) % 2] += sum;
       }
-      rowLight[(y - Math.ceil(box.y)) % 2] += sum;
-    }
-    const [first, second] = rowLight[0] > rowLight[1] ? rowLight : [rowLight[1], rowLight[0]];
-    check(first > 0 && Math.abs(second / first - 223 / 255) < 0.03,
-          `the rows shown are ${rowLight}: not lit 255 then 223`);
+      return light[0] > light[1] ? light : [light[1], light[0]];
+    };
+    const beamsShown = ([first, second]) => first > 0 && Math.abs(second / first - 223 / 255) < 0.03;
+    const light = await until(async () => { const l = await rowLight(); return beamsShown(l) && l; }) ||
+                  await rowLight();
+    check(beamsShown(light), `the rows shown are ${light}: not lit 255 then 223`);
 
     await page.keyboard.down('Shift');
     await page.keyboard.press('F11');

@@ -441,14 +441,22 @@
       drawnBy(HEAP32[fit + 1], rows);
       return false;
     }
-    beams.height = rows * kHeight;
-    var context = beams.getContext('2d');
-    var image = context.createImageData(1, beams.height);
-    for (var y = 0; y < beams.height; ++y) {
+    // The overlay: a picture of the picture's size in device pixels, a shade
+    // a row, over the canvas.
+    var rowsImage = document.createElement('canvas');
+    rowsImage.width = HEAP32[fit + 1];
+    rowsImage.height = rows * kHeight;
+    var context = rowsImage.getContext('2d');
+    var image = context.createImageData(rowsImage.width, rowsImage.height);
+    for (var y = 0, i = 0; y < rowsImage.height; ++y) {
       var shade = look.shades[y % rows];
-      image.data.set([shade, shade, shade, 255], y * 4);
+      for (var x = 0; x < rowsImage.width; ++x, i += 4) {
+        image.data[i] = image.data[i + 1] = image.data[i + 2] = shade;
+        image.data[i + 3] = 255;
+      }
     }
     context.putImageData(image, 0, 0);
+    beams.src = rowsImage.toDataURL('image/png');
     var at = canvas.getBoundingClientRect(), place = stage.getBoundingClientRect();
     beams.style.left = (at.left - place.left) + 'px';
     beams.style.top = (at.top - place.top) + 'px';

@@ -61,18 +61,7 @@ Status SurfacePresenter::Layout(SDL_Window* window, PictureShape shape, Look loo
   crtRows_ = crt.Fits() ? crt.rowsPerLine : 0;
   const auto width = static_cast<size_t>(layout_.place.width);
   const auto height = static_cast<size_t>(layout_.place.height);
-  columns_.resize(width);
-  rows_.resize(height);
-  if (crt.Fits()) {
-    BuildCrtColumns(monitor, columns_);
-    for (size_t o = 0; o < height; ++o) {
-      const auto line = static_cast<uint16_t>(o / static_cast<size_t>(crtRows_));
-      rows_[o] = AxisSample{line, line, 0};
-    }
-  } else {
-    BuildAxisSamples(kPixelWidth, layout_.multipleX, columns_);
-    BuildAxisSamples(kPixelHeight, layout_.multipleY, rows_);
-  }
+  BuildSamples(monitor);
   firstOutColumn_.assign(kPixelWidth, INT32_MAX);
   lastOutColumn_.assign(kPixelWidth, -1);
   for (size_t o = 0; o < width; ++o) {
@@ -114,6 +103,24 @@ Status SurfacePresenter::Layout(SDL_Window* window, PictureShape shape, Look loo
   crtShades_ = 0;
   if (crt.Fits()) LayoutCrt(crt, monitor);
   return {};
+}
+
+// What each output column and row reads: with the CRT look its columns, and
+// each row its line alone.
+void SurfacePresenter::BuildSamples(Monitor monitor) {
+  const auto height = static_cast<size_t>(layout_.place.height);
+  columns_.resize(static_cast<size_t>(layout_.place.width));
+  rows_.resize(height);
+  if (crtRows_ == 0) {
+    BuildAxisSamples(kPixelWidth, layout_.multipleX, columns_);
+    BuildAxisSamples(kPixelHeight, layout_.multipleY, rows_);
+    return;
+  }
+  BuildCrtColumns(monitor, columns_);
+  for (size_t o = 0; o < height; ++o) {
+    const auto line = static_cast<uint16_t>(o / static_cast<size_t>(crtRows_));
+    rows_[o] = AxisSample{line, line, 0};
+  }
 }
 
 namespace {

@@ -44,6 +44,7 @@ class SurfacePresenter {
   std::span<const SDL_Rect> SentRectangles() const { return bands_; }
 
  private:
+  void BuildSamples(Monitor monitor);
   void BuildBlendTables();
   void ScaleRow(std::span<const uint8_t, kPixelCount> picture, int row, int firstOut, int lastOut);
   // The output columns that read source columns [first, last] are
