@@ -17,6 +17,7 @@
 
 #include "keys/key_script.h"
 #include "os/os.h"
+#include "picture/picture_fit.h"
 #include "run/options.h"
 
 namespace orbilux {
@@ -238,6 +239,14 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .help = "the CRT look's monitor: crisp, thin beams and dark gaps (an EGA colour "
              "monitor), or soft, wide beams and blurred pixels [default: crisp]",
      .target = MonitorChoice{&Options::monitor}},
+    {.name = "capture-scale",
+     .valueName = "N",
+     .group = OptionGroup::Flights,
+     .help = "save screenshots and recordings N (1 to 8) times as large, each pixel an N x N "
+             "block [default: 1]",
+     .target = &Options::captureScale,
+     .low = 1,
+     .high = kLargestCaptureScale},
     {.name = "scale",
      .valueName = "N",
      .group = OptionGroup::Window,

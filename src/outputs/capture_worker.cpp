@@ -34,9 +34,10 @@ Result<std::string> SaveScreenshot(const std::string& path, const Page& page,
 
 }  // namespace
 
-CaptureWorker::CaptureWorker(const ScreenshotShape& shots)
+CaptureWorker::CaptureWorker(const ScreenshotShape& shots, int recordingScale)
     : shots_(shots),
       aspect_(shots.aspect),
+      scale_(recordingScale),
       slots_(std::make_unique<std::array<Job, kSlots>>()),
       thread_([this] { Run(); }) {}
 
@@ -198,7 +199,7 @@ void CaptureWorker::Handle(Job& job) {
   const char* path = job.path.data();
   switch (job.kind) {
     case JobKind::Start: {
-      recorder_ = std::make_unique<GifRecorder>(aspect_, GifTimeline::kLiveMinDelay);
+      recorder_ = std::make_unique<GifRecorder>(aspect_, GifTimeline::kLiveMinDelay, scale_);
       recordingPath_.assign(path, job.pathLength);
       recordingAsNew_ = job.asNew;
       const OtherFiles others = job.asNew ? OtherFiles::Refuse : OtherFiles::WriteInPlace;

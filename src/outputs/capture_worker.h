@@ -42,9 +42,11 @@ class CaptureWorker {
 
   // Recordings take frames of at least GifTimeline::kLiveMinDelay
   // hundredths (25 a second).
-  // Screenshots as `shots` says; recordings at its aspect.
-  explicit CaptureWorker(const ScreenshotShape& shots);
-  explicit CaptureWorker(PictureAspect aspect) : CaptureWorker(ScreenshotShape{aspect}) {}
+  // Screenshots as `shots` says; recordings at its aspect, `recordingScale`
+  // times as large (CaptureSize).
+  CaptureWorker(const ScreenshotShape& shots, int recordingScale);
+  explicit CaptureWorker(PictureAspect aspect, int scale = 1)
+      : CaptureWorker(ScreenshotShape{aspect, scale}, scale) {}
   // Ends a recording still running at the time of its last frame, waits for
   // the thread.
   ~CaptureWorker();
@@ -110,6 +112,7 @@ class CaptureWorker {
 
   const ScreenshotShape shots_;
   const PictureAspect aspect_;
+  const int scale_;
   std::unique_ptr<std::array<Job, kSlots>> slots_;
   std::unique_ptr<GifRecorder> recorder_;  // worker thread only
   std::string recordingPath_;              // worker thread only

@@ -11,24 +11,25 @@
 namespace orbilux {
 
 Status EncodePalettePng(std::span<const uint8_t, kPixelCount> page, PictureAspect aspect,
-                        std::vector<uint8_t>& png) {
-  std::vector<uint8_t> picture(kLargestPictureCount);
-  ShapePicture(page, aspect, picture);
+                        std::vector<uint8_t>& png, int scale) {
+  const Size size = CaptureSize(aspect, scale);
+  std::vector<uint8_t> picture(static_cast<size_t>(size.width) * static_cast<size_t>(size.height));
+  ShapeCapture(page, aspect, scale, picture);
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  image.width = kPixelWidth;
-  image.height = static_cast<png_uint_32>(PictureHeight(aspect));
+  image.width = static_cast<png_uint_32>(size.width);
+  image.height = static_cast<png_uint_32>(size.height);
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = static_cast<png_uint_32>(kPalette.size());
   // The first call measures, the second writes.
-  png_alloc_size_t size = 0;
-  int ok = png_image_write_to_memory(&image, nullptr, &size, 0, picture.data(), kPixelWidth,
+  png_alloc_size_t bytes = 0;
+  int ok = png_image_write_to_memory(&image, nullptr, &bytes, 0, picture.data(), size.width,
                                      kRgbTripletPalette.data());
   if (ok) {
-    png.resize(size);
-    ok = png_image_write_to_memory(&image, png.data(), &size, 0, picture.data(), kPixelWidth,
+    png.resize(bytes);
+    ok = png_image_write_to_memory(&image, png.data(), &bytes, 0, picture.data(), size.width,
                                    kRgbTripletPalette.data());
-    png.resize(size);
+    png.resize(bytes);
   }
   Status encoded;
   if (!ok) encoded = Failure(image.message);
@@ -36,27 +37,34 @@ Status EncodePalettePng(std::span<const uint8_t, kPixelCount> page, PictureAspec
   return encoded;
 }
 
-Status EncodeCrtPng(std::span<const uint8_t, kPixelCount> page, PictureAspect aspect,
-                    Monitor monitor, std::vector<uint8_t>& png) {
-  constexpr int kRows = kLeastRowsPerLine;
-  const CrtPicture crt(CrtWidthFor(kRows, aspect == PictureAspect::SquarePixels), kRows, monitor);
-  const auto stride = static_cast<size_t>(crt.Width()) * 3;
-  std::vector<uint8_t> rgb(stride * static_cast<size_t>(crt.Height()));
+Status EncodeCrtPng(std::span<const uint8_t, kPixelCount> page, PictureAspect aspect, int scale,
+                    Monitor monitor, std::vector<uint8_t>& png, bool& looked) {
+  const Size size = CaptureSize(aspect, scale);
+  const CrtLayout fit = FitCrtPicture(size, {aspect == PictureAspect::SquarePixels, false});
+  looked = fit.Fits();
+  if (!looked) return EncodePalettePng(page, aspect, png, scale);
+  const PixelRect& place = fit.layout.place;
+  const CrtPicture crt(place.width, fit.rowsPerLine, monitor);
+  const auto stride = static_cast<size_t>(size.width) * 3;
+  std::vector<uint8_t> rgb(stride * static_cast<size_t>(size.height), 0);
   for (int row = 0; row < crt.Height(); ++row) {
-    crt.RenderRow(page, row, std::span<uint8_t>(rgb).subspan(static_cast<size_t>(row) * stride));
+    const size_t at =
+        static_cast<size_t>(place.y + row) * stride + static_cast<size_t>(place.x) * 3;
+    crt.RenderRow(page, row,
+                  std::span<uint8_t>(rgb).subspan(at, static_cast<size_t>(place.width) * 3));
   }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(crt.Width());
-  image.height = static_cast<png_uint_32>(crt.Height());
+  image.width = static_cast<png_uint_32>(size.width);
+  image.height = static_cast<png_uint_32>(size.height);
   image.format = PNG_FORMAT_RGB;
-  png_alloc_size_t size = 0;
+  png_alloc_size_t bytes = 0;
   const auto rowBytes = static_cast<png_int_32>(stride);
-  int ok = png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), rowBytes, nullptr);
+  int ok = png_image_write_to_memory(&image, nullptr, &bytes, 0, rgb.data(), rowBytes, nullptr);
   if (ok) {
-    png.resize(size);
-    ok = png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(), rowBytes, nullptr);
-    png.resize(size);
+    png.resize(bytes);
+    ok = png_image_write_to_memory(&image, png.data(), &bytes, 0, rgb.data(), rowBytes, nullptr);
+    png.resize(bytes);
   }
   Status encoded;
   if (!ok) encoded = Failure(image.message);
@@ -66,9 +74,12 @@ Status EncodeCrtPng(std::span<const uint8_t, kPixelCount> page, PictureAspect as
 
 Status WriteScreenshotPng(OutputFile& out, std::span<const uint8_t, kPixelCount> page,
                           const ScreenshotShape& shape) {
-  if (shape.look == Look::Sharp) return WritePalettePng(out, page, shape.aspect);
+  if (shape.look == Look::Sharp) return WritePalettePng(out, page, shape.aspect, shape.scale);
   std::vector<uint8_t> png;
-  if (const Status encoded = EncodeCrtPng(page, shape.aspect, shape.monitor, png); !encoded) {
+  bool looked = false;
+  if (const Status encoded =
+          EncodeCrtPng(page, shape.aspect, shape.scale, shape.monitor, png, looked);
+      !encoded) {
     return Within("cannot make the screenshot: ", encoded.error());
   }
   if (!out.Write(png.data(), png.size())) return out.Outcome();
@@ -81,18 +92,18 @@ Status WriteScreenshotPng(OutputFile& out, const Picture& picture, const Screens
 }
 
 Status WritePalettePng(OutputFile& out, std::span<const uint8_t, kPixelCount> page,
-                       PictureAspect aspect) {
+                       PictureAspect aspect, int scale) {
   std::vector<uint8_t> png;
-  if (const Status encoded = EncodePalettePng(page, aspect, png); !encoded) {
+  if (const Status encoded = EncodePalettePng(page, aspect, png, scale); !encoded) {
     return Within("cannot make the screenshot: ", encoded.error());
   }
   if (!out.Write(png.data(), png.size())) return out.Outcome();
   return {};
 }
 
-Status WritePalettePng(OutputFile& out, const Picture& picture, PictureAspect aspect) {
+Status WritePalettePng(OutputFile& out, const Picture& picture, PictureAspect aspect, int scale) {
   auto text = std::make_unique<Page>();
-  return WritePalettePng(out, picture.WithoutCursor().Pixels(*text), aspect);
+  return WritePalettePng(out, picture.WithoutCursor().Pixels(*text), aspect, scale);
 }
 
 }  // namespace orbilux

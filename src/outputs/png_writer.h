@@ -1,7 +1,7 @@
 // The screenshot: a picture as a palette PNG in the 16 colours, at 4:3
-// (640x480) or with square pixels (640x350); or with the CRT look, in
-// colour, at 2 rows a line (933x700 at 4:3, 1280x700 with square pixels).
-// The text cursor is left out.
+// (640x480) or with square pixels (640x350), enlarged by a whole factor
+// (CaptureSize); or with the CRT look, in colour, at the size of the picture
+// so enlarged, 2 rows a line or more. The text cursor is left out.
 #pragma once
 
 #include <cstdint>
@@ -20,15 +20,19 @@ namespace orbilux {
 // The PNG of the picture of `page` (see ShapePicture), in `png`; fails with
 // libpng's reason.
 Status EncodePalettePng(std::span<const uint8_t, kPixelCount> page, PictureAspect aspect,
-                        std::vector<uint8_t>& png);
+                        std::vector<uint8_t>& png, int scale = 1);
 
-// The PNG of `page` with the CRT look of `monitor`, in red, green and blue.
-Status EncodeCrtPng(std::span<const uint8_t, kPixelCount> page, PictureAspect aspect,
-                    Monitor monitor, std::vector<uint8_t>& png);
+// The PNG of `page` with the CRT look of `monitor`, in red, green and
+// blue, at CaptureSize(aspect, scale): the look's picture of whole rows a
+// line fitted in it (FitCrtPicture), black around it; false in `looked`
+// (and the palette PNG at that size) where the size is too small for it.
+Status EncodeCrtPng(std::span<const uint8_t, kPixelCount> page, PictureAspect aspect, int scale,
+                    Monitor monitor, std::vector<uint8_t>& png, bool& looked);
 
-// How a screenshot is made: the picture's aspect and look.
+// How a screenshot is made: the picture's aspect, its scale and its look.
 struct ScreenshotShape {
   PictureAspect aspect = PictureAspect::FourByThree;
+  int scale = 1;
   Look look = Look::Sharp;
   Monitor monitor = Monitor::Crisp;
 };
@@ -43,8 +47,9 @@ Status WriteScreenshotPng(OutputFile& out, const Picture& picture, const Screens
 // Encodes the PNG of `page` and writes it to `out`, which it leaves open;
 // fails with why the picture is not written whole.
 Status WritePalettePng(OutputFile& out, std::span<const uint8_t, kPixelCount> page,
-                       PictureAspect aspect);
+                       PictureAspect aspect, int scale = 1);
 // The same for what `picture` shows, without its cursor.
-Status WritePalettePng(OutputFile& out, const Picture& picture, PictureAspect aspect);
+Status WritePalettePng(OutputFile& out, const Picture& picture, PictureAspect aspect,
+                       int scale = 1);
 
 }  // namespace orbilux

@@ -31,6 +31,7 @@ struct Options {
   std::string screenshotFile;
   std::string recordFile;
   bool squarePixels = false;
+  int captureScale = 0;  // screenshots and recordings enlarged; 0: the format's default
   // The window's picture, and the screenshot and recording where one is
   // asked for: sharp, or the CRT look on this monitor.
   Look look = Look::Sharp;

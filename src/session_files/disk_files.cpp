@@ -49,9 +49,9 @@ Status DiskFiles::Open(bool virtualClock) {
       return opened;
     }
   }
-  if (!virtualClock) captures_ = std::make_unique<CaptureWorker>(Shots());
+  if (!virtualClock) captures_ = std::make_unique<CaptureWorker>(Shots(), PictureScale());
   if (virtualClock && !options_.recordFile.empty()) {
-    recorder_ = std::make_unique<GifRecorder>(aspect_);
+    recorder_ = std::make_unique<GifRecorder>(aspect_, GifTimeline::kMinDelay, PictureScale());
     return recorder_->Open(options_.recordFile);
   }
   return {};
@@ -66,6 +66,16 @@ void DiskFiles::RunStarted(const Picture& picture, int64_t now) {
   if (captures_ && !options_.recordFile.empty()) {
     captures_->StartRecording(options_.recordFile, picture, now);
   }
+}
+
+ScreenshotShape DiskFiles::Shots() const {
+  const bool crt = options_.look == Look::Crt;
+  const int scale = options_.captureScale > 0 ? options_.captureScale : crt ? 2 : 1;
+  return {aspect_, scale, options_.look, options_.monitor};
+}
+
+int DiskFiles::PictureScale() const {
+  return options_.captureScale > 0 ? options_.captureScale : 1;
 }
 
 bool DiskFiles::Frame(const DemoState& program) {

@@ -51,10 +51,14 @@ class DiskFiles final : public SessionFiles {
   uint64_t MergedFrames() const override;
 
  private:
+  // The scale of the screenshot and of a GIF (--capture-scale).
+  int PictureScale() const;
+
   const Options& options_;
   PictureAspect aspect_;
-  // Screenshots: at the aspect, sharp or with the look asked for.
-  ScreenshotShape Shots() const { return {aspect_, options_.look, options_.monitor}; }
+  // Screenshots: at the aspect and scale, sharp or with the look asked for,
+  // which needs a scale of 2 or more (2 unless one is given).
+  ScreenshotShape Shots() const;
   TraceWriter trace_;
   OutputFile screenshot_;
   OutputFile keyScript_;

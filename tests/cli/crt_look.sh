@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The CRT look changes the picture only: the trace, the recording and the
 # recorded keys of a flight are the same bytes with it on or off, and so is
-# the screenshot with --look sharp; with --look crt the screenshot is the
-# look's picture at 2 rows a line, in colour.
+# the screenshot with --look sharp; with --look crt the screenshot is in
+# colour at capture scale 2 (1280x960, the look's 933x700 in it) or the one
+# given, and at capture scale 1 too small for the look: the sharp picture.
 set -uo pipefail
 orbilux=$1
 work=$(mktemp -d)
@@ -25,6 +26,9 @@ fly plain
 fly sharp --look sharp --monitor soft
 fly crisp --look crt
 fly soft --look crt --monitor soft
+fly large --look crt --capture-scale 3
+fly small --look crt --capture-scale 1
+fly small-sharp --capture-scale 1
 for name in sharp crisp soft; do
   for output in jsonl gif keys out; do
     cmp -s "$work/plain.$output" "$work/$name.$output" || fail "--look: the $output of $name differs"
@@ -34,9 +38,13 @@ cmp -s "$work/plain.png" "$work/sharp.png" || fail "--look sharp changed the scr
 # The PNG's header: width, height, bit depth 8, colour type 2 (RGB).
 header() { od -An -tx1 -j16 -N10 "$1" | tr -d ' \n'; }
 for name in crisp soft; do
-  [[ $(header "$work/$name.png") == 000003a5000002bc0802 ]] ||
-    fail "the $name screenshot is not 933x700 RGB: $(header "$work/$name.png")"
+  [[ $(header "$work/$name.png") == 00000500000003c00802 ]] ||
+    fail "the $name screenshot is not 1280x960 RGB: $(header "$work/$name.png")"
 done
+[[ $(header "$work/large.png") == 00000780000005a00802 ]] ||
+  fail "the screenshot at capture scale 3 is not 1920x1440 RGB: $(header "$work/large.png")"
+cmp -s "$work/small.png" "$work/small-sharp.png" ||
+  fail "at capture scale 1 the look's screenshot is not the sharp one"
 cmp -s "$work/crisp.png" "$work/soft.png" && fail "the two monitors gave the same screenshot"
 [[ $failures == 0 ]] && echo "CRT look: all checks passed"
 exit $((failures > 0))

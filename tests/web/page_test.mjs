@@ -757,13 +757,18 @@ const cases = {
       const run = spawnSync(orbilux, ['--headless', '--keys', link, '--frames', '300', '--look', 'crt',
                                       '--monitor', monitor, '--screenshot', png], { encoding: 'utf8' });
       check(run.status === 0, `orbilux --look crt failed: ${run.stderr}`);
+      // The native screenshot is 1280x960, the look's 933x700 in its middle.
       const native = PNG.sync.read(readFileSync(png));
-      check(shown.width === native.width && shown.height === native.height,
+      check(shown.width === 933 && shown.height === 700 && native.width === 1280 &&
+            native.height === 960,
             `the canvas is ${shown.width}x${shown.height}, the native look ${native.width}x${native.height}`);
       let differing = 0;
-      for (let i = 0; i < native.data.length; i += 4) {
-        if (native.data[i] !== shown.data[i] || native.data[i + 1] !== shown.data[i + 1] ||
-            native.data[i + 2] !== shown.data[i + 2]) ++differing;
+      for (let y = 0; y < shown.height; ++y) {
+        for (let x = 0; x < shown.width; ++x) {
+          const i = (y * shown.width + x) * 4, j = ((y + 130) * native.width + x + 173) * 4;
+          if (native.data[j] !== shown.data[i] || native.data[j + 1] !== shown.data[i + 1] ||
+              native.data[j + 2] !== shown.data[i + 2]) ++differing;
+        }
       }
       check(differing === 0, `${monitor}: ${differing} pixels differ from the native look`);
     }
