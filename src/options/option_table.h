@@ -243,7 +243,7 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .valueName = "N",
      .group = OptionGroup::Flights,
      .help = "save screenshots and recordings N (1 to 8) times as large, each pixel an N x N "
-             "block [default: 1]",
+             "block [default: 1; 2 with --look crt]",
      .target = &Options::captureScale,
      .low = 1,
      .high = kLargestCaptureScale},
