@@ -8,6 +8,7 @@
 #include "outputs/flight_link.h"
 #include "outputs/gif_recorder.h"
 #include "outputs/png_writer.h"
+#include "picture/crt_look.h"
 #include "session_files/capture_control.h"
 
 namespace orbilux {
@@ -36,6 +37,13 @@ Status DiskFiles::LoadKeys(std::vector<KeyEvent>& events) {
 
 // The first output that cannot be opened says why.
 Status DiskFiles::Open(bool virtualClock) {
+  // A screenshot too small for the look asked for is sharp, and says so.
+  const ScreenshotShape shots = Shots();
+  if (!options_.screenshotFile.empty() && shots.look == Look::Crt &&
+      !FitCrtPicture(CaptureSize(shots.aspect, shots.scale), {options_.squarePixels, false})
+           .Fits()) {
+    Warn(stderr, std::string("--screenshot: ") + std::string(kTooSmallForCrt));
+  }
   if (!options_.traceFile.empty()) {
     if (Status opened = trace_.Open(options_.traceFile); !opened) return opened;
   }

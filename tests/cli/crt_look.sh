@@ -45,6 +45,11 @@ done
   fail "the screenshot at capture scale 3 is not 1920x1440 RGB: $(header "$work/large.png")"
 cmp -s "$work/small.png" "$work/small-sharp.png" ||
   fail "at capture scale 1 the look's screenshot is not the sharp one"
+[[ $(cat "$work/small.err") == "orbilux: --screenshot: the picture is too small for the CRT look (it needs 700 rows): shown sharp" ]] ||
+  fail "at capture scale 1 the look said: $(cat "$work/small.err")"
+for name in plain crisp large; do
+  [[ -s $work/$name.err ]] && fail "$name said: $(cat "$work/$name.err")"
+done
 cmp -s "$work/crisp.png" "$work/soft.png" && fail "the two monitors gave the same screenshot"
 [[ $failures == 0 ]] && echo "CRT look: all checks passed"
 exit $((failures > 0))
