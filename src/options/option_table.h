@@ -295,10 +295,11 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .valueName = "N",
      .group = OptionGroup::Window,
      .help = "window size, N (1 to 8) x 640x480 [default: 2 where it fits the display and a GPU "
-             "scales the picture, else 1]",
+             "scales the picture or the CRT look is on, else 1]",
      .manual = "The window's size: *n* (1 to 8) times 640x480.\n"
-               "By default 2 where that fits the display and a GPU scales the picture, else 1: "
-               "without a GPU the CPU scales it, at a cost that grows with the window.",
+               "By default 2 where that fits the display and a GPU scales the picture or the CRT "
+               "look is on (it needs 700 rows), else 1: without a GPU the CPU scales it, at a "
+               "cost that grows with the window.",
      .target = &Options::scale,
      .hosts = kWindow,
      .low = 1,

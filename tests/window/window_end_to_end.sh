@@ -120,12 +120,14 @@ expect text "$work/fitted.ppm" 4:3-integer 14 7 "Arrow keys......Controls the ro
 xdotool key space q
 ended_well "q in a fitted window"
 
-# The CRT look: at --scale 2 (1280x960) the picture is 700 rows, 2 a line,
-# and the title says which monitor; Shift+F11 goes on to the other monitor,
-# then to the sharp picture. A 640x480 window is too small for the look: it
-# says so once on stderr and in the title.
+# The CRT look: the window opens at 2x (1280x960) for it, the picture 700
+# rows, 2 a line, and the title says which monitor; Shift+F11 goes on to the
+# other monitor, then to the sharp picture. A 640x480 window is too small for
+# the look: it says so once on stderr and in the title.
 window_title='^Orbilux v\.1b - CRT, crisp monitor$'
-start 4:3 --scale 2 --look crt
+start 4:3 --look crt
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+[[ $WIDTH == 1280 && $HEIGHT == 960 ]] || fail "--look crt opened a ${WIDTH}x${HEIGHT} window"
 xdotool key shift+F11
 [[ -n $(find_window '^Orbilux v\.1b - CRT, soft monitor$') ]] || fail "Shift+F11 did not give the soft monitor"
 xdotool key shift+F11

@@ -257,9 +257,12 @@ constexpr const char* kNoDisplay =
 // give, or why there is none.
 Result<SDL_Window*> MakeWindow(const Options& options, Size desktop) {
   // By default the window opens at 1x; where a GPU does the scaling it then
-  // grows (GrowOnGpu). Never larger than the usable desktop, never smaller
-  // than 1x.
-  const int scale = options.scale > 0 ? options.scale : 1;
+  // grows (GrowOnGpu). The CRT look needs 700 rows: with it the window opens
+  // at 2x where that fits. Never larger than the usable desktop, never
+  // smaller than 1x.
+  const int firstScale =
+      options.look == Look::Crt ? DefaultScale(desktop, options.squarePixels) : 1;
+  const int scale = options.scale > 0 ? options.scale : firstScale;
   const bool remembered = options.windowWidth > 0 && options.windowHeight > 0;
   const Size wanted = remembered ? Size{options.windowWidth, options.windowHeight}
                                  : WindowSizeForScale(scale, options.squarePixels);
