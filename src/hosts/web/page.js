@@ -410,13 +410,15 @@
   // the overlay holds a row each and the browser multiplies the picture by
   // (mix-blend-mode, on the GPU where the browser composits there), in the
   // stage's place (not the canvas's, which it sizes). False where the look
-  // is not asked for or does not fit; not while zoomed to 80 columns.
+  // is not asked for or does not fit; not while zoomed to 80 columns, nor on
+  // a page without the program (the benchmark's replay).
   var lookSized = false;  // the canvas sized here rather than by the style sheet
   function layoutLook(ratio) {
     var look = page.look;
     look.rows = 0;
     look.shades = [];
-    if (!look.crt || !page.ready || document.documentElement.classList.contains('zoomed')) {
+    if (!look.crt || !page.ready || document.documentElement.classList.contains('zoomed') ||
+        typeof Module._orbilux_crt_fit !== 'function') {
       return false;
     }
     var fit = Module._orbilux_crt_fit(Math.floor(stage.clientWidth * ratio),
@@ -469,7 +471,7 @@
   var drawn = '0 0 0';
   function drawnBy(width, rows) {
     var now = width + ' ' + rows + ' ' + (page.look.soft ? 1 : 0);
-    if (now === drawn) return;
+    if (now === drawn || typeof Module._orbilux_crt_canvas !== 'function') return;
     drawn = now;
     page.pictureWidth = canvas.width = rows > 0 ? width : kWidth;
     page.pictureHeight = canvas.height = rows > 0 ? rows * kHeight : kHeight;
