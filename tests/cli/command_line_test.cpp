@@ -31,7 +31,7 @@ void PrintTo(const Options& o, std::ostream* out) {
        << o.windowWidth << "x" << o.windowHeight << " from " << o.windowMemoryFile << ", flags "
        << o.uncapped << o.loop << o.squarePixels << o.integerScaling << o.fullscreen
        << o.pauseUnfocused << o.rememberWindow << o.stats << o.verbose << ", dir "
-       << o.screenshotDir;
+       << o.screenshotDir << ", look " << LookName(o.look) << " " << MonitorName(o.monitor);
 }
 
 namespace {
@@ -170,6 +170,16 @@ TEST_F(CommandLineTest, ValidCommandLinesGiveTheirOptions) {
          o.cells = Options::CellChoice::HalfBlock;
          o.cellsGiven = o.stats = true;
        }},
+      {{"--look", "crt", "--headless"},
+       [](Options& o) {
+         o.host = HostKind::Headless;
+         o.look = Look::Crt;
+       }},
+      {{"--monitor", "soft", "--look", "sharp", "--window"},
+       [](Options& o) {
+         o.host = HostKind::Window;
+         o.monitor = Monitor::Soft;
+       }},
       {{"--terminal", "--cells", "pixels", "--keys", "k", "--loop"},
        [](Options& o) {
          o.host = HostKind::Terminal;
@@ -284,6 +294,10 @@ std::vector<std::string> Giving(const OptionRow& row) {
   if (!TakesValue(row)) return args;
   if (std::holds_alternative<CellsChoice>(row.target)) {
     args.emplace_back(kCellNames.front().first);
+  } else if (std::holds_alternative<LookChoice>(row.target)) {
+    args.emplace_back(kLookNames.back().first);
+  } else if (std::holds_alternative<MonitorChoice>(row.target)) {
+    args.emplace_back(kMonitorNames.back().first);
   } else if (std::holds_alternative<std::string Options::*>(row.target)) {
     // An output's file ends as its first row claims.
     std::string name = "out";
@@ -420,6 +434,15 @@ TEST_F(CommandLineTest, SettingsFillWhatTheCommandLineLeaves) {
          o.cells = Options::CellChoice::Sextant;
          o.cellsGiven = true;
        }},
+      {"look = crt\nmonitor = soft\n",
+       {},
+       [](Options& o) {
+         o.look = Look::Crt;
+         o.monitor = Monitor::Soft;
+       }},
+      {"look = crt\n", {"--look", "sharp"}, [](Options&) {}},
+      {"look = scanlines\n", {}, {}, "1: --look: \"scanlines\" is not one of sharp, crt"},
+      {"monitor = tv\n", {}, {}, "1: --monitor: \"tv\" is not one of crisp, soft"},
       // A value the run does not use (another host's, one the command line
       // sets too) is checked all the same, then passed over.
       {"scale = 3\nfullscreen = true\n", {"--headless"}, [](Options&) {}},
