@@ -30,6 +30,8 @@ struct Options {
   std::string recordFile;
   bool squarePixels = false;
   int captureScale = 0;  // screenshots and recordings enlarged; 0: the format's default
+  std::string captureFormat = "gif";  // Shift+F12's recordings, and --record to a stream
+  int videoRate = 0;                  // a video's frames a second; 0: the run's own
 
   // Window.
   int scale = 0;  // 0: the host's default window size

@@ -1,5 +1,6 @@
 #include "options/option_rules.h"
 
+#include <algorithm>
 #include <string_view>
 #include <variant>
 
@@ -7,6 +8,7 @@
 #include "options/option_values.h"
 #include "os/os.h"
 #include "platform/replay/output_file.h"
+#include "platform/replay/recording_format.h"
 
 namespace orbilux {
 
@@ -60,12 +62,56 @@ std::string HostRefusal(const OptionRow& row, const HostChoice& host) {
 }
 
 // A picture's file says what it holds; standard output and devices are not
-// named for it.
-bool Misnamed(const std::string& name, std::string_view ending) {
-  if (ending.empty() || name.empty() || NamesStandardOutput(name)) return false;
+// named for it. `endings` are apart by '|'.
+bool Misnamed(const std::string& name, std::string_view endings) {
+  if (endings.empty() || name.empty() || NamesStandardOutput(name)) return false;
   const std::optional<os::FileFacts> status = os::PathFacts(name);
   if (status && status->kind != os::FileKind::Regular) return false;
-  return !(name.size() > ending.size() && name.ends_with(ending));
+  for (size_t from = 0; from <= endings.size();) {
+    const size_t bar = std::min(endings.find('|', from), endings.size());
+    const std::string_view ending = endings.substr(from, bar - from);
+    if (name.size() > ending.size() && name.ends_with(ending)) return false;
+    from = bar + 1;
+  }
+  return true;
+}
+
+// ".gif|.webm|.mp4" as ".gif, .webm or .mp4".
+std::string EndingsText(std::string_view endings) {
+  const size_t last = endings.rfind('|');
+  if (last == std::string_view::npos) return std::string(endings);
+  std::string text(endings.substr(0, last));
+  for (size_t bar = text.find('|'); bar != std::string::npos; bar = text.find('|', bar)) {
+    text.replace(bar, 1, ", ");
+  }
+  return text.append(" or ").append(endings.substr(last + 1));
+}
+
+// The recording's format, scale and rate go together: an MP4 is finished by
+// writing back at its start and keeps colour at half the resolution.
+Status CheckRecording(const GivenOptions& given, const Options& options) {
+  const std::optional<RecordingFormat> named = FormatNamed(options.captureFormat);
+  if (!named) {
+    return UsageError(Where(given, OptionIndex("capture-format")) +
+                      Quoted(options.captureFormat) + " is not gif, webm or mp4");
+  }
+  const bool recording = !options.recordFile.empty();
+  const RecordingFormat format = RecordingFormatFor(options.recordFile, *named);
+  if (recording && format == RecordingFormat::Mp4 && NamesStandardOutput(options.recordFile)) {
+    return UsageError(Where(given, OptionIndex("record")) +
+                      "an MP4 cannot go to standard output (it is finished by writing back at "
+                      "its start): name a file, or record a WebM");
+  }
+  for (const RecordingFormat each : {format, *named}) {
+    const std::string_view why = ScaleRefusal(each, CaptureScaleOf(each, options.captureScale));
+    if (!why.empty()) return UsageError(Where(given, OptionIndex("capture-scale")) + std::string(why));
+  }
+  const bool video = (recording && format != RecordingFormat::Gif) || *named != RecordingFormat::Gif;
+  if (options.videoRate > 0 && !video) {
+    return UsageError(Where(given, OptionIndex("video-rate")) +
+                      "a GIF keeps the clock's hundredths of a second; record a .webm or .mp4");
+  }
+  return {};
 }
 
 // The host named, by the command line alone or with the settings file, else
@@ -124,10 +170,10 @@ Status FillOptions(const GivenOptions& given, Options& options) {
     const std::string& value = given[row].value;
     if (const std::string_view ending = Row(row).ending; Misnamed(value, ending)) {
       return UsageError(Where(given, row) + Quoted(value) + ": the name must end in " +
-                        std::string(ending));
+                        EndingsText(ending));
     }
   }
-  return {};
+  return CheckRecording(given, options);
 }
 
 Status CheckCombinations(const GivenOptions& given, const HostChoice& host) {

@@ -120,7 +120,7 @@ struct OptionRow {
   // `hosts` holds more than one (the message is "--NAME: not with --HOST (WHY)").
   std::string_view hostsWhy{};
   int64_t low = 0, high = 0;  // a whole number's or a rate's bounds
-  std::string_view ending{};  // what a file's name must end in
+  std::string_view ending{};  // what a file's name must end in; endings apart by '|'
   std::string_view needs{};   // another option it needs
   // Options it cannot go with, and why (each an earlier row or a later one).
   std::array<std::string_view, 2> excludes{};
@@ -207,11 +207,12 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
     // Without waiting for the retrace the virtual clock stands still: every
     // image would fall in the same hundredth of a second.
     {.name = "record",
-     .valueName = "FILE.gif",
+     .valueName = "FILE",
      .group = OptionGroup::Flights,
-     .help = "an animated GIF of the run, at the real pace [default: none]",
+     .help = "the run at the real pace, as its name ends: an animated .gif, a lossless .webm "
+             "(VP9) or an .mp4 (H.264) [default: none]",
      .target = &Options::recordFile,
-     .ending = ".gif",
+     .ending = ".gif|.webm|.mp4",
      .excludes = {"uncapped"},
      .excludesWhy = "an uncapped run has no timing to record"},
     {.name = "square-pixels",
@@ -222,10 +223,24 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .valueName = "N",
      .group = OptionGroup::Flights,
      .help = "save screenshots and recordings N (1 to 8) times as large, each pixel an N x N "
-             "block [default: 1]",
+             "block [default: 1; 2 for an MP4, whose scale is even]",
      .target = &Options::captureScale,
      .low = 1,
      .high = kLargestCaptureScale},
+    {.name = "video-rate",
+     .valueName = "N",
+     .group = OptionGroup::Flights,
+     .help = "a video's frames a second, 1 to 1000 (60: every seventh retrace of 70 left out) "
+             "[default: the run's own retrace rate]",
+     .target = &Options::videoRate,
+     .low = 1,
+     .high = 1000},
+    {.name = "capture-format",
+     .valueName = "FORMAT",
+     .group = OptionGroup::Flights,
+     .help = "gif, webm or mp4: what Shift+F12 records, and a --record to standard output or "
+             "a device [default: gif]",
+     .target = &Options::captureFormat},
     {.name = "scale",
      .valueName = "N",
      .group = OptionGroup::Window,

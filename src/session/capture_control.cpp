@@ -8,10 +8,11 @@
 namespace orbilux {
 
 CaptureControl::CaptureControl(CaptureWorker& worker, std::string folder, std::FILE* messages,
-                               std::function<std::time_t()> wallClock)
+                               RecordingShape recording, std::function<std::time_t()> wallClock)
     : worker_(worker),
       folder_(std::move(folder)),
       messages_(messages),
+      recording_(recording),
       wallClock_(std::move(wallClock)) {}
 
 std::string CaptureControl::Claim(const char* extension) {
@@ -43,9 +44,9 @@ void CaptureControl::ToggleRecording(const ScreenMemory& screen, int64_t now) {
     Show("a recording runs already (--record); it ends with the run", 0);
     return;
   }
-  const std::string path = Claim("gif");
+  const std::string path = Claim(std::string(FormatWord(recording_.format)).c_str());
   if (path.empty()) return;
-  worker_.StartRecording(path, Picture(screen, false), now, true);
+  worker_.StartRecording(path, recording_, Picture(screen, false), now, true);
   keyRecording_ = true;
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/pc/screen.h"
 #include "platform/replay/capture_worker.h"
+#include "platform/replay/recording.h"
 
 namespace orbilux {
 
@@ -22,8 +23,10 @@ class CaptureControl {
   // `folder`: where captures go; empty: none can be taken (the reason is
   // told when one is asked for). `wallClock` gives the time files are named
   // for.
+  // A recording the keys start is made as `recording` says.
   CaptureControl(
       CaptureWorker& worker, std::string folder, std::FILE* messages,
+      RecordingShape recording = {},
       std::function<std::time_t()> wallClock = [] { return std::time(nullptr); });
 
   void Screenshot(const ScreenMemory& screen);
@@ -47,6 +50,7 @@ class CaptureControl {
   CaptureWorker& worker_;
   std::string folder_;
   std::FILE* messages_;
+  RecordingShape recording_;
   std::function<std::time_t()> wallClock_;
   bool keyRecording_ = false;
   std::string notice_;

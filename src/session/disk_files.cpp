@@ -5,7 +5,7 @@
 
 #include "platform/replay/capture_worker.h"
 #include "platform/replay/flight_link.h"
-#include "platform/replay/gif_recorder.h"
+#include "platform/pc/emulated_pc.h"
 #include "platform/replay/key_recorder.h"
 #include "platform/replay/png_writer.h"
 #include "session/capture_control.h"
@@ -49,9 +49,12 @@ Status DiskFiles::Open(bool virtualClock) {
       return opened;
     }
   }
-  if (!virtualClock) captures_ = std::make_unique<CaptureWorker>(aspect_, PictureScale());
+  if (!virtualClock) {
+    captures_ =
+        std::make_unique<CaptureWorker>(aspect_, ScreenshotScaleOf(options_.captureScale));
+  }
   if (virtualClock && !options_.recordFile.empty()) {
-    recorder_ = std::make_unique<GifRecorder>(aspect_, GifTimeline::kMinDelay, PictureScale());
+    recorder_ = MakeRecording(RecordingShapeFor(options_.recordFile, false));
     return recorder_->Open(options_.recordFile);
   }
   return {};
@@ -59,17 +62,28 @@ Status DiskFiles::Open(bool virtualClock) {
 
 void DiskFiles::EnableCaptureKeys(std::string folder, std::FILE* messages) {
   if (!captures_) return;
-  captureKeys_ = std::make_unique<CaptureControl>(*captures_, std::move(folder), messages);
+  // Shift+F12 records in the format --capture-format names.
+  captureKeys_ = std::make_unique<CaptureControl>(*captures_, std::move(folder), messages,
+                                                  RecordingShapeFor("", true));
 }
 
-void DiskFiles::RunStarted(const Picture& picture, int64_t now) {
+void DiskFiles::RunStarted(const Picture& picture, int64_t now, double refreshHz) {
+  if (recorder_) recorder_->SetRetraceRate(ToMicroHertz(refreshHz));
+  if (captures_) captures_->SetRetraceRate(ToMicroHertz(refreshHz));
   if (captures_ && !options_.recordFile.empty()) {
-    captures_->StartRecording(options_.recordFile, picture, now);
+    captures_->StartRecording(options_.recordFile, RecordingShapeFor(options_.recordFile, true),
+                              picture, now);
   }
 }
 
-int DiskFiles::PictureScale() const {
-  return options_.captureScale > 0 ? options_.captureScale : 1;
+RecordingShape DiskFiles::RecordingShapeFor(const std::string& path, bool live) const {
+  const RecordingFormat format = RecordingFormatFor(
+      path, FormatNamed(options_.captureFormat).value_or(RecordingFormat::Gif));
+  return RecordingShape{.format = format,
+                        .aspect = aspect_,
+                        .scale = CaptureScaleOf(format, options_.captureScale),
+                        .videoRate = options_.videoRate,
+                        .live = live};
 }
 
 bool DiskFiles::Frame(const DemoState& program) {
@@ -134,7 +148,7 @@ Status DiskFiles::Complete(const Picture& picture, const KeyRecorder* keys, doub
   if (trace_.IsOpen()) note(trace_.Finish());
   if (recorder_) note(recorder_->Finish(nanos));
   if (screenshot_.IsOpen() && done)
-    note(WriteScreenshot(screenshot_, picture, aspect_, PictureScale()));
+    note(WriteScreenshot(screenshot_, picture, aspect_, ScreenshotScaleOf(options_.captureScale)));
   if (keyScript_.IsOpen() && keys != nullptr && done) {
     note(keys->WriteScript(keyScript_, ORBILUX_VERSION, refreshHz));
   }

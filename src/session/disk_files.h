@@ -13,6 +13,7 @@
 #include "options.h"
 #include "picture/picture_fit.h"
 #include "platform/replay/output_file.h"
+#include "platform/replay/recording.h"
 #include "platform/replay/trace_writer.h"
 #include "session/session_files.h"
 
@@ -20,7 +21,7 @@ namespace orbilux {
 
 class CaptureControl;
 class CaptureWorker;
-class GifRecorder;
+class Recording;
 
 class DiskFiles final : public SessionFiles {
  public:
@@ -34,7 +35,7 @@ class DiskFiles final : public SessionFiles {
   void EnableCaptureKeys(std::string folder, std::FILE* messages) override;
 
   bool KeepsKeys() const override { return keyScript_.IsOpen(); }
-  void RunStarted(const Picture& picture, int64_t now) override;
+  void RunStarted(const Picture& picture, int64_t now, double refreshHz) override;
   [[nodiscard]] bool Frame(const DemoState& program) override;
   void Present(const Picture& picture, int64_t nanos) override;
   void Command(HostCommand command, const Picture& picture, int64_t now) override;
@@ -50,15 +51,15 @@ class DiskFiles final : public SessionFiles {
   uint64_t MergedFrames() const override;
 
  private:
-  // The scale of the screenshot and of a GIF (--capture-scale).
-  int PictureScale() const;
+  // The shape of the recording the command line asks for.
+  RecordingShape RecordingShapeFor(const std::string& path, bool live) const;
 
   const Options& options_;
   PictureAspect aspect_;
   TraceWriter trace_;
   OutputFile screenshot_;
   OutputFile keyScript_;
-  std::unique_ptr<GifRecorder> recorder_;    // a virtual clock's recording
+  std::unique_ptr<Recording> recorder_;      // a virtual clock's recording
   std::unique_ptr<CaptureWorker> captures_;  // a live clock's
   std::unique_ptr<CaptureControl> captureKeys_;
 };

@@ -33,8 +33,9 @@ class SessionFiles {
 
   // True when the keys the demo read are to be written.
   virtual bool KeepsKeys() const = 0;
-  // The first run starts with `picture` at `now`.
-  virtual void RunStarted(const Picture& picture, int64_t now) = 0;
+  // The first run starts with `picture` at `now`, at `refreshHz` retraces
+  // a second.
+  virtual void RunStarted(const Picture& picture, int64_t now, double refreshHz) = 0;
   // A frame ended. False once an output cannot be written: the run stops.
   [[nodiscard]] virtual bool Frame(const DemoState& program) = 0;
   // What the screen shows from clock time `nanos`; kept as a copy where it

@@ -42,7 +42,7 @@ done <<'CASES'
 --window --keys -|--keys: - (standard input) needs --headless; name a file
 --frames 3|--frames: needs --headless
 --headless --frames 1 --screenshot end.jpg|--screenshot: "end.jpg": the name must end in .png
---headless --frames 1 --record flight.png|--record: "flight.png": the name must end in .gif
+--headless --frames 1 --record flight.png|--record: "flight.png": the name must end in .gif, .webm or .mp4
 --terminal --loop|--loop: needs --keys
 --headless --keys k --loop|--loop: not with --headless (the run would never end)
 --window --keys k --loop --trace t|--loop: cannot go with --trace (it holds one run)

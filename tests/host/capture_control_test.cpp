@@ -28,7 +28,7 @@ class CaptureControlTest : public ::testing::Test {
 
 TEST_F(CaptureControlTest, KeysSaveNewFilesAndTheTitleSaysSoForTwoSeconds) {
   CaptureWorker worker(PictureAspect::FourByThree);
-  CaptureControl control(worker, folder_.string(), nullptr,
+  CaptureControl control(worker, folder_.string(), nullptr, RecordingShape{.live = true},
                          [] { return std::time_t{1'800'000'000}; });
   const char* base = "Orbilux v.1b";
   EXPECT_EQ(control.Title(base, 0), base);
@@ -76,7 +76,7 @@ TEST_F(CaptureControlTest, WithoutAFolderTheReasonIsShown) {
 TEST_F(CaptureControlTest, ARecordingFromTheCommandLineIsNotStoppedByTheKey) {
   CaptureWorker worker(PictureAspect::FourByThree);
   fs::create_directories(folder_);
-  worker.StartRecording((folder_ / "cli.gif").string(), Picture(*screen_, false), 0);
+  worker.StartRecording((folder_ / "cli.gif").string(), RecordingShape{.live = true}, Picture(*screen_, false), 0);
   CaptureControl control(worker, folder_.string(), nullptr);
   // The recording's own notice of its start comes first, as in a run.
   worker.Drain();

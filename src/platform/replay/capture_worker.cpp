@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "platform/replay/capture_names.h"
-#include "platform/replay/gif_recorder.h"
 #include "platform/replay/output_file.h"
 #include "platform/replay/png_writer.h"
 
@@ -65,12 +64,14 @@ void CaptureWorker::Publish() {
   changed_.notify_all();
 }
 
-void CaptureWorker::StartRecording(const std::string& path, const Picture& picture, int64_t nanos,
-                                   bool asNew) {
+void CaptureWorker::StartRecording(const std::string& path, const RecordingShape& shape,
+                                   const Picture& picture, int64_t nanos, bool asNew) {
   if (recording_ || path.size() >= kLongestPath) return;
   Job& job = *ClaimSlot(kSlots, true);
   job.kind = JobKind::Start;
   job.asNew = asNew;
+  job.shape = shape;
+  job.retraceMicroHz = retraceMicroHz_;
   SetPath(job, path);
   job.hasPage = true;
   job.pageNanos = nanos;
@@ -198,7 +199,8 @@ void CaptureWorker::Handle(Job& job) {
   const char* path = job.path.data();
   switch (job.kind) {
     case JobKind::Start: {
-      recorder_ = std::make_unique<GifRecorder>(aspect_, GifTimeline::kLiveMinDelay, scale_);
+      recorder_ = MakeRecording(job.shape);
+      recorder_->SetRetraceRate(job.retraceMicroHz);
       recordingPath_.assign(path, job.pathLength);
       recordingAsNew_ = job.asNew;
       const OtherFiles others = job.asNew ? OtherFiles::Refuse : OtherFiles::WriteInPlace;

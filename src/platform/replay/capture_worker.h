@@ -22,10 +22,11 @@
 #include "picture/picture.h"
 #include "picture/picture_fit.h"
 #include "platform/pc/screen.h"
+#include "platform/replay/recording.h"
 
 namespace orbilux {
 
-class GifRecorder;
+class Recording;
 
 // What became of a request, said in one line: where the file went, or why it
 // could not be written.
@@ -39,8 +40,8 @@ class CaptureWorker {
   static constexpr size_t kSlots = 8;  // at 70 Hz, 114 ms of frames
   static constexpr size_t kLongestPath = 4096;
 
-  // Recordings take frames of at least GifTimeline::kLiveMinDelay
-  // hundredths (25 a second).
+  // A GIF takes frames of at least GifTimeline::kLiveMinDelay hundredths
+  // (25 a second); a video every retrace.
   // Pictures are saved at `scale` (CaptureSize).
   explicit CaptureWorker(PictureAspect aspect, int scale = 1);
   // Ends a recording still running at the time of its last frame, waits for
@@ -52,12 +53,16 @@ class CaptureWorker {
   // Every picture is copied (without its cursor) as it is handed over: none
   // is looked at after the call.
 
-  // Starts recording into `path` with `picture`, shown at `nanos`. Does
-  // nothing while a recording runs or when the path is too long.
-  // `asNew`: a new capture, put in place complete under `path` or the next
-  // free name after it, never replacing a file (see CaptureNameAttempt).
-  void StartRecording(const std::string& path, const Picture& picture, int64_t nanos,
-                      bool asNew = false);
+  // The run's retrace rate (ToMicroHertz), for the recordings started from
+  // now on.
+  void SetRetraceRate(uint64_t microHz) { retraceMicroHz_ = microHz; }
+  // Starts recording into `path`, made as `shape` says, with `picture`,
+  // shown at `nanos`. Does nothing while a recording runs or when the path
+  // is too long. `asNew`: a new capture, put in place complete under `path`
+  // or the next free name after it, never replacing a file (see
+  // CaptureNameAttempt).
+  void StartRecording(const std::string& path, const RecordingShape& shape, const Picture& picture,
+                      int64_t nanos, bool asNew = false);
   // The picture shown at `nanos` (host clock). While recording, copies it
   // or, with the ring full, lets the frame before last longer. Allocates
   // nothing.
@@ -89,6 +94,8 @@ class CaptureWorker {
     bool keep = true;       // Stop: put the recording in place
     int64_t pageNanos = 0;  // when the page was shown
     int64_t endNanos = 0;   // Stop: when the recording ends
+    RecordingShape shape;   // Start
+    uint64_t retraceMicroHz = 0;  // Start
     size_t pathLength = 0;
     std::array<char, kLongestPath> path{};
     // Handed to the encoder by swapping with one of its own.
@@ -109,7 +116,7 @@ class CaptureWorker {
   const PictureAspect aspect_;
   const int scale_;
   std::unique_ptr<std::array<Job, kSlots>> slots_;
-  std::unique_ptr<GifRecorder> recorder_;  // worker thread only
+  std::unique_ptr<orbilux::Recording> recorder_;  // worker thread only
   std::string recordingPath_;              // worker thread only
   bool recordingAsNew_ = false;            // worker thread only
   int64_t lastFrameNanos_ = 0;             // worker thread only
@@ -127,6 +134,7 @@ class CaptureWorker {
   size_t tail_ = 0;
   bool recording_ = false;
   bool lastMerged_ = false;
+  uint64_t retraceMicroHz_ = 70'000'000;
   int64_t lastMergedNanos_ = 0;
 
   std::thread thread_;  // last: starts once everything above is ready

@@ -40,7 +40,7 @@ class PageFiles final : public SessionFiles {
   void EnableCaptureKeys(std::string, std::FILE*) override {}
 
   bool KeepsKeys() const override { return false; }
-  void RunStarted(const Picture&, int64_t) override {}
+  void RunStarted(const Picture&, int64_t, double) override {}
   [[nodiscard]] bool Frame(const DemoState& program) override;
   void Present(const Picture& picture, int64_t nanos) override;
   void Command(HostCommand command, const Picture& picture, int64_t now) override;

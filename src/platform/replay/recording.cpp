@@ -1,0 +1,17 @@
+#include "platform/replay/recording.h"
+
+#include "platform/replay/gif_recorder.h"
+#include "platform/replay/video_recorder.h"
+
+namespace orbilux {
+
+std::unique_ptr<Recording> MakeRecording(const RecordingShape& shape) {
+  if (shape.format == RecordingFormat::Gif) {
+    return std::make_unique<GifRecorder>(
+        shape.aspect, shape.live ? GifTimeline::kLiveMinDelay : GifTimeline::kMinDelay,
+        shape.scale);
+  }
+  return std::make_unique<VideoRecorder>(shape);
+}
+
+}  // namespace orbilux
