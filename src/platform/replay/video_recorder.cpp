@@ -182,8 +182,8 @@ Result<std::string> VideoRecorder::CommitAsNew(
 
 int VideoRecorder::WriteBytes(const uint8_t* bytes, int count) {
   const auto size = static_cast<size_t>(count);
-  const bool written = output_.Seekable() ? output_.WriteAt(position_, bytes, size)
-                                          : output_.Write(bytes, size);
+  const bool written =
+      output_.Seekable() ? output_.WriteAt(position_, bytes, size) : output_.Write(bytes, size);
   if (!written) return AVERROR(EIO);
   position_ += count;
   length_ = std::max(length_, position_);
@@ -246,12 +246,12 @@ Status VideoRecorder::OpenEncoder() {
   }
   codec_->width = size.width;
   codec_->height = size.height;
-  codec_->time_base = AVRational{static_cast<int>(rate.denominator),
-                                 static_cast<int>(rate.numerator)};
-  codec_->framerate = AVRational{static_cast<int>(rate.numerator),
-                                 static_cast<int>(rate.denominator)};
-  codec_->gop_size = static_cast<int>(
-      std::max<int64_t>(1, kKeyFrameSeconds * rate.numerator / rate.denominator));
+  codec_->time_base =
+      AVRational{static_cast<int>(rate.denominator), static_cast<int>(rate.numerator)};
+  codec_->framerate =
+      AVRational{static_cast<int>(rate.numerator), static_cast<int>(rate.denominator)};
+  codec_->gop_size =
+      static_cast<int>(std::max<int64_t>(1, kKeyFrameSeconds * rate.numerator / rate.denominator));
   // One thread: the run, or the capture worker, is the encoder's.
   codec_->thread_count = 1;
   if (webm) {
@@ -275,8 +275,8 @@ Status VideoRecorder::OpenEncoder() {
     av_opt_set(codec_->priv_data, "x264-params", "threads=1:lookahead-threads=1", 0);
   }
 
-  if (const int made = avformat_alloc_output_context2(&format_, nullptr, webm ? "webm" : "mp4",
-                                                      nullptr);
+  if (const int made =
+          avformat_alloc_output_context2(&format_, nullptr, webm ? "webm" : "mp4", nullptr);
       made < 0) {
     FailWith("cannot make the container", made);
     return FailureError();
@@ -359,9 +359,9 @@ void VideoRecorder::TakeIncoming(int64_t nanos) {
     firstNanos_ = nanos;
     if (!OpenEncoder()) return;
   } else {
-    const uint64_t retrace = timeline_.RetraceAt(nanos - firstNanos_);
+    heldRetrace_ = timeline_.RetraceAt(nanos - firstNanos_);
     uint64_t frames = emitted_;
-    while (timeline_.RetraceOfFrame(frames) < retrace) ++frames;
+    while (timeline_.RetraceOfFrame(frames) < heldRetrace_) ++frames;
     EmitUntil(frames);
   }
   std::swap(held_, incoming_);
@@ -432,8 +432,9 @@ void VideoRecorder::Encode(const AVFrame* frame) {
   }
 }
 
-// The last picture lasts until the end; a recording holds at least one
-// frame.
+// The last picture lasts until the end; one shown at the end itself (the
+// farewell) gets a frame of its own, so that the last frame is what the run
+// ended with, as the screenshot shows it.
 Status VideoRecorder::Finish(int64_t nanos) {
   if (!output_.IsOpen()) return Outcome();
   if (!started_ && failure_.empty()) {
@@ -442,10 +443,15 @@ Status VideoRecorder::Finish(int64_t nanos) {
     firstNanos_ = nanos;
     if (OpenEncoder()) std::swap(held_, incoming_);
   }
-  if (failure_.empty()) EmitUntil(timeline_.FramesFor(nanos - firstNanos_));
+  uint64_t frames = timeline_.FramesFor(nanos - firstNanos_);
+  if (heldRetrace_ > 0 && heldRetrace_ >= timeline_.RetraceAt(nanos - firstNanos_)) {
+    while (timeline_.RetraceOfFrame(frames - 1) < heldRetrace_) ++frames;
+  }
+  if (failure_.empty()) EmitUntil(frames);
   if (failure_.empty()) Encode(nullptr);
   if (failure_.empty()) {
-    if (const int ended = av_write_trailer(format_); ended < 0) FailWith("cannot end the file", ended);
+    if (const int ended = av_write_trailer(format_); ended < 0)
+      FailWith("cannot end the file", ended);
   }
   if (failure_.empty() && io_ != nullptr) avio_flush(io_);
   Close();

@@ -53,13 +53,11 @@ class VideoRecorder final : public Recording {
   bool Failed() const override { return !failure_.empty(); }
   Status Finish(int64_t nanos) override;
   Status Commit() override;
-  Result<std::string> CommitAsNew(
-      const std::function<std::string(int attempt)>& nameFor) override;
+  Result<std::string> CommitAsNew(const std::function<std::string(int attempt)>& nameFor) override;
 
   // Frames written so far.
   uint64_t Frames() const { return emitted_; }
   FrameRate Rate() const { return timeline_.Rate(); }
-
 
   // The muxer's callbacks.
   int WriteBytes(const uint8_t* bytes, int count);
@@ -105,6 +103,7 @@ class VideoRecorder final : public Recording {
   bool started_ = false;
   bool filled_ = false;  // the frame holds the held picture already
   int64_t firstNanos_ = 0;
+  uint64_t heldRetrace_ = 0;  // the retrace the held picture was shown at
   uint64_t emitted_ = 0;
 };
 
