@@ -5,10 +5,10 @@
 #include <variant>
 
 #include "common/printable_text.h"
+#include "keys/output_file.h"
 #include "options/option_values.h"
 #include "os/os.h"
-#include "platform/replay/output_file.h"
-#include "platform/replay/recording_format.h"
+#include "outputs/recording_format.h"
 
 namespace orbilux {
 
@@ -92,8 +92,8 @@ std::string EndingsText(std::string_view endings) {
 Status CheckRecording(const GivenOptions& given, const Options& options) {
   const std::optional<RecordingFormat> named = FormatNamed(options.captureFormat);
   if (!named) {
-    return UsageError(Where(given, OptionIndex("capture-format")) +
-                      Quoted(options.captureFormat) + " is not gif, webm or mp4");
+    return UsageError(Where(given, OptionIndex("capture-format")) + Quoted(options.captureFormat) +
+                      " is not gif, webm or mp4");
   }
   const bool recording = !options.recordFile.empty();
   const RecordingFormat format = RecordingFormatFor(options.recordFile, *named);
@@ -104,9 +104,11 @@ Status CheckRecording(const GivenOptions& given, const Options& options) {
   }
   for (const RecordingFormat each : {format, *named}) {
     const std::string_view why = ScaleRefusal(each, CaptureScaleOf(each, options.captureScale));
-    if (!why.empty()) return UsageError(Where(given, OptionIndex("capture-scale")) + std::string(why));
+    if (!why.empty())
+      return UsageError(Where(given, OptionIndex("capture-scale")) + std::string(why));
   }
-  const bool video = (recording && format != RecordingFormat::Gif) || *named != RecordingFormat::Gif;
+  const bool video =
+      (recording && format != RecordingFormat::Gif) || *named != RecordingFormat::Gif;
   if (options.videoRate > 0 && !video) {
     return UsageError(Where(given, OptionIndex("video-rate")) +
                       "a GIF keeps the clock's hundredths of a second; record a .webm or .mp4");

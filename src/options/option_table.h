@@ -15,10 +15,10 @@
 #include <utility>
 #include <variant>
 
-#include "options.h"
+#include "keys/key_script.h"
 #include "os/os.h"
 #include "picture/picture_fit.h"
-#include "platform/replay/key_script.h"
+#include "run/options.h"
 
 namespace orbilux {
 
