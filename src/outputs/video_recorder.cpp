@@ -270,9 +270,11 @@ Status VideoRecorder::OpenEncoder() {
     codec_->color_primaries = AVCOL_PRI_BT709;
     codec_->color_trc = AVCOL_TRC_BT709;
     codec_->color_range = AVCOL_RANGE_MPEG;
-    av_opt_set(codec_->priv_data, "preset", "superfast", 0);
+    // The fastest preset, no deblocking to soften the lines, with CABAC
+    // back for a file a third smaller at little cost.
+    av_opt_set(codec_->priv_data, "preset", "ultrafast", 0);
     av_opt_set(codec_->priv_data, "crf", "16", 0);
-    av_opt_set(codec_->priv_data, "x264-params", "threads=1:lookahead-threads=1", 0);
+    av_opt_set(codec_->priv_data, "x264-params", "threads=1:lookahead-threads=1:cabac=1", 0);
   }
 
   if (const int made =
@@ -386,26 +388,39 @@ void VideoRecorder::EmitUntil(uint64_t frames) {
 }
 
 // Each plane holds the picture (ShapeCapture), every pixel a block of its
-// colour's value; a 4:2:0 colour plane at half the scale.
+// colour's value; a 4:2:0 colour plane at half the scale. A picture row that
+// shows the same page row as the one above is a copy of it.
 void VideoRecorder::FillFrame() {
   const int height = PictureHeight(shape_.aspect);
   const int scale = shape_.scale;
   for (int plane = 0; plane < 3; ++plane) {
     const bool half = shape_.format == RecordingFormat::Mp4 && plane > 0;
     const int block = half ? scale / 2 : scale;
+    const size_t rowBytes = static_cast<size_t>(kPixelWidth * block);
     const std::array<uint8_t, 16>& values = planeValues_[static_cast<size_t>(plane)];
     uint8_t* data = frame_->data[plane];
-    const int stride = frame_->linesize[plane];
+    const ptrdiff_t stride = frame_->linesize[plane];
+    int lastPageRow = -1;
+    const uint8_t* lastRow = nullptr;
     for (int row = 0; row < height; ++row) {
-      const uint8_t* page =
-          held_->data() + static_cast<ptrdiff_t>(PageRowOf(row, shape_.aspect)) * kPixelWidth;
+      const int pageRow = PageRowOf(row, shape_.aspect);
       uint8_t* first = data + static_cast<ptrdiff_t>(row) * block * stride;
-      uint8_t* to = first;
-      for (int x = 0; x < kPixelWidth; ++x) to = std::fill_n(to, block, values[page[x] & 15]);
-      for (int copy = 1; copy < block; ++copy) {
-        std::memcpy(first + static_cast<ptrdiff_t>(copy) * stride, first,
-                    static_cast<size_t>(kPixelWidth * block));
+      if (pageRow == lastPageRow) {
+        std::memcpy(first, lastRow, rowBytes);
+      } else {
+        const uint8_t* page = held_->data() + static_cast<ptrdiff_t>(pageRow) * kPixelWidth;
+        if (block == 1) {
+          for (int x = 0; x < kPixelWidth; ++x) first[x] = values[page[x] & 15];
+        } else {
+          for (int x = 0; x < kPixelWidth; ++x) {
+            const uint8_t value = values[page[x] & 15];
+            for (int k = 0; k < block; ++k) first[x * block + k] = value;
+          }
+        }
       }
+      for (int copy = 1; copy < block; ++copy) std::memcpy(first + copy * stride, first, rowBytes);
+      lastPageRow = pageRow;
+      lastRow = first;
     }
   }
 }
