@@ -227,11 +227,46 @@ void VideoRecorder::SetRetraceRate(uint64_t microHz) {
   if (!started_) timeline_ = VideoTimeline(microHz, shape_.videoRate);
 }
 
-Status VideoRecorder::OpenEncoder() {
-  const bool webm = shape_.format == RecordingFormat::WebM;
+// The encoder's settings: the size, the exact rate, one thread (the run's,
+// or the capture worker's), and each format's own.
+void VideoRecorder::Configure() {
   const Size size = CaptureSize(shape_.aspect, shape_.scale);
   const FrameRate rate = timeline_.Rate();
+  codec_->width = size.width;
+  codec_->height = size.height;
+  codec_->time_base =
+      AVRational{static_cast<int>(rate.denominator), static_cast<int>(rate.numerator)};
+  codec_->framerate =
+      AVRational{static_cast<int>(rate.numerator), static_cast<int>(rate.denominator)};
+  codec_->gop_size =
+      static_cast<int>(std::max<int64_t>(1, kKeyFrameSeconds * rate.numerator / rate.denominator));
+  codec_->thread_count = 1;
+  if (shape_.format == RecordingFormat::WebM) {
+    codec_->pix_fmt = AV_PIX_FMT_GBRP;
+    codec_->colorspace = AVCOL_SPC_RGB;
+    codec_->color_range = AVCOL_RANGE_JPEG;
+    av_opt_set_int(codec_->priv_data, "lossless", 1, 0);
+    av_opt_set(codec_->priv_data, "deadline", "realtime", 0);
+    av_opt_set_int(codec_->priv_data, "cpu-used", 8, 0);
+    av_opt_set_int(codec_->priv_data, "lag-in-frames", 0, 0);
+    av_opt_set_int(codec_->priv_data, "auto-alt-ref", 0, 0);
+    av_opt_set_int(codec_->priv_data, "row-mt", 0, 0);
+    return;
+  }
+  codec_->pix_fmt = AV_PIX_FMT_YUV420P;
+  codec_->colorspace = AVCOL_SPC_BT709;
+  codec_->color_primaries = AVCOL_PRI_BT709;
+  codec_->color_trc = AVCOL_TRC_BT709;
+  codec_->color_range = AVCOL_RANGE_MPEG;
+  // The fastest preset, no deblocking to soften the lines, with CABAC
+  // back for a file a third smaller at little cost.
+  av_opt_set(codec_->priv_data, "preset", "ultrafast", 0);
+  av_opt_set(codec_->priv_data, "crf", "16", 0);
+  av_opt_set(codec_->priv_data, "x264-params", "threads=1:lookahead-threads=1:cabac=1", 0);
+}
 
+Status VideoRecorder::OpenEncoder() {
+  const bool webm = shape_.format == RecordingFormat::WebM;
   const AVCodec* encoder = avcodec_find_encoder_by_name(webm ? "libvpx-vp9" : "libx264");
   if (encoder == nullptr) {
     Fail(webm ? "this build has no VP9 encoder" : "this build has no H.264 encoder");
@@ -244,39 +279,7 @@ Status VideoRecorder::OpenEncoder() {
     Fail("out of memory");
     return FailureError();
   }
-  codec_->width = size.width;
-  codec_->height = size.height;
-  codec_->time_base =
-      AVRational{static_cast<int>(rate.denominator), static_cast<int>(rate.numerator)};
-  codec_->framerate =
-      AVRational{static_cast<int>(rate.numerator), static_cast<int>(rate.denominator)};
-  codec_->gop_size =
-      static_cast<int>(std::max<int64_t>(1, kKeyFrameSeconds * rate.numerator / rate.denominator));
-  // One thread: the run, or the capture worker, is the encoder's.
-  codec_->thread_count = 1;
-  if (webm) {
-    codec_->pix_fmt = AV_PIX_FMT_GBRP;
-    codec_->colorspace = AVCOL_SPC_RGB;
-    codec_->color_range = AVCOL_RANGE_JPEG;
-    av_opt_set_int(codec_->priv_data, "lossless", 1, 0);
-    av_opt_set(codec_->priv_data, "deadline", "realtime", 0);
-    av_opt_set_int(codec_->priv_data, "cpu-used", 8, 0);
-    av_opt_set_int(codec_->priv_data, "lag-in-frames", 0, 0);
-    av_opt_set_int(codec_->priv_data, "auto-alt-ref", 0, 0);
-    av_opt_set_int(codec_->priv_data, "row-mt", 0, 0);
-  } else {
-    codec_->pix_fmt = AV_PIX_FMT_YUV420P;
-    codec_->colorspace = AVCOL_SPC_BT709;
-    codec_->color_primaries = AVCOL_PRI_BT709;
-    codec_->color_trc = AVCOL_TRC_BT709;
-    codec_->color_range = AVCOL_RANGE_MPEG;
-    // The fastest preset, no deblocking to soften the lines, with CABAC
-    // back for a file a third smaller at little cost.
-    av_opt_set(codec_->priv_data, "preset", "ultrafast", 0);
-    av_opt_set(codec_->priv_data, "crf", "16", 0);
-    av_opt_set(codec_->priv_data, "x264-params", "threads=1:lookahead-threads=1:cabac=1", 0);
-  }
-
+  Configure();
   if (const int made =
           avformat_alloc_output_context2(&format_, nullptr, webm ? "webm" : "mp4", nullptr);
       made < 0) {
@@ -290,8 +293,25 @@ Status VideoRecorder::OpenEncoder() {
     FailWith("cannot start the encoder", opened);
     return FailureError();
   }
+  if (Status opened = OpenContainer(); !opened) return opened;
+  frame_->format = codec_->pix_fmt;
+  frame_->width = codec_->width;
+  frame_->height = codec_->height;
+  frame_->color_range = codec_->color_range;
+  frame_->colorspace = codec_->colorspace;
+  if (const int got = av_frame_get_buffer(frame_, 0); got < 0) {
+    FailWith("cannot make a frame", got);
+    return FailureError();
+  }
+  return {};
+}
+
+// The stream, the muxer's output through this recorder, and the header.
+Status VideoRecorder::OpenContainer() {
   stream_ = avformat_new_stream(format_, nullptr);
-  if (stream_ == nullptr) {
+  auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
+  if (stream_ == nullptr || buffer == nullptr) {
+    av_free(buffer);
     Fail("out of memory");
     return FailureError();
   }
@@ -300,11 +320,6 @@ Status VideoRecorder::OpenEncoder() {
   stream_->r_frame_rate = codec_->framerate;
   avcodec_parameters_from_context(stream_->codecpar, codec_);
 
-  auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
-  if (buffer == nullptr) {
-    Fail("out of memory");
-    return FailureError();
-  }
   io_ = avio_alloc_context(buffer, kIoBufferBytes, 1, this, nullptr, WritePacket,
                            output_.Seekable() ? SeekOutput : nullptr);
   if (io_ == nullptr) {
@@ -320,22 +335,11 @@ Status VideoRecorder::OpenEncoder() {
   format_->io_close2 = CloseReadBack;
 
   AVDictionary* muxing = nullptr;
-  if (!webm) av_dict_set(&muxing, "movflags", "+faststart", 0);
+  if (shape_.format == RecordingFormat::Mp4) av_dict_set(&muxing, "movflags", "+faststart", 0);
   const int written = avformat_write_header(format_, &muxing);
   av_dict_free(&muxing);
   if (written < 0) {
     FailWith("cannot start the file", written);
-    return FailureError();
-  }
-  headerWritten_ = true;
-
-  frame_->format = codec_->pix_fmt;
-  frame_->width = size.width;
-  frame_->height = size.height;
-  frame_->color_range = codec_->color_range;
-  frame_->colorspace = codec_->colorspace;
-  if (const int got = av_frame_get_buffer(frame_, 0); got < 0) {
-    FailWith("cannot make a frame", got);
     return FailureError();
   }
   return {};

@@ -66,6 +66,8 @@ class VideoRecorder final : public Recording {
 
  private:
   Status OpenEncoder();
+  void Configure();
+  Status OpenContainer();
   void TakeIncoming(int64_t nanos);
   // Writes the held picture until the video holds `frames` frames.
   void EmitUntil(uint64_t frames);
@@ -92,7 +94,6 @@ class VideoRecorder final : public Recording {
   AVIOContext* io_ = nullptr;
   AVFrame* frame_ = nullptr;
   AVPacket* packet_ = nullptr;
-  bool headerWritten_ = false;
   int64_t position_ = 0;  // where the muxer writes next
   int64_t length_ = 0;    // the file's length so far
 

@@ -76,7 +76,8 @@ TEST_F(CaptureControlTest, WithoutAFolderTheReasonIsShown) {
 TEST_F(CaptureControlTest, ARecordingFromTheCommandLineIsNotStoppedByTheKey) {
   CaptureWorker worker(PictureAspect::FourByThree);
   fs::create_directories(folder_);
-  worker.StartRecording((folder_ / "cli.gif").string(), RecordingShape{.live = true}, Picture(*screen_, false), 0);
+  worker.StartRecording((folder_ / "cli.gif").string(), RecordingShape{.live = true},
+                        Picture(*screen_, false), 0);
   CaptureControl control(worker, folder_.string(), nullptr);
   // The recording's own notice of its start comes first, as in a run.
   worker.Drain();
