@@ -4,8 +4,9 @@
 # against the screenshots of the same flight. A WebM is lossless: its frames
 # equal the screenshots pixel for pixel. An MP4 (H.264, 4:2:0 at an even
 # scale) is lossy: every pixel of its frames is nearer its own colour than
-# any other colour of the palette. A run ended by a signal, and a window's
-# --loop, still give a whole file whose last frame is the screenshot.
+# any other colour of the palette. A run ended by a signal, a window's
+# --loop and a paused window still give a whole file whose last frame is the
+# screenshot.
 # Skipped (77) where ffmpeg is not installed.
 set -uo pipefail
 orbilux=$(realpath "$1")
@@ -177,7 +178,7 @@ CASES
 done
 
 # The window's --loop, ended by a signal after the replay went round twice:
-# one whole file across the runs. Shift+F12's format is the settings file's.
+# one whole file across the runs.
 # shellcheck source=../x_server.sh
 source "$here/../x_server.sh"
 if command -v Xvfb > /dev/null && start_xvfb "$work" 1024x768x24; then
@@ -209,8 +210,51 @@ if command -v Xvfb > /dev/null && start_xvfb "$work" 1024x768x24; then
   else
     fail "$case: no recording"
   fi
+
+  # A paused window: the paused time is left out of the video, as it is
+  # from the clock, and the file is whole once q ends the run. The
+  # screenshot is taken at the MP4's scale.
+  case="window: a pause while recording an MP4"
+  begun=$(date +%s.%N)
+  env SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME="$work" \
+    XDG_STATE_HOME="$work" "$orbilux" --window --stats --capture-scale 2 --record paused.mp4 \
+    --screenshot paused.png > out 2> err < /dev/null &
+  pid=$!
+  window=$(find_window '^Orbilux' "$limit")
+  if [[ -n $window ]] && focus_window "$window"; then
+    xdotool key x
+    sleep 0.5
+    xdotool key Pause
+    timeout "$limit" xdotool search --sync --name '^Orbilux v\.1b - paused' > /dev/null ||
+      fail "$case: the title did not say paused in ${limit}s"
+    sleep 2
+    xdotool key f
+    timeout "$limit" xdotool search --sync --name '^Orbilux v\.1b( \[recording\])?$' > /dev/null ||
+      fail "$case: the title still said paused after ${limit}s"
+    sleep 0.5
+    xdotool key q
+  else
+    fail "$case: no window to send keys to in ${limit}s"
+    kill -TERM "$pid"
+  fi
+  wait "$pid"
+  rc=$?
+  pid=""
+  lasted=$(awk -v a="$begun" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
+  ((rc == 0)) || fail "$case: exit $rc, not 0 ($(head -c 300 err))"
+  paused=$(grep -o 'paused [0-9.]* s' err | awk '{print $2}')
+  if [[ -s paused.mp4 && -n $paused ]]; then
+    decodes_whole paused.mp4
+    consistent paused.mp4
+    last_is_screenshot mp4 paused.mp4 paused.png
+    seconds=$(probe paused.mp4 | cut -d' ' -f3)
+    awk -v v="$seconds" -v p="$paused" -v l="$lasted" 'BEGIN { exit !(p >= 1.9 && v + p <= l) }' ||
+      fail "$case: the video lasts $seconds s, paused $paused s, of a run of $lasted s"
+  else
+    fail "$case: no recording, or no paused time told ($(head -c 300 err))"
+  fi
 else
-  echo "no Xvfb: the window's case is skipped"
+  echo "no Xvfb: the window's cases are skipped"
 fi
 
 ((failures == 0)) || exit 1
