@@ -1,6 +1,5 @@
 #include "options/option_rules.h"
 
-#include <algorithm>
 #include <string_view>
 #include <variant>
 
@@ -8,6 +7,7 @@
 #include "keys/output_file.h"
 #include "options/option_values.h"
 #include "os/os.h"
+#include "outputs/output_rows.h"
 #include "outputs/recording_format.h"
 
 namespace orbilux {
@@ -61,30 +61,13 @@ std::string HostRefusal(const OptionRow& row, const HostChoice& host) {
   return why;
 }
 
-// A picture's file says what it holds; standard output and devices are not
-// named for it. `endings` are apart by '|'.
-bool Misnamed(const std::string& name, std::string_view endings) {
-  if (endings.empty() || name.empty() || NamesStandardOutput(name)) return false;
+// An output's file ends as its rows of the table of outputs claim (a
+// picture's says what it holds); standard output and devices are not named
+// for it.
+bool Misnamed(const std::string& name, std::string_view option) {
+  if (name.empty() || NamesStandardOutput(name) || HasOutputEnding(option, name)) return false;
   const std::optional<os::FileFacts> status = os::PathFacts(name);
-  if (status && status->kind != os::FileKind::Regular) return false;
-  for (size_t from = 0; from <= endings.size();) {
-    const size_t bar = std::min(endings.find('|', from), endings.size());
-    const std::string_view ending = endings.substr(from, bar - from);
-    if (name.size() > ending.size() && name.ends_with(ending)) return false;
-    from = bar + 1;
-  }
-  return true;
-}
-
-// ".gif|.webm|.mp4" as ".gif, .webm or .mp4".
-std::string EndingsText(std::string_view endings) {
-  const size_t last = endings.rfind('|');
-  if (last == std::string_view::npos) return std::string(endings);
-  std::string text(endings.substr(0, last));
-  for (size_t bar = text.find('|'); bar != std::string::npos; bar = text.find('|', bar)) {
-    text.replace(bar, 1, ", ");
-  }
-  return text.append(" or ").append(endings.substr(last + 1));
+  return !status || status->kind == os::FileKind::Regular;
 }
 
 // The recording's format, scale and rate go together: an MP4 is finished by
@@ -92,8 +75,8 @@ std::string EndingsText(std::string_view endings) {
 Status CheckRecording(const GivenOptions& given, const Options& options) {
   const std::optional<RecordingFormat> named = FormatNamed(options.captureFormat);
   if (!named) {
-    return UsageError(Where(given, OptionIndex("capture-format")) + Quoted(options.captureFormat) +
-                      " is not gif, webm or mp4");
+    return UsageError(Where(given, OptionIndex("capture-format")) +
+                      Quoted(options.captureFormat) + " is not gif, webm or mp4");
   }
   const bool recording = !options.recordFile.empty();
   const RecordingFormat format = RecordingFormatFor(options.recordFile, *named);
@@ -104,8 +87,9 @@ Status CheckRecording(const GivenOptions& given, const Options& options) {
   }
   for (const RecordingFormat each : {format, *named}) {
     const std::string_view why = ScaleRefusal(each, CaptureScaleOf(each, options.captureScale));
-    if (!why.empty())
+    if (!why.empty()) {
       return UsageError(Where(given, OptionIndex("capture-scale")) + std::string(why));
+    }
   }
   const bool video =
       (recording && format != RecordingFormat::Gif) || *named != RecordingFormat::Gif;
@@ -170,9 +154,9 @@ Status FillOptions(const GivenOptions& given, Options& options) {
   }
   for (size_t row = 0; row < kOptionCount; ++row) {
     const std::string& value = given[row].value;
-    if (const std::string_view ending = Row(row).ending; Misnamed(value, ending)) {
+    if (Misnamed(value, Row(row).name)) {
       return UsageError(Where(given, row) + Quoted(value) + ": the name must end in " +
-                        EndingsText(ending));
+                        OutputEndings(Row(row).name));
     }
   }
   return CheckRecording(given, options);
