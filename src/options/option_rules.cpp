@@ -75,8 +75,8 @@ bool Misnamed(const std::string& name, std::string_view option) {
 Status CheckRecording(const GivenOptions& given, const Options& options) {
   const std::optional<RecordingFormat> named = FormatNamed(options.captureFormat);
   if (!named) {
-    return UsageError(Where(given, OptionIndex("capture-format")) +
-                      Quoted(options.captureFormat) + " is not gif, webm or mp4");
+    return UsageError(Where(given, OptionIndex("capture-format")) + Quoted(options.captureFormat) +
+                      " is not gif, webm or mp4");
   }
   const bool recording = !options.recordFile.empty();
   const RecordingFormat format = RecordingFormatFor(options.recordFile, *named);

@@ -24,7 +24,7 @@ class KeyRecorder;
 // What every output of a run is opened with.
 struct OutputSetup {
   PictureAspect aspect = PictureAspect::FourByThree;
-  int scale = 1;  // a picture's pixels are scale x scale blocks (--capture-scale)
+  int scale = 1;       // a picture's pixels are scale x scale blocks (--capture-scale)
   int givenScale = 0;  // --capture-scale as given; 0: each format's own (CaptureScaleOf)
   int videoRate = 0;   // a video's frames a second (--video-rate); 0: the run's own
   // The format of a recording to standard output or a device (--capture-format).

@@ -27,8 +27,7 @@ class CaptureControl final : public CaptureKeys {
   // for.
   // A recording the keys start is made as `recording` says.
   CaptureControl(
-      CaptureWorker& worker, std::string folder, std::FILE* messages,
-      RecordingShape recording = {},
+      CaptureWorker& worker, std::string folder, std::FILE* messages, RecordingShape recording = {},
       std::function<std::time_t()> wallClock = [] { return std::time(nullptr); });
 
   // CaptureKeys: the keys' commands, the notice, the end of the run.

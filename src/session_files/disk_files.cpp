@@ -37,8 +37,7 @@ Status DiskFiles::Open(bool virtualClock) {
 
 std::unique_ptr<CaptureKeys> DiskFiles::CaptureKeysInto(std::string folder, std::FILE* messages) {
   if (!captures_) return nullptr;
-  return std::make_unique<CaptureControl>(*captures_, std::move(folder), messages,
-                                          KeyRecording());
+  return std::make_unique<CaptureControl>(*captures_, std::move(folder), messages, KeyRecording());
 }
 
 bool DiskFiles::KeepsKeys() const {
@@ -53,8 +52,7 @@ void DiskFiles::RunStarted(const Picture& picture, int64_t now, double refreshHz
 }
 
 RecordingShape DiskFiles::KeyRecording() const {
-  const RecordingFormat format =
-      FormatNamed(options_.captureFormat).value_or(RecordingFormat::Gif);
+  const RecordingFormat format = FormatNamed(options_.captureFormat).value_or(RecordingFormat::Gif);
   return RecordingShape{.format = format,
                         .aspect = aspect_,
                         .scale = CaptureScaleOf(format, options_.captureScale),
