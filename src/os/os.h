@@ -143,6 +143,12 @@ int CreateExclusive(const std::string& path);
 int OpenForWritingInPlace(const std::string& path);
 // What was written to `fd` on the disk. 0 or the errno.
 int FlushToDisk(int fd);
+// A shared library by its file name (dlopen; LoadLibrary), kept loaded;
+// null where it cannot be, SharedLibraryError saying why.
+void* OpenSharedLibrary(const char* name);
+// A function of a library OpenSharedLibrary gave; null where it has none.
+void* SharedLibrarySymbol(void* library, const char* name);
+std::string SharedLibraryError();
 // Writes all of `bytes` at `offset` of the file `fd` (made by CreateBeside),
 // whatever its position. 0 or the errno.
 int WriteAllAt(int fd, const void* bytes, size_t count, int64_t offset);

@@ -1,5 +1,6 @@
 // The operating system's services on POSIX systems (Linux, the BSDs).
 #include <dirent.h>
+#include <dlfcn.h>
 #ifdef __linux__
 #include <linux/fs.h>
 #endif
@@ -244,6 +245,15 @@ int OpenForWritingInPlace(const std::string& path) {
 }
 
 int FlushToDisk(int fd) { return fsync(fd) == 0 ? 0 : errno; }
+
+void* OpenSharedLibrary(const char* name) { return dlopen(name, RTLD_NOW | RTLD_LOCAL); }
+
+void* SharedLibrarySymbol(void* library, const char* name) { return dlsym(library, name); }
+
+std::string SharedLibraryError() {
+  const char* why = dlerror();
+  return why != nullptr ? why : "no reason given";
+}
 
 int WriteAllAt(int fd, const void* bytes, size_t count, int64_t offset) {
   const auto* from = static_cast<const char*>(bytes);

@@ -458,6 +458,16 @@ int OpenForWritingInPlace(const std::string& path) { return OpenRuntimeFile(path
 
 int FlushToDisk(int fd) { return _commit(fd) == 0 ? 0 : errno; }
 
+void* OpenSharedLibrary(const char* name) {
+  return reinterpret_cast<void*>(LoadLibraryW(Widen(name).c_str()));
+}
+
+void* SharedLibrarySymbol(void* library, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+std::string SharedLibraryError() { return "Windows error " + std::to_string(GetLastError()); }
+
 // The runtime's descriptors have no positioned reads and writes: the file's
 // one position is set first (each output has its own descriptor).
 int WriteAllAt(int fd, const void* bytes, size_t count, int64_t offset) {

@@ -1,14 +1,5 @@
 #include "outputs/video_recorder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/error.h>
-#include <libavutil/log.h>
-#include <libavutil/mem.h>
-#include <libavutil/opt.h>
-}
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +7,7 @@ extern "C" {
 #include <utility>
 
 #include "common/printable_text.h"
+#include "outputs/ffmpeg_library.h"
 #include "pc/emulated_pc.h"
 
 namespace orbilux {
@@ -26,9 +18,9 @@ constexpr int kIoBufferBytes = 1 << 16;
 // A key frame every this many seconds, so that a player can seek.
 constexpr int kKeyFrameSeconds = 10;
 
-std::string AvReason(int code) {
+std::string AvReason(const FfmpegFunctions& av, int code) {
   std::array<char, AV_ERROR_MAX_STRING_SIZE> text{};
-  av_strerror(code, text.data(), text.size());
+  av.av_strerror(code, text.data(), text.size());
   return text.data();
 }
 
@@ -64,28 +56,31 @@ int64_t SeekReadBack(void* opaque, int64_t offset, int whence) {
 int OpenReadBack(AVFormatContext* format, AVIOContext** pb, const char*, int flags,
                  AVDictionary**) {
   if ((flags & AVIO_FLAG_WRITE) != 0) return AVERROR(EINVAL);
-  auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
-  auto* back = static_cast<ReadBack*>(av_malloc(sizeof(ReadBack)));
+  auto* recorder = static_cast<VideoRecorder*>(format->opaque);
+  const FfmpegFunctions* av_ = &recorder->Av();
+  auto* buffer = static_cast<uint8_t*>(av_->av_malloc(kIoBufferBytes));
+  auto* back = static_cast<ReadBack*>(av_->av_malloc(sizeof(ReadBack)));
   if (buffer == nullptr || back == nullptr) {
-    av_free(buffer);
-    av_free(back);
+    av_->av_free(buffer);
+    av_->av_free(back);
     return AVERROR(ENOMEM);
   }
-  *back = ReadBack{static_cast<VideoRecorder*>(format->opaque), 0};
-  *pb = avio_alloc_context(buffer, kIoBufferBytes, 0, back, ReadPacket, nullptr, SeekReadBack);
+  *back = ReadBack{recorder, 0};
+  *pb = av_->avio_alloc_context(buffer, kIoBufferBytes, 0, back, ReadPacket, nullptr, SeekReadBack);
   if (*pb == nullptr) {
-    av_free(buffer);
-    av_free(back);
+    av_->av_free(buffer);
+    av_->av_free(back);
     return AVERROR(ENOMEM);
   }
   return 0;
 }
 
-int CloseReadBack(AVFormatContext*, AVIOContext* pb) {
+int CloseReadBack(AVFormatContext* format, AVIOContext* pb) {
   if (pb == nullptr) return 0;
-  av_free(pb->opaque);
-  av_freep(&pb->buffer);
-  avio_context_free(&pb);
+  const FfmpegFunctions* av_ = &static_cast<VideoRecorder*>(format->opaque)->Av();
+  av_->av_free(pb->opaque);
+  av_->av_freep(&pb->buffer);
+  av_->avio_context_free(&pb);
   return 0;
 }
 
@@ -100,8 +95,6 @@ VideoRecorder::VideoRecorder(const RecordingShape& shape)
       timeline_(ToMicroHertz(kDefaultRefreshHz), shape.videoRate),
       held_(std::make_unique<Page>()),
       incoming_(std::make_unique<Page>()) {
-  // What fails is said in the run's own one line; the libraries say nothing.
-  av_log_set_level(AV_LOG_QUIET);
   for (size_t i = 0; i < kPalette.size(); ++i) {
     const Rgb& c = kPalette[i];
     if (shape_.format == RecordingFormat::WebM) {
@@ -123,17 +116,18 @@ VideoRecorder::VideoRecorder(const RecordingShape& shape)
 VideoRecorder::~VideoRecorder() { Close(); }
 
 void VideoRecorder::Close() {
+  if (av_ == nullptr) return;
   if (format_ != nullptr) {
     if (io_ != nullptr) {
-      av_freep(&io_->buffer);
-      avio_context_free(&io_);
+      av_->av_freep(&io_->buffer);
+      av_->avio_context_free(&io_);
     }
-    avformat_free_context(format_);
+    av_->avformat_free_context(format_);
     format_ = nullptr;
   }
-  avcodec_free_context(&codec_);
-  av_frame_free(&frame_);
-  av_packet_free(&packet_);
+  av_->avcodec_free_context(&codec_);
+  av_->av_frame_free(&frame_);
+  av_->av_packet_free(&packet_);
 }
 
 tl::unexpected<Error> VideoRecorder::FailureError() const {
@@ -166,7 +160,7 @@ void VideoRecorder::Fail(const std::string& why) {
 }
 
 void VideoRecorder::FailWith(const char* step, int code) {
-  Fail(std::string(step) + ": " + AvReason(code));
+  Fail(std::string(step) + ": " + AvReason(*av_, code));
 }
 
 Status VideoRecorder::Commit() {
@@ -245,12 +239,12 @@ void VideoRecorder::Configure() {
     codec_->pix_fmt = AV_PIX_FMT_GBRP;
     codec_->colorspace = AVCOL_SPC_RGB;
     codec_->color_range = AVCOL_RANGE_JPEG;
-    av_opt_set_int(codec_->priv_data, "lossless", 1, 0);
-    av_opt_set(codec_->priv_data, "deadline", "realtime", 0);
-    av_opt_set_int(codec_->priv_data, "cpu-used", 8, 0);
-    av_opt_set_int(codec_->priv_data, "lag-in-frames", 0, 0);
-    av_opt_set_int(codec_->priv_data, "auto-alt-ref", 0, 0);
-    av_opt_set_int(codec_->priv_data, "row-mt", 0, 0);
+    av_->av_opt_set_int(codec_->priv_data, "lossless", 1, 0);
+    av_->av_opt_set(codec_->priv_data, "deadline", "realtime", 0);
+    av_->av_opt_set_int(codec_->priv_data, "cpu-used", 8, 0);
+    av_->av_opt_set_int(codec_->priv_data, "lag-in-frames", 0, 0);
+    av_->av_opt_set_int(codec_->priv_data, "auto-alt-ref", 0, 0);
+    av_->av_opt_set_int(codec_->priv_data, "row-mt", 0, 0);
     return;
   }
   codec_->pix_fmt = AV_PIX_FMT_YUV420P;
@@ -260,28 +254,36 @@ void VideoRecorder::Configure() {
   codec_->color_range = AVCOL_RANGE_MPEG;
   // The fastest preset, no deblocking to soften the lines, with CABAC
   // back for a file a third smaller at little cost.
-  av_opt_set(codec_->priv_data, "preset", "ultrafast", 0);
-  av_opt_set(codec_->priv_data, "crf", "16", 0);
-  av_opt_set(codec_->priv_data, "x264-params", "threads=1:lookahead-threads=1:cabac=1", 0);
+  av_->av_opt_set(codec_->priv_data, "preset", "ultrafast", 0);
+  av_->av_opt_set(codec_->priv_data, "crf", "16", 0);
+  av_->av_opt_set(codec_->priv_data, "x264-params", "threads=1:lookahead-threads=1:cabac=1", 0);
 }
 
 Status VideoRecorder::OpenEncoder() {
+  std::string why;
+  av_ = Ffmpeg(why);
+  if (av_ == nullptr) {
+    Fail(why);
+    return FailureError();
+  }
+  // What fails is said in the run's own one line; the libraries say nothing.
+  av_->av_log_set_level(AV_LOG_QUIET);
   const bool webm = shape_.format == RecordingFormat::WebM;
-  const AVCodec* encoder = avcodec_find_encoder_by_name(webm ? "libvpx-vp9" : "libx264");
+  const AVCodec* encoder = av_->avcodec_find_encoder_by_name(webm ? "libvpx-vp9" : "libx264");
   if (encoder == nullptr) {
     Fail(webm ? "this build has no VP9 encoder" : "this build has no H.264 encoder");
     return FailureError();
   }
-  codec_ = avcodec_alloc_context3(encoder);
-  frame_ = av_frame_alloc();
-  packet_ = av_packet_alloc();
+  codec_ = av_->avcodec_alloc_context3(encoder);
+  frame_ = av_->av_frame_alloc();
+  packet_ = av_->av_packet_alloc();
   if (codec_ == nullptr || frame_ == nullptr || packet_ == nullptr) {
     Fail("out of memory");
     return FailureError();
   }
   Configure();
   if (const int made =
-          avformat_alloc_output_context2(&format_, nullptr, webm ? "webm" : "mp4", nullptr);
+          av_->avformat_alloc_output_context2(&format_, nullptr, webm ? "webm" : "mp4", nullptr);
       made < 0) {
     FailWith("cannot make the container", made);
     return FailureError();
@@ -289,7 +291,7 @@ Status VideoRecorder::OpenEncoder() {
   if ((format_->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
     codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   }
-  if (const int opened = avcodec_open2(codec_, encoder, nullptr); opened < 0) {
+  if (const int opened = av_->avcodec_open2(codec_, encoder, nullptr); opened < 0) {
     FailWith("cannot start the encoder", opened);
     return FailureError();
   }
@@ -299,7 +301,7 @@ Status VideoRecorder::OpenEncoder() {
   frame_->height = codec_->height;
   frame_->color_range = codec_->color_range;
   frame_->colorspace = codec_->colorspace;
-  if (const int got = av_frame_get_buffer(frame_, 0); got < 0) {
+  if (const int got = av_->av_frame_get_buffer(frame_, 0); got < 0) {
     FailWith("cannot make a frame", got);
     return FailureError();
   }
@@ -308,22 +310,22 @@ Status VideoRecorder::OpenEncoder() {
 
 // The stream, the muxer's output through this recorder, and the header.
 Status VideoRecorder::OpenContainer() {
-  stream_ = avformat_new_stream(format_, nullptr);
-  auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
+  stream_ = av_->avformat_new_stream(format_, nullptr);
+  auto* buffer = static_cast<uint8_t*>(av_->av_malloc(kIoBufferBytes));
   if (stream_ == nullptr || buffer == nullptr) {
-    av_free(buffer);
+    av_->av_free(buffer);
     Fail("out of memory");
     return FailureError();
   }
   stream_->time_base = codec_->time_base;
   stream_->avg_frame_rate = codec_->framerate;
   stream_->r_frame_rate = codec_->framerate;
-  avcodec_parameters_from_context(stream_->codecpar, codec_);
+  av_->avcodec_parameters_from_context(stream_->codecpar, codec_);
 
-  io_ = avio_alloc_context(buffer, kIoBufferBytes, 1, this, nullptr, WritePacket,
-                           output_.Seekable() ? SeekOutput : nullptr);
+  io_ = av_->avio_alloc_context(buffer, kIoBufferBytes, 1, this, nullptr, WritePacket,
+                                output_.Seekable() ? SeekOutput : nullptr);
   if (io_ == nullptr) {
-    av_free(buffer);
+    av_->av_free(buffer);
     Fail("out of memory");
     return FailureError();
   }
@@ -335,9 +337,9 @@ Status VideoRecorder::OpenContainer() {
   format_->io_close2 = CloseReadBack;
 
   AVDictionary* muxing = nullptr;
-  if (shape_.format == RecordingFormat::Mp4) av_dict_set(&muxing, "movflags", "+faststart", 0);
-  const int written = avformat_write_header(format_, &muxing);
-  av_dict_free(&muxing);
+  if (shape_.format == RecordingFormat::Mp4) av_->av_dict_set(&muxing, "movflags", "+faststart", 0);
+  const int written = av_->avformat_write_header(format_, &muxing);
+  av_->av_dict_free(&muxing);
   if (written < 0) {
     FailWith("cannot start the file", written);
     return FailureError();
@@ -377,7 +379,7 @@ void VideoRecorder::TakeIncoming(int64_t nanos) {
 void VideoRecorder::EmitUntil(uint64_t frames) {
   while (emitted_ < frames && failure_.empty()) {
     if (!filled_) {
-      if (const int writable = av_frame_make_writable(frame_); writable < 0) {
+      if (const int writable = av_->av_frame_make_writable(frame_); writable < 0) {
         FailWith("cannot make a frame", writable);
         return;
       }
@@ -430,20 +432,20 @@ void VideoRecorder::FillFrame() {
 }
 
 void VideoRecorder::Encode(const AVFrame* frame) {
-  if (const int sent = avcodec_send_frame(codec_, frame); sent < 0) {
+  if (const int sent = av_->avcodec_send_frame(codec_, frame); sent < 0) {
     FailWith("cannot encode a frame", sent);
     return;
   }
   for (;;) {
-    const int received = avcodec_receive_packet(codec_, packet_);
+    const int received = av_->avcodec_receive_packet(codec_, packet_);
     if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return;
     if (received < 0) {
       FailWith("cannot encode a frame", received);
       return;
     }
-    av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
+    av_->av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
     packet_->stream_index = stream_->index;
-    const int written = av_interleaved_write_frame(format_, packet_);
+    const int written = av_->av_interleaved_write_frame(format_, packet_);
     if (written < 0) {
       FailWith("cannot write a frame", written);
       return;
@@ -469,10 +471,10 @@ Status VideoRecorder::Finish(int64_t nanos) {
   if (failure_.empty()) EmitUntil(frames);
   if (failure_.empty()) Encode(nullptr);
   if (failure_.empty()) {
-    if (const int ended = av_write_trailer(format_); ended < 0)
+    if (const int ended = av_->av_write_trailer(format_); ended < 0)
       FailWith("cannot end the file", ended);
   }
-  if (failure_.empty() && io_ != nullptr) avio_flush(io_);
+  if (failure_.empty() && io_ != nullptr) av_->avio_flush(io_);
   Close();
   const Status finished = output_.Finish();
   if (failure_.empty() && !finished) {

@@ -37,6 +37,8 @@ struct AVStream;
 
 namespace orbilux {
 
+struct FfmpegFunctions;
+
 class VideoRecorder final : public Recording {
  public:
   explicit VideoRecorder(const RecordingShape& shape);
@@ -58,6 +60,9 @@ class VideoRecorder final : public Recording {
   // Frames written so far.
   uint64_t Frames() const { return emitted_; }
   FrameRate Rate() const { return timeline_.Rate(); }
+
+  // FFmpeg's functions, once the encoder has started.
+  const FfmpegFunctions& Av() const { return *av_; }
 
   // The muxer's callbacks.
   int WriteBytes(const uint8_t* bytes, int count);
@@ -88,6 +93,7 @@ class VideoRecorder final : public Recording {
   std::string failure_;
   int failureSignal_ = 0;
 
+  const FfmpegFunctions* av_ = nullptr;
   AVFormatContext* format_ = nullptr;
   AVCodecContext* codec_ = nullptr;
   AVStream* stream_ = nullptr;
