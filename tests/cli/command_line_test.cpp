@@ -291,8 +291,12 @@ TEST_F(CommandLineTest, TheHostIsNamedOrChosenByTheOptions) {
 // A value each option takes, on any host that takes the option.
 std::vector<std::string> Giving(const OptionRow& row) {
   std::vector<std::string> args = {"--" + std::string(row.name)};
+  // What an option's own rule asks for beside it, on every host.
+  if (row.name == "video-rate") args = {"--capture-format", "webm", args.front()};
   if (!TakesValue(row)) return args;
-  if (std::holds_alternative<CellsChoice>(row.target)) {
+  if (row.name == "capture-format") {
+    args.emplace_back("webm");
+  } else if (std::holds_alternative<CellsChoice>(row.target)) {
     args.emplace_back(kCellNames.front().first);
   } else if (std::holds_alternative<LookChoice>(row.target)) {
     args.emplace_back(kLookNames.back().first);
