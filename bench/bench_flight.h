@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/pc/emulated_pc.h"
+#include "pc/emulated_pc.h"
 #include "shell/demo.h"
 #include "shell/frame_loop.h"
 

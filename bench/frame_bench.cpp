@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bench_flight.h"
+#include "pc/line_raster.h"
 #include "picture/change_tracker.h"
-#include "platform/pc/line_raster.h"
 
 namespace orbilux {
 namespace {

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "bench_flight.h"
-#include "platform/pc/emulated_pc.h"
-#include "platform/terminal/cell_choice.h"
-#include "platform/terminal/screen_composer.h"
+#include "hosts/terminal/cell_choice.h"
+#include "hosts/terminal/screen_composer.h"
+#include "pc/emulated_pc.h"
 #include "shell/demo.h"
 #include "shell/frame_loop.h"
 

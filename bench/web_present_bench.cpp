@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/pc/emulated_pc.h"
-#include "platform/web/canvas_picture.h"
+#include "hosts/web/canvas_picture.h"
+#include "pc/emulated_pc.h"
 #include "shell/demo.h"
 #include "shell/frame_loop.h"
 

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "bench_flight.h"
+#include "hosts/window/surface_presenter.h"
 #include "picture/change_tracker.h"
-#include "platform/window/surface_presenter.h"
 
 namespace orbilux {
 namespace {

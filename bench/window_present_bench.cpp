@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bench_flight.h"
+#include "hosts/window/presenter.h"
 #include "picture/picture.h"
-#include "platform/window/presenter.h"
 
 namespace orbilux {
 namespace {

@@ -1,16 +1,30 @@
-# The libraries are built in the source tree's floors (tests/layout/
-# check_floors.sh, CONTRIBUTING.md): each links only libraries of its own
-# floor or the floors below. The configure step stops where one does not.
-set(orbilux_floors
-  orbilux_expected 0 orbilux_os 0 orbilux_common 0
-  orbilux_core 3
-  orbilux_pc 4
-  orbilux_picture 5
-  orbilux_keys 6 orbilux_outputs 6
-  orbilux_host 7 orbilux_session 7 orbilux_session_files 7
-  orbilux_option_values 8 orbilux_config 8 orbilux_options 8
-  orbilux_headless 9 orbilux_terminal 9 orbilux_window 9 orbilux_web 9
-  orbilux 10)
+# Each library links only libraries of its own floor or the floors below, as
+# src/floors.txt maps them (a library spread over several folders stands on
+# the highest). The configure step stops where one does not.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/floors.txt")
+file(STRINGS "${PROJECT_SOURCE_DIR}/src/floors.txt" floor_lines REGEX "^[0-9]")
+set(orbilux_floors)
+foreach(line IN LISTS floor_lines)
+  string(REGEX MATCH "^([0-9]+) +[^ ]+ +([^ ]+)" _ "${line}")
+  set(floor ${CMAKE_MATCH_1})
+  string(REPLACE "," ";" libraries "${CMAKE_MATCH_2}")
+  foreach(library IN LISTS libraries)
+    if(library STREQUAL "-")
+      continue()
+    endif()
+    list(FIND orbilux_floors ${library} at)
+    if(at EQUAL -1)
+      list(APPEND orbilux_floors ${library} ${floor})
+    else()
+      math(EXPR at "${at} + 1")
+      list(GET orbilux_floors ${at} before)
+      if(floor GREATER before)
+        list(REMOVE_AT orbilux_floors ${at})
+        list(INSERT orbilux_floors ${at} ${floor})
+      endif()
+    endif()
+  endforeach()
+endforeach()
 
 function(orbilux_floor_of target out)
   list(FIND orbilux_floors ${target} at)

@@ -6,7 +6,7 @@
 enable_language(RC)
 
 # The terminal host needs a POSIX terminal; this one only says so.
-add_library(orbilux_terminal STATIC src/platform/terminal/terminal_unavailable.cpp)
+add_library(orbilux_terminal STATIC src/hosts/terminal/terminal_unavailable.cpp)
 target_link_libraries(orbilux_terminal PUBLIC orbilux_session PRIVATE orbilux_warnings)
 
 set(ORBILUX_WINDOWS_DIR "${CMAKE_BINARY_DIR}/generated/windows")

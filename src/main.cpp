@@ -2,17 +2,17 @@
 #include <cstdio>
 #include <string>
 
+#include "command_line/command_line.h"
 #include "common/error.h"
-#include "options.h"
-#include "options/command_line.h"
+#include "common/version_text.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/terminal/terminal_host.h"
+#include "keys/output_file.h"
 #include "os/os.h"
-#include "platform/headless/headless_host.h"
-#include "platform/replay/flight_link.h"
-#include "platform/replay/output_file.h"
-#include "platform/terminal/terminal_host.h"
-#include "version_text.h"
+#include "outputs/flight_link.h"
+#include "run/options.h"
 #ifdef ORBILUX_HAVE_WINDOW
-#include "platform/window/window_host.h"
+#include "hosts/window/window_host.h"
 #endif
 
 namespace orbilux {

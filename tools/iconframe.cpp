@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "options.h"
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
+#include "run/options.h"
 
 int main(int argc, char** argv) {
   if (argc != 5) {

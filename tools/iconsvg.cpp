@@ -20,7 +20,7 @@
 
 #include "model/craft_model.h"
 #include "model/point_index.h"
-#include "platform/pc/screen.h"
+#include "pc/screen.h"
 #include "state/demo_state.h"
 
 namespace {

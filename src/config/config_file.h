@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "common/error.h"
-#include "options.h"
 #include "options/given_options.h"
+#include "run/options.h"
 
 namespace orbilux {
 

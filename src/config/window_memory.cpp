@@ -7,7 +7,7 @@
 
 #include "common/printable_text.h"
 #include "config/config_file.h"
-#include "platform/replay/output_file.h"
+#include "keys/output_file.h"
 
 namespace orbilux {
 

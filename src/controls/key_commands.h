@@ -2,8 +2,8 @@
 // table of key texts.
 #pragma once
 
-#include "platform/pc_services.h"
 #include "state/demo_state.h"
+#include "state/pc_services.h"
 
 namespace orbilux {
 

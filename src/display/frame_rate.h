@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "common/fixed_text.h"
-#include "platform/pc_services.h"
 #include "state/demo_state.h"
+#include "state/pc_services.h"
 
 namespace orbilux {
 

@@ -2,8 +2,8 @@
 // erases what that page showed by drawing its recorded lines again in colour 0.
 #pragma once
 
-#include "platform/pc_services.h"
 #include "state/demo_state.h"
+#include "state/pc_services.h"
 
 namespace orbilux {
 

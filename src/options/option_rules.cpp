@@ -4,9 +4,9 @@
 #include <variant>
 
 #include "common/printable_text.h"
+#include "keys/output_file.h"
 #include "options/option_values.h"
 #include "os/os.h"
-#include "platform/replay/output_file.h"
 
 namespace orbilux {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "common/error.h"
-#include "options.h"
 #include "options/given_options.h"
 #include "options/option_table.h"
+#include "run/options.h"
 
 namespace orbilux {
 

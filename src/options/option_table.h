@@ -15,9 +15,9 @@
 #include <utility>
 #include <variant>
 
-#include "options.h"
+#include "keys/key_script.h"
 #include "os/os.h"
-#include "platform/replay/key_script.h"
+#include "run/options.h"
 
 namespace orbilux {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "common/error.h"
-#include "options.h"
 #include "options/option_table.h"
+#include "run/options.h"
 
 namespace orbilux {
 

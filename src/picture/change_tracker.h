@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <span>
 
+#include "pc/screen.h"
 #include "picture/picture_fit.h"
-#include "platform/pc/screen.h"
 
 namespace orbilux {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/pc/screen.h"
+#include "pc/screen.h"
 
 namespace orbilux {
 

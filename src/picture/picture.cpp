@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/pc/font.h"
+#include "pc/font.h"
 
 namespace orbilux {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <array>
 
-#include "platform/pc/screen.h"
+#include "pc/screen.h"
 
 namespace orbilux {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/pc/screen.h"
+#include "pc/screen.h"
 
 namespace orbilux {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/replay/output_file.h"
+#include "keys/output_file.h"
 
 namespace orbilux {
 

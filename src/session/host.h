@@ -11,7 +11,7 @@
 
 #include "common/error.h"
 #include "picture/picture.h"
-#include "platform/pc_services.h"
+#include "state/pc_services.h"
 
 namespace orbilux {
 

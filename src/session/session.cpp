@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "common/printable_text.h"
+#include "keys/key_recorder.h"
 #include "os/os.h"
 #include "picture/cursor_blink.h"
-#include "platform/replay/key_recorder.h"
 #include "session/session_files.h"
 
 namespace orbilux {

@@ -23,10 +23,10 @@
 #include <vector>
 
 #include "common/error.h"
-#include "options.h"
-#include "platform/pc/emulated_pc.h"
-#include "platform/replay/key_replay.h"
-#include "platform/replay/key_script.h"
+#include "keys/key_replay.h"
+#include "keys/key_script.h"
+#include "pc/emulated_pc.h"
+#include "run/options.h"
 #include "session/host.h"
 #include "shell/demo.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "common/error.h"
+#include "keys/key_script.h"
 #include "picture/picture.h"
-#include "platform/replay/key_script.h"
 #include "session/host.h"
 #include "state/demo_state.h"
 

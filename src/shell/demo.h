@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "platform/pc_services.h"
 #include "state/demo_state.h"
+#include "state/pc_services.h"
 
 namespace orbilux {
 

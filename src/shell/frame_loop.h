@@ -1,8 +1,8 @@
 // The frame loop: the fixed order of a frame's steps.
 #pragma once
 
-#include "platform/pc_services.h"
 #include "state/demo_state.h"
+#include "state/pc_services.h"
 
 namespace orbilux {
 

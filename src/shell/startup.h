@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/pc_services.h"
 #include "state/demo_state.h"
+#include "state/pc_services.h"
 
 namespace orbilux {
 

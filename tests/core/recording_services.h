@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc_services.h"
+#include "state/pc_services.h"
 
 namespace orbilux::testing {
 

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/replay/flight_link.h"
-#include "platform/replay/key_script.h"
-#include "platform/web/page_link.h"
+#include "hosts/web/page_link.h"
+#include "keys/key_script.h"
+#include "outputs/flight_link.h"
 
 namespace {
 

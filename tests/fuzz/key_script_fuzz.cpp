@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/replay/key_replay.h"
-#include "platform/replay/key_script.h"
+#include "keys/key_replay.h"
+#include "keys/key_script.h"
 
 namespace {
 

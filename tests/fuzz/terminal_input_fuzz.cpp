@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/terminal/input_parser.h"
+#include "hosts/terminal/input_parser.h"
 
 namespace {
 

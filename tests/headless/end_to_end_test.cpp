@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "pc/font.h"
+#include "pc/screen.h"
 #include "picture/picture_fit.h"
-#include "platform/pc/font.h"
-#include "platform/pc/screen.h"
 
 namespace orbilux {
 namespace {

@@ -1,4 +1,4 @@
-#include "session/capture_control.h"
+#include "session_files/capture_control.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/host/gamepad_keys.h"
+#include "host/gamepad_keys.h"
 
 #include <gtest/gtest.h>
 

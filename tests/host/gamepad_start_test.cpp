@@ -1,4 +1,4 @@
-#include "platform/host/gamepad_start.h"
+#include "host/gamepad_start.h"
 
 #include <gtest/gtest.h>
 

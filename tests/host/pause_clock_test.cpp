@@ -1,4 +1,4 @@
-#include "platform/host/pause_clock.h"
+#include "host/pause_clock.h"
 
 #include <gtest/gtest.h>
 

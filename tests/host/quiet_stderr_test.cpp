@@ -1,4 +1,4 @@
-#include "platform/host/quiet_stderr.h"
+#include "host/quiet_stderr.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fake_host.h"
-#include "session/disk_files.h"
+#include "session_files/disk_files.h"
 
 namespace orbilux {
 namespace {

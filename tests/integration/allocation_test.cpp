@@ -6,10 +6,10 @@
 #include <string>
 
 #include "allocation_counter.h"
-#include "platform/replay/key_recorder.h"
-#include "session/disk_files.h"
+#include "keys/key_recorder.h"
 #include "session/session.h"
 #include "session/virtual_clock_host.h"
+#include "session_files/disk_files.h"
 
 namespace orbilux {
 namespace {

@@ -8,7 +8,7 @@
 #include <random>
 
 #include "fake_host.h"
-#include "platform/pc/emulated_pc.h"
+#include "pc/emulated_pc.h"
 #include "shell/demo.h"
 
 namespace orbilux {

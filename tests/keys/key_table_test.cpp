@@ -13,12 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/pause_clock.h"
-#include "platform/terminal/input_parser.h"
-#include "platform/web/dom_keys.h"
-#include "platform/window/latency_meter.h"
-#include "platform/window/presenter.h"
-#include "platform/window/window_events.h"
+#include "host/pause_clock.h"
+#include "hosts/terminal/input_parser.h"
+#include "hosts/web/dom_keys.h"
+#include "hosts/window/latency_meter.h"
+#include "hosts/window/presenter.h"
+#include "hosts/window/window_events.h"
 #include "recording_sink.h"
 
 namespace orbilux {

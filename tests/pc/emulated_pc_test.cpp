@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "allocation_counter.h"
+#include "pc/font.h"
+#include "pc/line_raster.h"
 #include "pc_test_fixture.h"
-#include "platform/pc/font.h"
-#include "platform/pc/line_raster.h"
 
 namespace orbilux {
 namespace {

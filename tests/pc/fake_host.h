@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/pc/key_buffer.h"
-#include "platform/pc/pc_host.h"
+#include "pc/key_buffer.h"
+#include "pc/pc_host.h"
 #include "session/host.h"
 
 namespace orbilux::testing {

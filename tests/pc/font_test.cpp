@@ -1,5 +1,5 @@
 // The glyph table, read for the shapes the characters must have.
-#include "platform/pc/font.h"
+#include "pc/font.h"
 
 #include <gtest/gtest.h>
 

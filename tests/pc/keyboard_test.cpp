@@ -1,4 +1,4 @@
-#include "platform/pc/keyboard.h"
+#include "pc/keyboard.h"
 
 #include <gtest/gtest.h>
 

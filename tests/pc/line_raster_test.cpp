@@ -1,4 +1,4 @@
-#include "platform/pc/line_raster.h"
+#include "pc/line_raster.h"
 
 #include <gtest/gtest.h>
 

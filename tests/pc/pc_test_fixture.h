@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "fake_host.h"
-#include "platform/pc/emulated_pc.h"
+#include "pc/emulated_pc.h"
 
 namespace orbilux {
 

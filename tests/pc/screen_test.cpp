@@ -1,4 +1,4 @@
-#include "platform/pc/screen.h"
+#include "pc/screen.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/pc/font.h"
+#include "pc/font.h"
 
 namespace orbilux {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/terminal/cell_choice.h"
+#include "hosts/terminal/cell_choice.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc/cp437.h"
-#include "platform/terminal/farewell_text.h"
+#include "hosts/terminal/farewell_text.h"
+#include "pc/cp437.h"
 
 namespace orbilux {
 namespace {

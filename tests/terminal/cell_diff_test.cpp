@@ -1,4 +1,4 @@
-#include "platform/terminal/cell_diff.h"
+#include "hosts/terminal/cell_diff.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/downscaler.h"
+#include "hosts/terminal/downscaler.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
+#include "pc/line_raster.h"
 #include "picture/change_tracker.h"
-#include "platform/pc/line_raster.h"
 
 namespace orbilux {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/terminal/input_parser.h"
+#include "hosts/terminal/input_parser.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/output_pacing.h"
+#include "hosts/terminal/output_pacing.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/terminal/page_text.h"
+#include "hosts/terminal/page_text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal/cell_choice.h"
+#include "hosts/terminal/cell_choice.h"
 
 namespace orbilux {
 namespace {

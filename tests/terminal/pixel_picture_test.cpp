@@ -1,4 +1,4 @@
-#include "platform/terminal/pixel_picture.h"
+#include "hosts/terminal/pixel_picture.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

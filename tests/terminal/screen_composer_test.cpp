@@ -1,4 +1,4 @@
-#include "platform/terminal/screen_composer.h"
+#include "hosts/terminal/screen_composer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal/cell_choice.h"
+#include "hosts/terminal/cell_choice.h"
 
 namespace orbilux {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_stats.h"
+#include "hosts/terminal/terminal_stats.h"
 
 #include <gtest/gtest.h>
 

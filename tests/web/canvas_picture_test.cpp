@@ -1,4 +1,4 @@
-#include "platform/web/canvas_picture.h"
+#include "hosts/web/canvas_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/replay/flight_link.h"
+#include "outputs/flight_link.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/web/page_link.h"
+#include "hosts/web/page_link.h"
 
 namespace orbilux {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/web/page_captures.h"
+#include "hosts/web/page_captures.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/web/video_planes.h"
+#include "hosts/web/video_planes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/window/capture_keys.h"
+#include "hosts/window/capture_keys.h"
 
 #include <gtest/gtest.h>
 

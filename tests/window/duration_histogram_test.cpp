@@ -1,4 +1,4 @@
-#include "platform/window/duration_histogram.h"
+#include "hosts/window/duration_histogram.h"
 
 #include <gtest/gtest.h>
 

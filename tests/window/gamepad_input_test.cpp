@@ -1,4 +1,4 @@
-#include "platform/window/gamepad_input.h"
+#include "hosts/window/gamepad_input.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/replay/key_script.h"
-#include "platform/window/window_events.h"
+#include "hosts/window/window_events.h"
+#include "keys/key_script.h"
 #include "recording_sink.h"
-#include "session/disk_files.h"
 #include "session/session.h"
 #include "session/virtual_clock_host.h"
+#include "session_files/disk_files.h"
 
 namespace orbilux {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/window/gpu_probe.h"
+#include "hosts/window/gpu_probe.h"
 
 #include <gtest/gtest.h>
 

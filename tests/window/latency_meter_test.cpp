@@ -1,4 +1,4 @@
-#include "platform/window/latency_meter.h"
+#include "hosts/window/latency_meter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/window/presenter.h"
+#include "hosts/window/presenter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/host/retrace_rate.h"
+#include "host/retrace_rate.h"
 
 #include <gtest/gtest.h>
 

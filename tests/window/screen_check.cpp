@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "pc/font.h"
+#include "pc/screen.h"
 #include "picture/picture_fit.h"
-#include "platform/pc/font.h"
-#include "platform/pc/screen.h"
 
 // Last: Xlib's macros (None, Bool) would clash with the names above.
 #include <X11/XKBlib.h>

@@ -1,4 +1,4 @@
-#include "platform/window/window_events.h"
+#include "hosts/window/window_events.h"
 
 #include <gtest/gtest.h>
 

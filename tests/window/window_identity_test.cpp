@@ -1,4 +1,4 @@
-#include "platform/window/window_identity.h"
+#include "hosts/window/window_identity.h"
 
 #include <gtest/gtest.h>
 

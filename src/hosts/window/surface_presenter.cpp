@@ -1,0 +1,334 @@
+#include "hosts/window/surface_presenter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "hosts/window/sdl_failure.h"
+
+namespace orbilux {
+namespace {
+
+// Changed columns closer than this are redrawn as one run: a run costs
+// about as much as this many pixels.
+constexpr int kJoinGap = 4;
+// Unchanged pixels a rectangle sent to the window may carry rather than be
+// split in two.
+constexpr int64_t kRectangleCost = 2048;
+
+// Blends two pixels of 8-bit channels at byte boundaries, `b` weighing
+// w / 256, two channels per multiply.
+inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t w) {
+  const uint32_t v = 256 - w;
+  const uint32_t evens = (((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+  const uint32_t odds =
+      ((((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+  return evens | (odds << 8);
+}
+
+// out[i] = the blend of top[i] and bottom[i], `bottom` weighing w / 256, as
+// Blend does, a byte at a time so that the compiler can do many at once.
+void BlendRows(const uint32_t* __restrict top, const uint32_t* __restrict bottom,
+               uint32_t* __restrict out, int count, uint32_t w) {
+  const auto* a = reinterpret_cast<const uint8_t*>(top);
+  const auto* b = reinterpret_cast<const uint8_t*>(bottom);
+  auto* o = reinterpret_cast<uint8_t*>(out);
+  const auto v16 = static_cast<uint16_t>(256 - w);
+  const auto w16 = static_cast<uint16_t>(w);
+  const int bytes = count * 4;
+  for (int i = 0; i < bytes; ++i) {
+    o[i] = static_cast<uint8_t>(static_cast<uint16_t>(a[i] * v16 + b[i] * w16) >> 8);
+  }
+}
+
+}  // namespace
+
+bool SurfacePresenter::CanDrawOn(const SDL_Surface* surface) {
+  if (surface == nullptr) return false;
+  const SDL_PixelFormat& format = *surface->format;
+  return format.BytesPerPixel == 4 && format.Rloss == 0 && format.Gloss == 0 && format.Bloss == 0 &&
+         format.Rshift % 8 == 0 && format.Gshift % 8 == 0 && format.Bshift % 8 == 0;
+}
+
+Status SurfacePresenter::Layout(SDL_Window* window, PictureShape shape) {
+  window_ = window;
+  surface_ = SDL_GetWindowSurface(window_);
+  if (surface_ == nullptr) return Failure(SdlFailure());
+  if (!CanDrawOn(surface_)) return Failure("the window surface has no 8-bit colour channels");
+  layout_ = FitPictureToWindow(Size{surface_->w, surface_->h}, shape);
+  const auto width = static_cast<size_t>(layout_.place.width);
+  const auto height = static_cast<size_t>(layout_.place.height);
+  columns_.resize(width);
+  rows_.resize(height);
+  BuildAxisSamples(kPixelWidth, layout_.multipleX, columns_);
+  BuildAxisSamples(kPixelHeight, layout_.multipleY, rows_);
+  firstOutColumn_.assign(kPixelWidth, INT32_MAX);
+  lastOutColumn_.assign(kPixelWidth, -1);
+  for (size_t o = 0; o < width; ++o) {
+    for (const uint16_t source : {columns_[o].first, columns_[o].second}) {
+      firstOutColumn_[source] = std::min(firstOutColumn_[source], static_cast<int32_t>(o));
+      lastOutColumn_[source] = std::max(lastOutColumn_[source], static_cast<int32_t>(o));
+    }
+  }
+  // A narrower picture skips some source columns. A run of columns starts
+  // at the first output column reading any column from its first on, and
+  // ends at the last one reading any column up to its last: outputs read
+  // neighbouring columns, so a run no output reads comes out empty.
+  for (size_t c = kPixelWidth - 1; c-- > 0;) {
+    firstOutColumn_[c] = std::min(firstOutColumn_[c], firstOutColumn_[c + 1]);
+  }
+  for (size_t c = 1; c < kPixelWidth; ++c) {
+    lastOutColumn_[c] = std::max(lastOutColumn_[c], lastOutColumn_[c - 1]);
+  }
+  firstOutRow_.assign(kPixelHeight, INT32_MAX);
+  lastOutRow_.assign(kPixelHeight, -1);
+  for (size_t o = 0; o < height; ++o) {
+    for (const uint16_t source : {rows_[o].first, rows_[o].second}) {
+      firstOutRow_[source] = std::min(firstOutRow_[source], static_cast<int32_t>(o));
+      lastOutRow_[source] = std::max(lastOutRow_[source], static_cast<int32_t>(o));
+    }
+  }
+  // Runs are at least kJoinGap + 1 columns apart.
+  runs_.resize(kPixelHeight * (kPixelWidth / (kJoinGap + 1) + 1));
+  joined_.resize(2 * (kPixelWidth / (kJoinGap + 1) + 1));
+  redrawnFirst_.assign(height, INT32_MAX);
+  redrawnLast_.assign(height, -1);
+  bands_.reserve(height + 1);
+  scaledRows_.assign(width * kPixelHeight, 0);
+  const SDL_PixelFormat* format = surface_->format;
+  palette_ =
+      MapPalette<uint32_t>([format](const Rgb& c) { return SDL_MapRGB(format, c.r, c.g, c.b); });
+  BuildBlendTables();
+  return {};
+}
+
+namespace {
+
+// The 16 x 16 blends of `palette`'s colours at each weight `samples` blend
+// at, a table of 256 (top or left colour x 16 + the other) per weight, put
+// in `blends`; `tableOf[i]` the table of sample i. A sample that blends
+// none gets a table too (of the first colour alone) where `everySample`,
+// else table 0.
+void BuildBlendTables(std::span<const AxisSample> samples, const PaletteOf32& palette,
+                      bool everySample, std::vector<uint32_t>& blends,
+                      std::vector<uint16_t>& tableOf) {
+  blends.clear();
+  tableOf.assign(samples.size(), 0);
+  std::array<int, 256> tableOfWeight{};
+  tableOfWeight.fill(-1);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const uint16_t weight = samples[i].weight;
+    if (weight == 0 && !everySample) continue;
+    if (tableOfWeight[weight] < 0) {
+      tableOfWeight[weight] = static_cast<int>(blends.size() / 256);
+      for (const uint32_t first : palette) {
+        for (const uint32_t second : palette) blends.push_back(Blend(first, second, weight));
+      }
+    }
+    tableOf[i] = static_cast<uint16_t>(tableOfWeight[weight]);
+  }
+}
+
+}  // namespace
+
+// Rows as wide as the source blend from tables (48 at most for 350 rows
+// shown in 480); so do columns of a picture wider than a whole multiple.
+void SurfacePresenter::BuildBlendTables() {
+  blends_.clear();
+  blendTable_.assign(rows_.size(), 0);
+  if (columns_.size() == kPixelWidth) {
+    orbilux::BuildBlendTables(rows_, palette_, false, blends_, blendTable_);
+  }
+  columnBlends_.clear();
+  columnTable_.assign(columns_.size(), 0);
+  if (static_cast<size_t>(layout_.multipleX) * kPixelWidth != columns_.size()) {
+    // Every column from a table: a branch on the weight would be mispredicted
+    // as often as not.
+    orbilux::BuildBlendTables(columns_, palette_, true, columnBlends_, columnTable_);
+  }
+}
+
+// The changed part of source row `row`, scaled to the output width.
+void SurfacePresenter::ScaleRow(std::span<const uint8_t, kPixelCount> picture, int row,
+                                int firstOut, int lastOut) {
+  const uint8_t* source = picture.data() + static_cast<size_t>(row) * kPixelWidth;
+  uint32_t* out = scaledRows_.data() + static_cast<size_t>(row) * columns_.size();
+  const auto& palette = palette_;
+  const int multiple = layout_.multipleX;
+  if (multiple * kPixelWidth == layout_.place.width) {
+    // A whole multiple across: each source pixel is repeated, nothing blends.
+    for (int x = firstOut / multiple; x <= lastOut / multiple; ++x) {
+      std::fill_n(out + x * multiple, multiple, palette[source[x]]);
+    }
+    return;
+  }
+  const uint32_t* blends = columnBlends_.data();
+  for (int o = firstOut; o <= lastOut; ++o) {
+    const auto c = static_cast<size_t>(o);
+    const AxisSample& column = columns_[c];
+    const unsigned pair = (unsigned{source[column.first]} << 4) | source[column.second];
+    out[o] = blends[size_t{columnTable_[c]} * 256 + pair];
+  }
+}
+
+// Scales the changed runs of each source row, then redraws them in the
+// output rows that read that row, and sends the redrawn parts to the window
+// in a few rectangles.
+Status SurfacePresenter::Show(std::span<const uint8_t, kPixelCount> picture,
+                              const ChangeTracker& changes, bool whole) {
+  // A picture as wide as the source reads the source pixels themselves.
+  const bool sourceWidth = layout_.place.width == kPixelWidth;
+  FindRuns(picture, changes, sourceWidth);
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return Failure(SdlFailure());
+  if (whole) SDL_FillRect(surface_, nullptr, palette_[0]);
+  // Each output row that reads a changed source row is redrawn once, in the
+  // runs of both the rows it reads.
+  int firstOutRow = INT32_MAX;
+  int lastOutRow = -1;
+  if (changes.FirstRow() <= changes.LastRow()) {
+    firstOutRow = firstOutRow_[static_cast<size_t>(changes.FirstRow())];
+    lastOutRow = lastOutRow_[static_cast<size_t>(changes.LastRow())];
+  }
+  for (int outRow = firstOutRow; outRow <= lastOutRow; ++outRow) {
+    const AxisSample& sample = rows_[static_cast<size_t>(outRow)];
+    const std::span<const OutputRun> top = RunsOf(sample.first, changes);
+    const std::span<const OutputRun> runs =
+        sample.second == sample.first ? top : JoinRuns(top, RunsOf(sample.second, changes));
+    if (!runs.empty()) DrawOutputRow(picture, outRow, runs, sourceWidth);
+  }
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  return SendBands(firstOutRow, lastOutRow, whole);
+}
+
+// The runs of output columns each changed source row redraws, scaled where
+// the picture is not as wide as the source.
+void SurfacePresenter::FindRuns(std::span<const uint8_t, kPixelCount> picture,
+                                const ChangeTracker& changes, bool sourceWidth) {
+  uint32_t runCount = 0;
+  for (int row = changes.FirstRow(); row <= changes.LastRow(); ++row) {
+    runStart_[static_cast<size_t>(row)] = runCount;
+    if (!changes.RowChanged(row)) continue;
+    ForEachRun(changes.Changed(row), kJoinGap, [&](int first, int last) {
+      const int firstOut = FirstOut(first);
+      const int lastOut = LastOut(last);
+      if (firstOut > lastOut) return;
+      if (!sourceWidth) ScaleRow(picture, row, firstOut, lastOut);
+      runs_[runCount++] = OutputRun{firstOut, lastOut};
+    });
+  }
+  runStart_[static_cast<size_t>(changes.LastRow() + 1)] = runCount;
+}
+
+std::span<const SurfacePresenter::OutputRun> SurfacePresenter::RunsOf(
+    int row, const ChangeTracker& changes) const {
+  if (row < changes.FirstRow() || row > changes.LastRow()) return {};
+  const auto r = static_cast<size_t>(row);
+  return {runs_.data() + runStart_[r], runs_.data() + runStart_[r + 1]};
+}
+
+std::span<const SurfacePresenter::OutputRun> SurfacePresenter::JoinRuns(
+    std::span<const OutputRun> a, std::span<const OutputRun> b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  size_t count = 0;
+  size_t i = 0;
+  size_t j = 0;
+  while (i < a.size() || j < b.size()) {
+    const bool fromA = j == b.size() || (i < a.size() && a[i].first <= b[j].first);
+    const OutputRun next = fromA ? a[i++] : b[j++];
+    if (count > 0 && next.first <= joined_[count - 1].last + 1) {
+      joined_[count - 1].last = std::max(joined_[count - 1].last, next.last);
+    } else {
+      joined_[count++] = next;
+    }
+  }
+  return {joined_.data(), count};
+}
+
+void SurfacePresenter::DrawOutputRow(std::span<const uint8_t, kPixelCount> picture, int outRow,
+                                     std::span<const OutputRun> runs, bool sourceWidth) {
+  const PixelRect& place = layout_.place;
+  const auto r = static_cast<size_t>(outRow);
+  const AxisSample& sample = rows_[r];
+  uint32_t* out =
+      reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) +
+                                  static_cast<ptrdiff_t>(place.y + outRow) * surface_->pitch) +
+      place.x;
+  const uint32_t weight = sample.weight;
+  if (sourceWidth) {
+    const uint8_t* top = picture.data() + size_t{sample.first} * kPixelWidth;
+    const uint8_t* bottom = picture.data() + size_t{sample.second} * kPixelWidth;
+    const auto& palette = palette_;
+    const uint32_t* blends = blends_.data() + size_t{blendTable_[r]} * 256;
+    for (const OutputRun& run : runs) {
+      if (weight == 0) {
+        for (int o = run.first; o <= run.last; ++o) out[o] = palette[top[o]];
+      } else {
+        for (int o = run.first; o <= run.last; ++o) {
+          out[o] = blends[(unsigned{top[o]} << 4) | bottom[o]];
+        }
+      }
+    }
+  } else {
+    const size_t width = columns_.size();
+    const uint32_t* top = scaledRows_.data() + size_t{sample.first} * width;
+    const uint32_t* bottom = scaledRows_.data() + size_t{sample.second} * width;
+    for (const OutputRun& run : runs) {
+      const int count = run.last - run.first + 1;
+      if (weight == 0) {
+        std::memcpy(out + run.first, top + run.first,
+                    static_cast<size_t>(count) * sizeof(uint32_t));
+      } else {
+        BlendRows(top + run.first, bottom + run.first, out + run.first, count, weight);
+      }
+    }
+  }
+  redrawnFirst_[r] = std::min(redrawnFirst_[r], runs.front().first);
+  redrawnLast_[r] = std::max(redrawnLast_[r], runs.back().last);
+}
+
+// The output rows redrawn, sent to the window as a few rectangles.
+Status SurfacePresenter::SendBands(int firstOutRow, int lastOutRow, bool whole) {
+  bands_.clear();
+  for (int outRow = firstOutRow; outRow <= lastOutRow; ++outRow) {
+    const auto r = static_cast<size_t>(outRow);
+    if (redrawnFirst_[r] > redrawnLast_[r]) continue;
+    AddToBands(outRow, redrawnFirst_[r], redrawnLast_[r]);
+    redrawnFirst_[r] = INT32_MAX;
+    redrawnLast_[r] = -1;
+  }
+  if (whole) {
+    if (SDL_UpdateWindowSurface(window_) != 0) return Failure(SdlFailure());
+    return {};
+  }
+  if (bands_.empty()) return {};
+  const int sent =
+      SDL_UpdateWindowSurfaceRects(window_, bands_.data(), static_cast<int>(bands_.size()));
+  if (sent != 0) return Failure(SdlFailure());
+  return {};
+}
+
+// Each rectangle costs the window system about as much as sending a few
+// thousand more pixels, so a row joins the band above it unless that would
+// send many more pixels than were redrawn.
+void SurfacePresenter::AddToBands(int row, int first, int last) {
+  const SDL_Rect done{layout_.place.x + first, layout_.place.y + row, last - first + 1, 1};
+  if (!bands_.empty()) {
+    SDL_Rect& band = bands_.back();
+    if (band.y + band.h == done.y) {
+      const int left = std::min(band.x, done.x);
+      const int right = std::max(band.x + band.w, done.x + done.w);
+      const int64_t sent = int64_t{right - left} * (band.h + 1);
+      if (sent - (bandDrawn_ + done.w) <= kRectangleCost) {
+        band.x = left;
+        band.w = right - left;
+        band.h += 1;
+        bandDrawn_ += done.w;
+        return;
+      }
+    }
+  }
+  bands_.push_back(done);
+  bandDrawn_ = done.w;
+}
+
+}  // namespace orbilux

@@ -1,0 +1,101 @@
+// Puts the picture on the window surface with the CPU, where SDL's renderer
+// would go through software OpenGL at a high cost (a VM, remote X, Xvfb).
+// The picture is scaled as a graphics card would (nearest-neighbour to a
+// whole multiple, then linear), straight into the surface, and only the
+// window pixels that read a changed picture pixel are redrawn and sent.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "common/error.h"
+#include "pc/screen.h"
+#include "picture/change_tracker.h"
+#include "picture/palette.h"
+#include "picture/picture_fit.h"
+
+namespace orbilux {
+
+class SurfacePresenter {
+ public:
+  // True for a surface of 32-bit pixels with 8-bit channels, the one kind
+  // this draws on.
+  static bool CanDrawOn(const SDL_Surface* surface);
+
+  // Fits the picture to the window's surface as it is now.
+  Status Layout(SDL_Window* window, PictureShape shape);
+  // Redraws what `changes` found changed in `picture`, or with `whole` the
+  // whole window, bars included, and sends it to the window.
+  Status Show(std::span<const uint8_t, kPixelCount> picture, const ChangeTracker& changes,
+              bool whole);
+  // The rectangles the last Show sent, unless it sent the whole window.
+  std::span<const SDL_Rect> SentRectangles() const { return bands_; }
+
+ private:
+  void BuildBlendTables();
+  void ScaleRow(std::span<const uint8_t, kPixelCount> picture, int row, int firstOut, int lastOut);
+  // The output columns that read source columns [first, last] are
+  // [FirstOut(first), LastOut(last)]; none when that is empty.
+  int FirstOut(int sourceColumn) const {
+    return firstOutColumn_[static_cast<size_t>(sourceColumn)];
+  }
+  int LastOut(int sourceColumn) const { return lastOutColumn_[static_cast<size_t>(sourceColumn)]; }
+  // Output row `row` was redrawn in columns [first, last]: a part of a
+  // rectangle to send.
+  void AddToBands(int row, int first, int last);
+  struct OutputRun;
+  void FindRuns(std::span<const uint8_t, kPixelCount> picture, const ChangeTracker& changes,
+                bool sourceWidth);
+  // The runs of source row `row` (none outside the changed rows).
+  std::span<const OutputRun> RunsOf(int row, const ChangeTracker& changes) const;
+  // The runs of an output row that reads source rows with runs `a` and `b`:
+  // both lists joined, in order, overlaps merged.
+  std::span<const OutputRun> JoinRuns(std::span<const OutputRun> a, std::span<const OutputRun> b);
+  void DrawOutputRow(std::span<const uint8_t, kPixelCount> picture, int outRow,
+                     std::span<const OutputRun> runs, bool sourceWidth);
+  Status SendBands(int firstOutRow, int lastOutRow, bool whole);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  PictureLayout layout_;
+  PaletteOf32 palette_{};                // in the surface's pixel format
+  std::vector<AxisSample> columns_;      // per output column of the picture
+  std::vector<AxisSample> rows_;         // per output row of the picture
+  std::vector<int32_t> firstOutColumn_;  // per source column, see FirstOut
+  std::vector<int32_t> lastOutColumn_;
+  std::vector<int32_t> firstOutRow_;  // per source row: the output rows that read it
+  std::vector<int32_t> lastOutRow_;
+  // The output columns each changed source row redraws: runs_[runStart_[r]]
+  // up to runs_[runStart_[r + 1]] for source row r.
+  struct OutputRun {
+    int32_t first;
+    int32_t last;
+  };
+  std::vector<OutputRun> runs_;
+  std::array<uint32_t, kPixelHeight + 1> runStart_{};
+  std::vector<OutputRun> joined_;  // JoinRuns' answer
+  // Where the picture is as wide as the source, an output row that blends
+  // two source rows takes each pixel from a table of the 16 x 16 blends of
+  // the two colours at its weight: table blendTable_[outRow], 256 entries
+  // from blends_[256 * table] for top colour x 16 + bottom colour.
+  std::vector<uint32_t> blends_;
+  std::vector<uint16_t> blendTable_;
+  // The same for the columns of a picture wider than a whole multiple of
+  // the source: per output column, its table of left x 16 + right colour.
+  std::vector<uint32_t> columnBlends_;
+  std::vector<uint16_t> columnTable_;
+  // Per output row, the columns redrawn by one Show; first > last: none.
+  std::vector<int32_t> redrawnFirst_;
+  std::vector<int32_t> redrawnLast_;
+  std::vector<SDL_Rect> bands_;  // the window rectangles redrawn by one Show
+  int64_t bandDrawn_ = 0;        // the pixels of the last band really redrawn
+  // Each source row scaled to the output width: an output row is one of
+  // them, or a blend of two neighbours.
+  std::vector<uint32_t> scaledRows_;
+};
+
+}  // namespace orbilux

@@ -1,0 +1,89 @@
+#include "session_files/capture_control.h"
+
+#include <utility>
+
+#include "os/os.h"
+#include "outputs/capture_names.h"
+
+namespace orbilux {
+
+CaptureControl::CaptureControl(CaptureWorker& worker, std::string folder, std::FILE* messages,
+                               std::function<std::time_t()> wallClock)
+    : worker_(worker),
+      folder_(std::move(folder)),
+      messages_(messages),
+      wallClock_(std::move(wallClock)) {}
+
+std::string CaptureControl::Claim(const char* extension) {
+  if (folder_.empty()) {
+    std::string message = "cannot save: no pictures folder is known (";
+    message.append(os::kUserFolderRemedy).append("use --screenshot-dir)");
+    Show(message, 0);
+    return {};
+  }
+  Result<std::string> path = ClaimCaptureFile(folder_, wallClock_(), extension);
+  if (!path) {
+    Show(path.error().message, 0);
+    return {};
+  }
+  return std::move(*path);
+}
+
+void CaptureControl::Screenshot(const ScreenMemory& screen) {
+  const std::string path = Claim("png");
+  if (!path.empty()) worker_.Screenshot(path, Picture(screen, false), true);
+}
+
+void CaptureControl::ToggleRecording(const ScreenMemory& screen, int64_t now) {
+  if (keyRecording_) {
+    StopRecording(screen, now);
+    return;
+  }
+  if (worker_.Recording()) {
+    Show("a recording runs already (--record); it ends with the run", 0);
+    return;
+  }
+  const std::string path = Claim("gif");
+  if (path.empty()) return;
+  worker_.StartRecording(path, Picture(screen, false), now, true);
+  keyRecording_ = true;
+}
+
+void CaptureControl::StopRecording(const ScreenMemory& screen, int64_t now) {
+  if (!keyRecording_) return;
+  worker_.StopRecording(Picture(screen, false), now);
+  keyRecording_ = false;
+}
+
+void CaptureControl::Show(const std::string& text, int64_t now) {
+  if (messages_ != nullptr) {
+    std::fprintf(messages_, "orbilux: %s\n", text.c_str());
+    std::fflush(messages_);
+  }
+  notice_ = text;
+  noticeUntil_ = now > 0 ? now + kNoticeNanos : 0;
+  ++noticeCount_;
+}
+
+bool CaptureControl::Poll(int64_t now) {
+  for (CaptureNotice notice; worker_.TakeNotice(notice);) Show(notice.text, now);
+  if (!notice_.empty() && noticeUntil_ == 0) noticeUntil_ = now + kNoticeNanos;
+  if (!notice_.empty() && now >= noticeUntil_) {
+    notice_.clear();
+    ++noticeCount_;
+  }
+  const bool recording = worker_.Recording();
+  if (recording == polledRecording_ && noticeCount_ == polledCount_) return false;
+  polledRecording_ = recording;
+  polledCount_ = noticeCount_;
+  return true;
+}
+
+std::string CaptureControl::Title(const char* base, int64_t now) const {
+  std::string title = base;
+  if (worker_.Recording()) title += " [recording]";
+  if (!notice_.empty() && now < noticeUntil_) title += " - " + notice_;
+  return title;
+}
+
+}  // namespace orbilux
