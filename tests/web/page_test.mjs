@@ -742,7 +742,8 @@ const cases = {
     const files = await collectDownloads(browser, downloads);
     await page.goto(url);
     await waitForTitle(page);
-    check(await page.$eval('#format', (select) => !select.hidden), '"Record as" is not shown');
+    check(await page.$eval('#format', (select) => getComputedStyle(select).display !== 'none'),
+          '"Record as" is not shown');
     await page.select('#format', 'mp4');
     await page.keyboard.press('Space');
     await waitForFrame(page, 10);
@@ -1612,7 +1613,7 @@ const cases = {
           `the caches are ${names}`);
     const kept = stored[names[0]].sort();
     const site = ['index.html', 'index.js', 'index.wasm', 'index.simd.wasm', 'capture.js',
-                  'capture.wasm', 'icon.svg',
+                  'capture.wasm', 'video.js', 'icon.svg',
                   'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png',
                   'apple-touch-icon.png'];
     const expected = site.map((name) => url + name).sort();

@@ -141,9 +141,13 @@
       var format = recordAs;
       video = OrbiluxVideo.record({
         format: format, hz: hz, live: !virtualClock, planes: videoPlanes,
-        ended: function (blob, why) {
-          if (blob) offerFile(blob, format);
-          else showMessage('The recording cannot be saved: ' + why + '.');
+        ended: function (blob, why, notice) {
+          if (!blob) {
+            showMessage('The recording cannot be saved: ' + why);
+            return;
+          }
+          offerFile(blob, format);
+          if (notice) showNotice(notice);
         },
       });
       showRecording(true);
@@ -280,11 +284,12 @@
   // asked for, the recording is a GIF, and the page says so.
   var formatChoice = document.getElementById('format');
   var kFormatKept = 'orbilux-record-format';
-  var hasEncoders = typeof VideoEncoder === 'function' && typeof VideoFrame === 'function';
+  // (The page's class "encoders" shows the choice, set before the first
+  // picture.)
+  var hasEncoders = document.documentElement.classList.contains('encoders');
   var recordAs = 'gif';
   var video = null;  // the video recording going on (video.js's)
   var videoLoading = null;
-  formatChoice.hidden = !hasEncoders;
   try {
     var kept = localStorage.getItem(kFormatKept);
     if (hasEncoders && kept && formatChoice.querySelector('option[value="' + kept + '"]')) {

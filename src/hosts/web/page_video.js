@@ -44,8 +44,10 @@ const kFormats = {
   },
 };
 
-// A recording is at most this long, as the GIF's is bounded.
+// A recording is at most this long, as the GIF's is bounded: it stops by
+// itself once within the room the encoder's frames still to come may take.
 const kLongestBytes = 256 * 1024 * 1024;
+const kRoomBytes = 8 * 1024 * 1024;
 // Frames waiting for the encoder: past this it has fallen behind.
 const kMostQueued = 8;
 // A key frame at least this often, for seeking.
@@ -73,7 +75,8 @@ async function supported(format, hz) {
 
 // A recording of `format` at `hz` retraces a second. `planes(layout, scale)`
 // gives the picture to record now as the bytes of its planes; `ended(blob,
-// why)` gets the file once it is complete, or null and why not. `live`: the
+// why, notice)` gets the file once it is complete (with a notice where it
+// stopped by itself), or null and why not. `live`: the
 // run is on the browser's clock, and a picture the encoder cannot take in
 // time is left out (the one before it stays on for longer); on the virtual
 // clock the run waits for it instead (busy()).
@@ -86,6 +89,7 @@ function record({ format, hz, live, planes, ended }) {
   output.addVideoTrack(source, { frameRate: hz });
   let failure = null;
   let bytes = 0;
+  let full = false;  // it has reached its longest
   // The muxer takes the packets in order, one after the other.
   let muxed = output.start();
   const fail = (error) => { failure = failure || (error && error.message) || String(error); };
@@ -94,6 +98,7 @@ function record({ format, hz, live, planes, ended }) {
       bytes += chunk.byteLength;
       if (bytes > kLongestBytes) fail(new Error(`it would be longer than ${kLongestBytes >> 20} MiB`));
       if (failure) return;
+      full = full || bytes >= kLongestBytes - kRoomBytes;
       const packet = EncodedPacket.fromEncodedChunk(chunk);
       if (meta && meta.decoderConfig && spec.longCodec) {
         meta = { ...meta, decoderConfig: { ...meta.decoderConfig, codec: spec.longCodec } };
@@ -129,7 +134,7 @@ function record({ format, hz, live, planes, ended }) {
     // The picture shown from clock time `nanos`; false once the recording
     // cannot go on.
     present(nanos) {
-      if (failure) return false;
+      if (failure || full) return false;
       if (start === null) start = nanos;
       const frame = Math.round((nanos - start) * hz / 1e9);
       // Left out while the encoder is behind: the held picture stays on.
@@ -165,7 +170,9 @@ function record({ format, hz, live, planes, ended }) {
         if (failure) throw new Error(failure);
         if (start === null) throw new Error('it holds no picture');
         await output.finalize();
-        ended(new Blob([output.target.buffer], { type: spec.type }), '');
+        ended(new Blob([output.target.buffer], { type: spec.type }), '',
+              full ? `The recording stopped at ${kLongestBytes >> 20} MiB, the longest the page makes.`
+                : '');
       } catch (error) {
         if (output.state !== 'finalized' && output.state !== 'canceled') {
           await output.cancel().catch(() => {});
