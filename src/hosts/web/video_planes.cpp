@@ -26,24 +26,45 @@ constexpr std::array<Yuv, 16> Bt709Palette() {
   return yuv;
 }
 
+// A row of page pixels through `table`, each `times` times; twice (the
+// MP4's size) as two bytes at once.
+void WideRow(const uint8_t* indices, const std::array<uint8_t, 16>& table, size_t times,
+             uint8_t* out) {
+  if (times == 2) {
+    std::array<uint16_t, 16> pairs{};
+    for (size_t i = 0; i < pairs.size(); ++i) pairs[i] = static_cast<uint16_t>(table[i] * 0x0101);
+    for (int x = 0; x < kPixelWidth; ++x, out += 2) std::memcpy(out, &pairs[indices[x]], 2);
+    return;
+  }
+  for (int x = 0; x < kPixelWidth; ++x) {
+    const uint8_t value = table[indices[x]];
+    for (size_t i = 0; i < times; ++i) *out++ = value;
+  }
+}
+
 // A plane whose pixels are `repeat` times as wide and tall as the
-// picture's: each picture row is written once, its pixels repeated through
-// `lookup`, and copied down.
+// picture's: each page row is written once, its pixels repeated through
+// `lookup`, and copied to the rows that show it again.
 template <class Lookup>
 uint8_t* Plane(const Page& page, int repeat, uint8_t* out, Lookup lookup) {
-  const size_t width = static_cast<size_t>(kPixelWidth) * static_cast<size_t>(repeat);
+  std::array<uint8_t, 16> table{};
+  for (size_t i = 0; i < table.size(); ++i) table[i] = lookup(static_cast<uint8_t>(i));
+  const size_t times = static_cast<size_t>(repeat);
+  const size_t width = static_cast<size_t>(kPixelWidth) * times;
+  const uint8_t* written = nullptr;  // the last row written, and its page row
+  int writtenRow = -1;
   for (int pictureRow = 0; pictureRow < kFourByThreeHeight; ++pictureRow) {
-    const uint8_t* indices =
-        page.data() + PageRowOf(pictureRow, PictureAspect::FourByThree) * kPixelWidth;
-    uint8_t* row = out;
-    for (int x = 0; x < kPixelWidth; ++x) {
-      std::memset(row, lookup(indices[x]), static_cast<size_t>(repeat));
-      row += repeat;
+    const int pageRow = PageRowOf(pictureRow, PictureAspect::FourByThree);
+    for (size_t copy = 0; copy < times; ++copy, out += width) {
+      if (pageRow == writtenRow) {
+        std::memcpy(out, written, width);
+        continue;
+      }
+      const uint8_t* indices = page.data() + pageRow * kPixelWidth;
+      WideRow(indices, table, times, out);
+      written = out;
+      writtenRow = pageRow;
     }
-    for (size_t copy = 1; copy < static_cast<size_t>(repeat); ++copy) {
-      std::memcpy(out + copy * width, out, width);
-    }
-    out += width * static_cast<size_t>(repeat);
   }
   return out;
 }
