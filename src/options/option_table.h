@@ -17,6 +17,7 @@
 
 #include "keys/key_script.h"
 #include "os/os.h"
+#include "picture/picture_fit.h"
 #include "run/options.h"
 
 namespace orbilux {
@@ -217,6 +218,14 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .group = OptionGroup::Flights,
      .help = "show and save the pixels square (640x350) instead of at 4:3 (640x480)",
      .target = &Options::squarePixels},
+    {.name = "capture-scale",
+     .valueName = "N",
+     .group = OptionGroup::Flights,
+     .help = "save screenshots and recordings N (1 to 8) times as large, each pixel an N x N "
+             "block [default: 1]",
+     .target = &Options::captureScale,
+     .low = 1,
+     .high = kLargestCaptureScale},
     {.name = "scale",
      .valueName = "N",
      .group = OptionGroup::Window,

@@ -15,14 +15,14 @@ namespace {
 // Gives where the screenshot went, or fails with "cannot write the
 // screenshot PATH: why".
 Result<std::string> SaveScreenshot(const std::string& path, const Page& page, PictureAspect aspect,
-                                   bool asNew) {
+                                   int scale, bool asNew) {
   OutputFile out;
   // A capture's own name is a regular file or none.
   const OtherFiles others = asNew ? OtherFiles::Refuse : OtherFiles::WriteInPlace;
   if (Status opened = out.Open(path, "the screenshot", others); !opened) {
     return tl::unexpected(opened.error());
   }
-  if (Status written = WritePalettePng(out, page, aspect); !written) {
+  if (Status written = WritePalettePng(out, page, aspect, scale); !written) {
     return tl::unexpected(written.error());
   }
   if (asNew) {
@@ -34,8 +34,9 @@ Result<std::string> SaveScreenshot(const std::string& path, const Page& page, Pi
 
 }  // namespace
 
-CaptureWorker::CaptureWorker(PictureAspect aspect)
+CaptureWorker::CaptureWorker(PictureAspect aspect, int scale)
     : aspect_(aspect),
+      scale_(scale),
       slots_(std::make_unique<std::array<Job, kSlots>>()),
       thread_([this] { Run(); }) {}
 
@@ -197,7 +198,7 @@ void CaptureWorker::Handle(Job& job) {
   const char* path = job.path.data();
   switch (job.kind) {
     case JobKind::Start: {
-      recorder_ = std::make_unique<GifRecorder>(aspect_, GifTimeline::kLiveMinDelay);
+      recorder_ = std::make_unique<GifRecorder>(aspect_, GifTimeline::kLiveMinDelay, scale_);
       recordingPath_.assign(path, job.pathLength);
       recordingAsNew_ = job.asNew;
       const OtherFiles others = job.asNew ? OtherFiles::Refuse : OtherFiles::WriteInPlace;
@@ -232,7 +233,7 @@ void CaptureWorker::Handle(Job& job) {
     }
     case JobKind::Screenshot: {
       const Result<std::string> saved =
-          SaveScreenshot(std::string(path, job.pathLength), *job.page, aspect_, job.asNew);
+          SaveScreenshot(std::string(path, job.pathLength), *job.page, aspect_, scale_, job.asNew);
       Notify(!saved, saved ? "screenshot saved to " + *saved : saved.error().message);
       return;
     }

@@ -41,7 +41,8 @@ class CaptureWorker {
 
   // Recordings take frames of at least GifTimeline::kLiveMinDelay
   // hundredths (25 a second).
-  explicit CaptureWorker(PictureAspect aspect);
+  // Pictures are saved at `scale` (CaptureSize).
+  explicit CaptureWorker(PictureAspect aspect, int scale = 1);
   // Ends a recording still running at the time of its last frame, waits for
   // the thread.
   ~CaptureWorker();
@@ -106,6 +107,7 @@ class CaptureWorker {
   void Notify(bool failed, std::string text);
 
   const PictureAspect aspect_;
+  const int scale_;
   std::unique_ptr<std::array<Job, kSlots>> slots_;
   std::unique_ptr<GifRecorder> recorder_;  // worker thread only
   std::string recordingPath_;              // worker thread only

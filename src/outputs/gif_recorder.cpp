@@ -62,12 +62,15 @@ int GifOutput(GifFileType* gif, const GifByteType* bytes, int length) {
 
 }  // namespace
 
-GifRecorder::GifRecorder(PictureAspect aspect, int64_t minDelay)
+GifRecorder::GifRecorder(PictureAspect aspect, int64_t minDelay, int scale)
     : aspect_(aspect),
+      scale_(scale),
+      wideRow_(static_cast<size_t>(kPixelWidth * scale)),
       timeline_(minDelay),
       held_(std::make_unique<Page>()),
       incoming_(std::make_unique<Page>()),
-      canvas_(std::make_unique<ChangeTracker>()) {}
+      canvas_(std::make_unique<ChangeTracker>()),
+      lzw_(static_cast<size_t>(kLargestPictureCount) * static_cast<size_t>(scale * scale)) {}
 
 GifRecorder::~GifRecorder() {
   if (gif_ != nullptr) {
@@ -136,7 +139,8 @@ Status GifRecorder::WriteHeader() {
   });
   ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
   if (map == nullptr) return WriteFailure("out of memory");
-  const int described = EGifPutScreenDesc(gif_, kPixelWidth, PictureHeight(aspect_), 4, 0, map);
+  const Size size = CaptureSize(aspect_, scale_);
+  const int described = EGifPutScreenDesc(gif_, size.width, size.height, 4, 0, map);
   GifFreeMapObject(map);
   if (described == GIF_ERROR) return WriteFailure(GifReason(gif_->Error));
 
@@ -189,7 +193,8 @@ void GifRecorder::Emit(int64_t delay) {
 }
 
 // One frame of the picture rows top .. top + height - 1, columns left ..
-// left + width - 1, drawn from what the GIF shows.
+// left + width - 1, drawn from what the GIF shows, each pixel a block of the
+// scale.
 void GifRecorder::PutFrame(int left, int top, int width, int height, int delay) {
   if (!failure_.empty()) return;
   GraphicsControlBlock control{};
@@ -200,7 +205,8 @@ void GifRecorder::PutFrame(int left, int top, int width, int height, int delay) 
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
   if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR ||
-      EGifPutImageDesc(gif_, left, top, width, height, false, nullptr) == GIF_ERROR) {
+      EGifPutImageDesc(gif_, left * scale_, top * scale_, width * scale_, height * scale_, false,
+                       nullptr) == GIF_ERROR) {
     WriteFailure(GifReason(gif_->Error));
     return;
   }
@@ -208,7 +214,13 @@ void GifRecorder::PutFrame(int left, int top, int width, int height, int delay) 
   for (int y = top; y < top + height; ++y) {
     const uint8_t* line =
         canvas_->Last().data() + static_cast<ptrdiff_t>(PageRowOf(y, aspect_)) * kPixelWidth + left;
-    lzw_.Add(std::span<const uint8_t>(line, static_cast<size_t>(width)));
+    std::span<const uint8_t> row(line, static_cast<size_t>(width));
+    if (scale_ > 1) {
+      auto to = wideRow_.begin();
+      for (const uint8_t colour : row) to = std::fill_n(to, scale_, colour);
+      row = std::span<const uint8_t>(wideRow_.data(), static_cast<size_t>(width * scale_));
+    }
+    for (int copy = 0; copy < scale_; ++copy) lzw_.Add(row);
   }
   lzw_.End();
   // The code-size byte went with the image descriptor; then the data

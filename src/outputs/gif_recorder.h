@@ -1,6 +1,6 @@
 // The recording: an animated, looping GIF of what is shown at every retrace,
 // timed by the host's clock in hundredths of a second, at 4:3 (640x480) or
-// with square pixels (640x350).
+// with square pixels (640x350), enlarged by a whole factor (CaptureSize).
 #pragma once
 
 #include <array>
@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "common/error.h"
 #include "keys/output_file.h"
@@ -63,7 +64,7 @@ class ByteSink {
 class GifRecorder {
  public:
   explicit GifRecorder(PictureAspect aspect = PictureAspect::FourByThree,
-                       int64_t minDelay = GifTimeline::kMinDelay);
+                       int64_t minDelay = GifTimeline::kMinDelay, int scale = 1);
   GifRecorder(const GifRecorder&) = delete;
   GifRecorder& operator=(const GifRecorder&) = delete;
   ~GifRecorder();
@@ -102,6 +103,8 @@ class GifRecorder {
   Status Outcome() const;
 
   PictureAspect aspect_;
+  int scale_;
+  std::vector<uint8_t> wideRow_;  // a frame's row, enlarged
   std::string path_;
   OutputFile output_;
   ByteSink* sink_ = nullptr;  // instead of output_

@@ -4,9 +4,9 @@
 
 namespace orbilux {
 
-LzwEncoder::LzwEncoder()
+LzwEncoder::LzwEncoder(size_t largestImage)
     : children_(std::make_unique<std::array<std::array<uint16_t, 16>, 4096>>()),
-      out_(std::make_unique<std::array<uint8_t, kCapacity>>()) {}
+      out_(std::make_unique<uint8_t[]>(largestImage * 2)) {}
 
 void LzwEncoder::Reset() {
   for (uint16_t code = 0; code <= lastCode_; ++code) (*children_)[code].fill(0);
@@ -26,9 +26,9 @@ void LzwEncoder::Begin() {
 
 void LzwEncoder::PutByte(uint8_t byte) {
   if (used_ == blockStart_) ++used_;  // room for the length byte
-  (*out_)[used_++] = byte;
+  out_[used_++] = byte;
   if (used_ - blockStart_ - 1 == 255) {
-    (*out_)[blockStart_] = 255;
+    out_[blockStart_] = 255;
     blockStart_ = used_;
   }
 }
@@ -80,7 +80,7 @@ void LzwEncoder::End() {
   bits_ = 0;
   bitCount_ = 0;
   // Close the last, partly filled sub-block.
-  if (used_ > blockStart_) (*out_)[blockStart_] = static_cast<uint8_t>(used_ - blockStart_ - 1);
+  if (used_ > blockStart_) out_[blockStart_] = static_cast<uint8_t>(used_ - blockStart_ - 1);
 }
 
 }  // namespace orbilux

@@ -20,7 +20,8 @@ class LzwEncoder {
   // Room for the largest picture at the longest codes, in sub-blocks.
   static constexpr size_t kCapacity = size_t{kLargestPictureCount} * 2;
 
-  LzwEncoder();
+  // Room for images of up to `largestImage` pixels (2 bytes each).
+  explicit LzwEncoder(size_t largestImage = kLargestPictureCount);
 
   // Starts an image.
   void Begin();
@@ -29,7 +30,7 @@ class LzwEncoder {
   // Ends the image. The data is then Blocks(): sub-blocks of a length byte
   // and up to 255 bytes, without the terminating empty block.
   void End();
-  std::span<const uint8_t> Blocks() const { return {out_->data(), used_}; }
+  std::span<const uint8_t> Blocks() const { return {out_.get(), used_}; }
 
  private:
   static constexpr uint16_t kClear = 1 << kMinCodeSize;
@@ -42,7 +43,7 @@ class LzwEncoder {
 
   // children[code][pixel]: the code for `code` followed by `pixel`; 0 none.
   std::unique_ptr<std::array<std::array<uint16_t, 16>, 4096>> children_;
-  std::unique_ptr<std::array<uint8_t, kCapacity>> out_;
+  std::unique_ptr<uint8_t[]> out_;
   size_t used_ = 0;
   size_t blockStart_ = 0;  // the length byte of the sub-block being filled
   int current_ = -1;       // the code of the pixels read and not yet written

@@ -10,24 +10,25 @@
 namespace orbilux {
 
 Status EncodePalettePng(std::span<const uint8_t, kPixelCount> page, PictureAspect aspect,
-                        std::vector<uint8_t>& png) {
-  std::vector<uint8_t> picture(kLargestPictureCount);
-  ShapePicture(page, aspect, picture);
+                        std::vector<uint8_t>& png, int scale) {
+  const Size size = CaptureSize(aspect, scale);
+  std::vector<uint8_t> picture(static_cast<size_t>(size.width) * static_cast<size_t>(size.height));
+  ShapeCapture(page, aspect, scale, picture);
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  image.width = kPixelWidth;
-  image.height = static_cast<png_uint_32>(PictureHeight(aspect));
+  image.width = static_cast<png_uint_32>(size.width);
+  image.height = static_cast<png_uint_32>(size.height);
   image.format = PNG_FORMAT_RGB_COLORMAP;
   image.colormap_entries = static_cast<png_uint_32>(kPalette.size());
   // The first call measures, the second writes.
-  png_alloc_size_t size = 0;
-  int ok = png_image_write_to_memory(&image, nullptr, &size, 0, picture.data(), kPixelWidth,
+  png_alloc_size_t bytes = 0;
+  int ok = png_image_write_to_memory(&image, nullptr, &bytes, 0, picture.data(), size.width,
                                      kRgbTripletPalette.data());
   if (ok) {
-    png.resize(size);
-    ok = png_image_write_to_memory(&image, png.data(), &size, 0, picture.data(), kPixelWidth,
+    png.resize(bytes);
+    ok = png_image_write_to_memory(&image, png.data(), &bytes, 0, picture.data(), size.width,
                                    kRgbTripletPalette.data());
-    png.resize(size);
+    png.resize(bytes);
   }
   Status encoded;
   if (!ok) encoded = Failure(image.message);
@@ -36,18 +37,18 @@ Status EncodePalettePng(std::span<const uint8_t, kPixelCount> page, PictureAspec
 }
 
 Status WritePalettePng(OutputFile& out, std::span<const uint8_t, kPixelCount> page,
-                       PictureAspect aspect) {
+                       PictureAspect aspect, int scale) {
   std::vector<uint8_t> png;
-  if (const Status encoded = EncodePalettePng(page, aspect, png); !encoded) {
+  if (const Status encoded = EncodePalettePng(page, aspect, png, scale); !encoded) {
     return Within("cannot make the screenshot: ", encoded.error());
   }
   if (!out.Write(png.data(), png.size())) return out.Outcome();
   return {};
 }
 
-Status WritePalettePng(OutputFile& out, const Picture& picture, PictureAspect aspect) {
+Status WritePalettePng(OutputFile& out, const Picture& picture, PictureAspect aspect, int scale) {
   auto text = std::make_unique<Page>();
-  return WritePalettePng(out, picture.WithoutCursor().Pixels(*text), aspect);
+  return WritePalettePng(out, picture.WithoutCursor().Pixels(*text), aspect, scale);
 }
 
 }  // namespace orbilux

@@ -1,5 +1,6 @@
 // The screenshot: a picture as a palette PNG in the 16 colours, at 4:3
-// (640x480) or with square pixels (640x350). The text cursor is left out.
+// (640x480) or with square pixels (640x350), enlarged by a whole factor
+// (CaptureSize). The text cursor is left out.
 #pragma once
 
 #include <cstdint>
@@ -17,13 +18,14 @@ namespace orbilux {
 // The PNG of the picture of `page` (see ShapePicture), in `png`; fails with
 // libpng's reason.
 Status EncodePalettePng(std::span<const uint8_t, kPixelCount> page, PictureAspect aspect,
-                        std::vector<uint8_t>& png);
+                        std::vector<uint8_t>& png, int scale = 1);
 
 // Encodes the PNG of `page` and writes it to `out`, which it leaves open;
 // fails with why the picture is not written whole.
 Status WritePalettePng(OutputFile& out, std::span<const uint8_t, kPixelCount> page,
-                       PictureAspect aspect);
+                       PictureAspect aspect, int scale = 1);
 // The same for what `picture` shows, without its cursor.
-Status WritePalettePng(OutputFile& out, const Picture& picture, PictureAspect aspect);
+Status WritePalettePng(OutputFile& out, const Picture& picture, PictureAspect aspect,
+                       int scale = 1);
 
 }  // namespace orbilux

@@ -83,6 +83,32 @@ void ShapePicture(std::span<const uint8_t, kPixelCount> page, PictureAspect aspe
   }
 }
 
+void WidenRow(std::span<const uint8_t> pictureRow, int scale, std::span<uint8_t> out) {
+  assert(pictureRow.size() >= static_cast<size_t>(kPixelWidth));
+  assert(out.size() >= static_cast<size_t>(kPixelWidth * scale));
+  auto to = out.begin();
+  for (int x = 0; x < kPixelWidth; ++x) {
+    to = std::fill_n(to, scale, pictureRow[static_cast<size_t>(x)]);
+  }
+}
+
+void ShapeCapture(std::span<const uint8_t, kPixelCount> page, PictureAspect aspect, int scale,
+                  std::span<uint8_t> out) {
+  const Size size = CaptureSize(aspect, scale);
+  assert(out.size() >= static_cast<size_t>(size.width) * static_cast<size_t>(size.height));
+  for (int row = 0; row < PictureHeight(aspect); ++row) {
+    const auto from = page.subspan(static_cast<size_t>(PageRowOf(row, aspect)) * kPixelWidth,
+                                   static_cast<size_t>(kPixelWidth));
+    const auto first = out.subspan(static_cast<size_t>(row) * static_cast<size_t>(scale) *
+                                   static_cast<size_t>(size.width));
+    WidenRow(from, scale, first);
+    for (int copy = 1; copy < scale; ++copy) {
+      std::copy_n(first.begin(), size.width,
+                  first.begin() + static_cast<ptrdiff_t>(copy) * size.width);
+    }
+  }
+}
+
 Size WindowSizeForScale(int scale, bool squarePixels) {
   const int s = std::max(1, scale);
   const Ratio shape = ShapeOf(squarePixels);

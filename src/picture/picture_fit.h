@@ -70,6 +70,25 @@ int LastPictureRowOf(int pageRow, PictureAspect aspect);
 void ShapePicture(std::span<const uint8_t, kPixelCount> page, PictureAspect aspect,
                   std::span<uint8_t> out);
 
+// A saved picture may be enlarged by a whole factor (--capture-scale): every
+// pixel of the picture above becomes a `scale` x `scale` block, nearest
+// neighbour, so the 16 colours and the sharp lines stay.
+inline constexpr int kLargestCaptureScale = 8;
+
+// The saved picture's size at `scale`.
+constexpr Size CaptureSize(PictureAspect aspect, int scale) {
+  return Size{kPixelWidth * scale, PictureHeight(aspect) * scale};
+}
+
+// Row `pictureRow` of a shaped picture (kPixelWidth indices) enlarged
+// `scale` times along it, into the start of `out` (kPixelWidth x scale).
+void WidenRow(std::span<const uint8_t> pictureRow, int scale, std::span<uint8_t> out);
+
+// The picture of `page` at `scale` (CaptureSize), written to the start of
+// `out`, which holds at least that many.
+void ShapeCapture(std::span<const uint8_t, kPixelCount> page, PictureAspect aspect, int scale,
+                  std::span<uint8_t> out);
+
 // ---- A window ----
 //
 // Nearest-neighbour up to a whole multiple, then linear to the final size.

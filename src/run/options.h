@@ -29,6 +29,7 @@ struct Options {
   std::string screenshotFile;
   std::string recordFile;
   bool squarePixels = false;
+  int captureScale = 0;  // screenshots and recordings enlarged; 0: the format's default
 
   // Window.
   int scale = 0;  // 0: the host's default window size

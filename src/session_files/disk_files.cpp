@@ -13,8 +13,8 @@
 namespace orbilux {
 namespace {
 
-Status WriteScreenshot(OutputFile& file, const Picture& picture, PictureAspect aspect) {
-  if (Status written = WritePalettePng(file, picture, aspect); !written) return written;
+Status WriteScreenshot(OutputFile& file, const Picture& picture, PictureAspect aspect, int scale) {
+  if (Status written = WritePalettePng(file, picture, aspect, scale); !written) return written;
   return file.Finish();
 }
 
@@ -49,9 +49,9 @@ Status DiskFiles::Open(bool virtualClock) {
       return opened;
     }
   }
-  if (!virtualClock) captures_ = std::make_unique<CaptureWorker>(aspect_);
+  if (!virtualClock) captures_ = std::make_unique<CaptureWorker>(aspect_, PictureScale());
   if (virtualClock && !options_.recordFile.empty()) {
-    recorder_ = std::make_unique<GifRecorder>(aspect_);
+    recorder_ = std::make_unique<GifRecorder>(aspect_, GifTimeline::kMinDelay, PictureScale());
     return recorder_->Open(options_.recordFile);
   }
   return {};
@@ -66,6 +66,10 @@ void DiskFiles::RunStarted(const Picture& picture, int64_t now) {
   if (captures_ && !options_.recordFile.empty()) {
     captures_->StartRecording(options_.recordFile, picture, now);
   }
+}
+
+int DiskFiles::PictureScale() const {
+  return options_.captureScale > 0 ? options_.captureScale : 1;
 }
 
 bool DiskFiles::Frame(const DemoState& program) {
@@ -129,7 +133,8 @@ Status DiskFiles::Complete(const Picture& picture, const KeyRecorder* keys, doub
   };
   if (trace_.IsOpen()) note(trace_.Finish());
   if (recorder_) note(recorder_->Finish(nanos));
-  if (screenshot_.IsOpen() && done) note(WriteScreenshot(screenshot_, picture, aspect_));
+  if (screenshot_.IsOpen() && done)
+    note(WriteScreenshot(screenshot_, picture, aspect_, PictureScale()));
   if (keyScript_.IsOpen() && keys != nullptr && done) {
     note(keys->WriteScript(keyScript_, ORBILUX_VERSION, refreshHz));
   }

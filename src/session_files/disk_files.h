@@ -50,6 +50,9 @@ class DiskFiles final : public SessionFiles {
   uint64_t MergedFrames() const override;
 
  private:
+  // The scale of the screenshot and of a GIF (--capture-scale).
+  int PictureScale() const;
+
   const Options& options_;
   PictureAspect aspect_;
   TraceWriter trace_;

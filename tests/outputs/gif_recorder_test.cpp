@@ -92,13 +92,13 @@ struct DecodedFrame {
 };
 
 std::vector<DecodedFrame> Decode(const std::string& path, bool& loops, ColorMapObject& colours,
-                                 int height = kPixelHeight) {
+                                 int height = kPixelHeight, int width = kPixelWidth) {
   int error = 0;
   GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
   EXPECT_NE(gif, nullptr) << GifErrorString(error);
   if (gif == nullptr) return {};
   EXPECT_EQ(DGifSlurp(gif), GIF_OK);
-  EXPECT_EQ(gif->SWidth, kPixelWidth);
+  EXPECT_EQ(gif->SWidth, width);
   EXPECT_EQ(gif->SHeight, height);
   colours.ColorCount = 0;
   if (gif->SColorMap != nullptr) {
@@ -109,7 +109,7 @@ std::vector<DecodedFrame> Decode(const std::string& path, bool& loops, ColorMapO
   }
   loops = false;
   std::vector<DecodedFrame> frames;
-  Pixels canvas(static_cast<size_t>(kPixelWidth * height), 0);
+  Pixels canvas(static_cast<size_t>(width * height), 0);
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& image = gif->SavedImages[i];
     for (int e = 0; e + 1 < image.ExtensionBlockCount; ++e) {
@@ -127,7 +127,7 @@ std::vector<DecodedFrame> Decode(const std::string& path, bool& loops, ColorMapO
     const GifImageDesc& d = image.ImageDesc;
     for (int y = 0; y < d.Height; ++y) {
       for (int x = 0; x < d.Width; ++x) {
-        canvas[static_cast<size_t>((d.Top + y) * kPixelWidth + d.Left + x)] =
+        canvas[static_cast<size_t>((d.Top + y) * width + d.Left + x)] =
             image.RasterBits[y * d.Width + x];
       }
     }
@@ -240,6 +240,51 @@ TEST(GifRecorder, FourByThreeFramesCoverThePictureRowsOfTheChangedPageRows) {
     EXPECT_EQ(frames[i + 1].top + frames[i + 1].height, bands[i].end) << i;
   }
   std::remove(path.c_str());
+}
+
+// At a capture scale every pixel of the picture is a block, and a frame's
+// rectangle is the one of the picture at 1x, enlarged.
+TEST(GifRecorder, ScaledFramesAreBlocksOfThePicture) {
+  struct Case {
+    PictureAspect aspect;
+    int scale;
+  };
+  for (const Case c : {Case{PictureAspect::FourByThree, 2}, Case{PictureAspect::SquarePixels, 3}}) {
+    const std::string path = ::testing::TempDir() + "gif_recorder_scaled_test.gif";
+    auto screen = std::make_unique<ScreenMemory>();
+    screen->mode = ScreenMode::Graphics;
+    GifRecorder recorder(c.aspect, GifTimeline::kMinDelay, c.scale);
+    ASSERT_EQ(Reason(recorder.Open(path)), "");
+    const Size size = CaptureSize(c.aspect, c.scale);
+    auto page = std::make_unique<Page>();
+    const auto scaled = [&] {
+      Picture(*screen, false).CopyPixels(*page);
+      Pixels picture(static_cast<size_t>(size.width * size.height));
+      ShapeCapture(*page, c.aspect, c.scale, picture);
+      return picture;
+    };
+    FillBlock(*screen, 0, 0, 0, 640, 1, 14);
+    const Pixels first = scaled();
+    recorder.Present(Picture(*screen, false), 0);
+    FillBlock(*screen, 0, 201, 101, 3, 2, 11);
+    const Pixels second = scaled();
+    recorder.Present(Picture(*screen, false), 20 * kMilli);
+    ASSERT_EQ(Reason(recorder.Finish(40 * kMilli)), "");
+    ASSERT_EQ(Reason(recorder.Commit()), "");
+
+    bool loops = false;
+    ColorMapObject colours{};
+    const std::vector<DecodedFrame> frames = Decode(path, loops, colours, size.height, size.width);
+    delete[] colours.Colors;
+    ASSERT_EQ(frames.size(), 2u) << c.scale;
+    EXPECT_TRUE(frames[0].canvas == first) << c.scale;
+    EXPECT_TRUE(frames[1].canvas == second) << c.scale;
+    EXPECT_EQ(frames[1].left, 201 * c.scale);
+    EXPECT_EQ(frames[1].width, 3 * c.scale);
+    EXPECT_EQ(frames[1].top, FirstPictureRowOf(101, c.aspect) * c.scale);
+    EXPECT_EQ(frames[1].top + frames[1].height, (LastPictureRowOf(102, c.aspect) + 1) * c.scale);
+    std::remove(path.c_str());
+  }
 }
 
 TEST(GifRecorder, UnwritablePathIsNamedWithTheReason) {
