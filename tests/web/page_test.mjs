@@ -694,7 +694,7 @@ const cases = {
   // the first picture and ending with the last, as the native screenshots
   // show them: the WebM's frames exactly (lossless), the MP4's within the
   // tolerance of its codec; and the MP4's frames show what the WebM's do.
-  async video({ page, url, browser }) {
+  async video({ page, url, browser, siteDir }) {
     const downloads = join(work, 'downloads');
     mkdirSync(downloads);
     const files = await collectDownloads(browser, downloads);
@@ -731,6 +731,14 @@ const cases = {
       for (let p = 0; p < 640 * 480; ++p) webm.copy(picture, p * 4, p * 3, p * 3 + 3);
       checkVideoFrame(decoded.mp4[i], picture, 'mp4', `frame ${n} of the MP4 against the WebM's`);
     }
+    // The single file opened from disk records the same with video.js
+    // beside it.
+    await page.goto(`${pathToFileURL(join(siteDir, 'orbilux.html')).href}?test&frames=100&record=webm${link}`);
+    const single = join(work, 'single.webm');
+    writeFileSync(single, await downloaded(files, 'webm', 'the single file\'s recording'));
+    checkVideoTimes(single, 'webm', 70, 100, 'the single file\'s recording');
+    checkVideoFrame(decodedFrames(single, [99], 640, 480)[0], nativeScreenshot43(link, 100, 'at100'),
+                    'webm', 'the last frame of the single file\'s recording');
   },
 
   // Record and Stop make a video of the live flight where "Record as" asks
