@@ -741,6 +741,29 @@ const cases = {
                     'webm', 'the last frame of the single file\'s recording');
   },
 
+  // A browser without video encoders (here Chromium on a page served over
+  // plain HTTP from a name other than 127.0.0.1 or localhost, where it has no
+  // WebCodecs) offers no "Record as", and a video asked for is recorded as a
+  // GIF, which the page says: the native GIF, byte for byte.
+  async video_fallback({ page, url, browser }) {
+    await watchMessages(page);
+    const downloads = join(work, 'downloads');
+    mkdirSync(downloads);
+    const files = await collectDownloads(browser, downloads);
+    const plain = url.replace('127.0.0.1', kPlainHost);
+    const link = nativeLink(kFlight);
+    await page.goto(`${plain}?test&frames=300&record=mp4${link}`);
+    check(await page.evaluate(() => typeof VideoEncoder === 'undefined'),
+          'the page served over plain HTTP has video encoders');
+    check(await page.$eval('#format', (select) => getComputedStyle(select).display === 'none'),
+          '"Record as" is shown without video encoders');
+    checkSameBytes(await downloaded(files, 'gif', 'the recording without encoders'),
+                   nativeCaptures(link, 300, 'fallback').gif, 'the recording without encoders');
+    const said = await page.evaluate(() => window.messagesShown);
+    check(said.includes('The recording is a GIF: this browser has no video encoders.'),
+          `without encoders the page said ${JSON.stringify(said)}`);
+  },
+
   // Record and Stop make a video of the live flight where "Record as" asks
   // for one: a frame for every retrace from Record to Stop at the page's
   // retrace rate, timed by the frame's number, not the wall clock.
@@ -1753,7 +1776,12 @@ const cases = {
 // Chromium's own switches a case needs: headless on Linux it has the Web
 // Share API (navigator.share, navigator.canShare) only with its feature
 // switched on.
-const kBrowserArguments = { share_file: ['--enable-features=WebShare'] };
+const kPlainHost = 'orbilux.test';
+const kBrowserArguments = {
+  share_file: ['--enable-features=WebShare'],
+  // A name of the page's server that is no secure context: plain HTTP.
+  video_fallback: [`--host-resolver-rules=MAP ${kPlainHost} 127.0.0.1`],
+};
 
 async function main() {
   const chromium = findChromium();
