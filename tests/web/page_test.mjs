@@ -361,7 +361,9 @@ function checkVideoTimes(file, format, hz, frames, what) {
         stream.height === 480 * scale,
         `${what}: ${stream.codec_name} ${stream.profile} ${stream.pix_fmt} ` +
         `${stream.width}x${stream.height}`);
-  if (frames !== null) check(times.length === frames, `${what}: ${times.length} frames, not ${frames}`);
+  if (frames !== null) {
+    check(times.length === frames, `${what}: ${times.length} frames, not ${frames}`);
+  }
   const off = times.findIndex((time, n) => Math.abs(time - n / hz) > expected.tick / 2 + 1e-9);
   check(off < 0, `${what}: frame ${off} is at ${times[off]} s, not ${off}/${hz} s`);
   return times.length;
@@ -733,12 +735,14 @@ const cases = {
     }
     // The single file opened from disk records the same with video.js
     // beside it.
-    await page.goto(`${pathToFileURL(join(siteDir, 'orbilux.html')).href}?test&frames=100&record=webm${link}`);
+    const singleFile = pathToFileURL(join(siteDir, 'orbilux.html')).href;
+    await page.goto(`${singleFile}?test&frames=100&record=webm${link}`);
     const single = join(work, 'single.webm');
     writeFileSync(single, await downloaded(files, 'webm', 'the single file\'s recording'));
     checkVideoTimes(single, 'webm', 70, 100, 'the single file\'s recording');
-    checkVideoFrame(decodedFrames(single, [99], 640, 480)[0], nativeScreenshot43(link, 100, 'at100'),
-                    'webm', 'the last frame of the single file\'s recording');
+    checkVideoFrame(decodedFrames(single, [99], 640, 480)[0],
+                    nativeScreenshot43(link, 100, 'at100'), 'webm',
+                    'the last frame of the single file\'s recording');
   },
 
   // A browser without video encoders (here Chromium on a page served over
@@ -859,7 +863,8 @@ const cases = {
       return { name: file.name, type: file.type, count: window.shared.length, data: btoa(binary) };
     });
     check(sharedFile.count === 2 && sharedFile.type === 'image/png' &&
-          kCaptureName.test(sharedFile.name), `shared ${JSON.stringify({ ...sharedFile, data: 0 })}`);
+          kCaptureName.test(sharedFile.name),
+          `shared ${JSON.stringify({ ...sharedFile, data: 0 })}`);
     checkSameBytes(Buffer.from(sharedFile.data, 'base64'), expected.png, 'the shared picture');
     check(await offer() === null && files.pending() === 0,
           'the shared picture is still offered or was downloaded too');

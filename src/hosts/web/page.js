@@ -350,7 +350,8 @@
   // (and for a recording to start, its recorder).
   function capture(name) {
     var ready = loadCaptures();
-    if (name === '_orbilux_toggle_recording' && recordButton.getAttribute('aria-pressed') !== 'true') {
+    var starting = recordButton.getAttribute('aria-pressed') !== 'true';
+    if (name === '_orbilux_toggle_recording' && starting) {
       ready = ready.then(loadRecorder);
     }
     ready.then(function () {

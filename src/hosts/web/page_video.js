@@ -46,7 +46,8 @@ const kFormats = {
 
 // A recording is at most this long, as the GIF's is bounded: it stops by
 // itself once within the room the encoder's frames still to come may take.
-const kLongestBytes = 256 * 1024 * 1024;
+const kLongestMiB = 256;
+const kLongestBytes = kLongestMiB * 1024 * 1024;
 const kRoomBytes = 8 * 1024 * 1024;
 // Frames waiting for the encoder: past this it has fallen behind.
 const kMostQueued = 8;
@@ -96,7 +97,7 @@ function record({ format, hz, live, planes, ended }) {
   const encoder = new VideoEncoder({
     output(chunk, meta) {
       bytes += chunk.byteLength;
-      if (bytes > kLongestBytes) fail(new Error(`it would be longer than ${kLongestBytes >> 20} MiB`));
+      if (bytes > kLongestBytes) fail(new Error(`it would be longer than ${kLongestMiB} MiB`));
       if (failure) return;
       full = full || bytes >= kLongestBytes - kRoomBytes;
       const packet = EncodedPacket.fromEncodedChunk(chunk);
@@ -170,9 +171,9 @@ function record({ format, hz, live, planes, ended }) {
         if (failure) throw new Error(failure);
         if (start === null) throw new Error('it holds no picture');
         await output.finalize();
-        ended(new Blob([output.target.buffer], { type: spec.type }), '',
-              full ? `The recording stopped at ${kLongestBytes >> 20} MiB, the longest the page makes.`
-                : '');
+        const notice = full
+          ? `The recording stopped at ${kLongestMiB} MiB, the longest the page makes.` : '';
+        ended(new Blob([output.target.buffer], { type: spec.type }), '', notice);
       } catch (error) {
         if (output.state !== 'finalized' && output.state !== 'canceled') {
           await output.cancel().catch(() => {});
