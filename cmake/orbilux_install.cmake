@@ -93,7 +93,15 @@ if(ORBILUX_HOMEPAGE)
   string(REPLACE "-" "\\-" man_address "${ORBILUX_HOMEPAGE}")
   set(MAN_HOMEPAGE ".PP\nThe project's site flies the demo in a browser; its releases for Debian and\nWindows, the single-file page and this manual:\n.UR ${man_address}/download.html\n.UE")
 endif()
-configure_file(packaging/orbilux.6.in "${ORBILUX_DATA_DIR}/orbilux.6" @ONLY)
+configure_file(packaging/orbilux.6.in "${ORBILUX_DATA_DIR}/orbilux.6.in" @ONLY)
+# Its OPTIONS, and its FILES' entry of the outputs, come from the tables of
+# options and outputs, as --help does.
+add_executable(orbilux_manpage tools/manpage.cpp)
+target_link_libraries(orbilux_manpage PRIVATE orbilux_options orbilux_warnings)
+add_custom_command(OUTPUT "${ORBILUX_DATA_DIR}/orbilux.6"
+  COMMAND orbilux_manpage "${ORBILUX_DATA_DIR}/orbilux.6.in" "${ORBILUX_DATA_DIR}/orbilux.6"
+  DEPENDS orbilux_manpage "${ORBILUX_DATA_DIR}/orbilux.6.in"
+  COMMENT "The manual page, its options from the table of options" VERBATIM)
 set(man_page_gz "${ORBILUX_DATA_DIR}/orbilux.6.gz")
 add_custom_command(OUTPUT "${man_page_gz}"
   COMMAND sh -c "gzip -9n -c \"$1\" > \"$2\"" sh "${ORBILUX_DATA_DIR}/orbilux.6" "${man_page_gz}"

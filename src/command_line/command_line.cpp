@@ -8,6 +8,7 @@
 
 #include "common/printable_text.h"
 #include "config/config_file.h"
+#include "config/user_files.h"
 #include "config/window_memory.h"
 #include "keys/output_file.h"
 #include "options/given_options.h"
@@ -185,7 +186,7 @@ Status Parser::ReadSettings() {
 }
 
 void Parser::RememberWindow(Options& options, std::vector<std::string>& warnings) const {
-  options.windowMemoryFile = os::UserFile(os::UserFolderKind::State, "window.conf");
+  options.windowMemoryFile = os::UserFile(kWindowMemoryFile.folder, kWindowMemoryFile.name);
   const Result<WindowMemory> read = ReadWindowMemory(options.windowMemoryFile);
   if (!read) warnings.push_back(read.error().message);
   const WindowMemory memory = read.value_or(WindowMemory{});

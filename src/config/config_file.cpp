@@ -9,6 +9,7 @@
 
 #include "common/bounded_read.h"
 #include "common/printable_text.h"
+#include "config/user_files.h"
 #include "options/option_table.h"
 #include "options/option_values.h"
 #include "os/os.h"
@@ -116,7 +117,7 @@ Result<FileText> ReadSmallFile(const std::string& path, size_t limit) {
 Result<SettingsFile> ReadSettingsFile(const std::string& path) {
   const bool given = !path.empty();
   SettingsFile file;
-  file.name = given ? path : os::UserFile(os::UserFolderKind::Settings, "orbilux.conf");
+  file.name = given ? path : os::UserFile(kSettingsFile.folder, kSettingsFile.name);
   if (file.name.empty()) return file;
   const Result<FileText> read = ReadSmallFile(file.name, kLargestSettingsFile);
   if (read && read->missing && !given) return SettingsFile{};

@@ -307,12 +307,4 @@ Status CloseStandardOutput() {
   return Failure("a write failed");
 }
 
-Status RefuseSharedFiles(const Options& options) {
-  const NamedPath outputs[] = {{"--trace", options.traceFile},
-                               {"--screenshot", options.screenshotFile},
-                               {"--record", options.recordFile},
-                               {"--record-keys", options.recordKeysFile}};
-  return RefuseSharedFiles(options.keysFile, outputs);
-}
-
 }  // namespace orbilux

@@ -16,7 +16,6 @@
 #include <string_view>
 
 #include "common/error.h"
-#include "run/options.h"
 
 namespace orbilux {
 
@@ -89,8 +88,6 @@ struct NamedPath {
 // are compared; devices and pipes may be shared. Two outputs both on standard
 // output are refused too, as the Usage error "OPTION: why".
 Status RefuseSharedFiles(std::string_view keysPath, std::span<const NamedPath> outputs);
-// The same for the key script and the outputs a run's options name.
-Status RefuseSharedFiles(const Options& options);
 // True when `path` names the regular file standard output writes to
 // (compared by device and inode): a file read then would be written over.
 bool IsStandardOutputFile(const std::string& path);

@@ -7,6 +7,7 @@
 #include "keys/output_file.h"
 #include "options/option_values.h"
 #include "os/os.h"
+#include "outputs/output_rows.h"
 
 namespace orbilux {
 
@@ -59,13 +60,13 @@ std::string HostRefusal(const OptionRow& row, const HostChoice& host) {
   return why;
 }
 
-// A picture's file says what it holds; standard output and devices are not
-// named for it.
-bool Misnamed(const std::string& name, std::string_view ending) {
-  if (ending.empty() || name.empty() || NamesStandardOutput(name)) return false;
+// An output's file ends as its rows of the table of outputs claim (a
+// picture's says what it holds); standard output and devices are not named
+// for it.
+bool Misnamed(const std::string& name, std::string_view option) {
+  if (name.empty() || NamesStandardOutput(name) || HasOutputEnding(option, name)) return false;
   const std::optional<os::FileFacts> status = os::PathFacts(name);
-  if (status && status->kind != os::FileKind::Regular) return false;
-  return !(name.size() > ending.size() && name.ends_with(ending));
+  return !status || status->kind == os::FileKind::Regular;
 }
 
 // The host named, by the command line alone or with the settings file, else
@@ -122,9 +123,9 @@ Status FillOptions(const GivenOptions& given, Options& options) {
   }
   for (size_t row = 0; row < kOptionCount; ++row) {
     const std::string& value = given[row].value;
-    if (const std::string_view ending = Row(row).ending; Misnamed(value, ending)) {
+    if (Misnamed(value, Row(row).name)) {
       return UsageError(Where(given, row) + Quoted(value) + ": the name must end in " +
-                        std::string(ending));
+                        OutputEndings(Row(row).name));
     }
   }
   return {};

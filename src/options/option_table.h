@@ -15,8 +15,10 @@
 #include <utility>
 #include <variant>
 
+#include "config/user_files.h"
 #include "keys/key_script.h"
 #include "os/os.h"
+#include "outputs/output_rows.h"
 #include "picture/picture_fit.h"
 #include "run/options.h"
 
@@ -114,13 +116,16 @@ struct OptionRow {
   std::string_view valueName{};  // in --help; empty: the option takes no value
   OptionGroup group = OptionGroup::Other;
   std::string_view help{};
+  // The manual's paragraph (OPTIONS of orbilux(6)): sentences a line, --NAME
+  // in bold, `literal` in bold, *name* in italic, {default} the user folder
+  // or file of userDefault.
+  std::string_view manual{};
   OptionTarget target{};
   Hosts hosts = kEveryHost;  // the hosts that take it
   // Why a host of kChoosableHosts, or headless, does not take it, where
   // `hosts` holds more than one (the message is "--NAME: not with --HOST (WHY)").
   std::string_view hostsWhy{};
   int64_t low = 0, high = 0;  // a whole number's or a rate's bounds
-  std::string_view ending{};  // what a file's name must end in
   std::string_view needs{};   // another option it needs
   // Options it cannot go with, and why (each an earlier row or a later one).
   std::array<std::string_view, 2> excludes{};
@@ -136,16 +141,19 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
     {.name = "window",
      .group = OptionGroup::Host,
      .help = "a window (SDL2)",
+     .manual = "Open a window (SDL2).",
      .target = Options::HostKind::Window},
     {.name = "terminal",
      .group = OptionGroup::Host,
      .help = "this terminal",
+     .manual = "Run in this terminal.",
      .target = Options::HostKind::Terminal,
      .excludes = {"window"},
      .excludesWhy = "one host a run"},
     {.name = "headless",
      .group = OptionGroup::Host,
      .help = "no window, no terminal: a key script and a virtual clock",
+     .manual = "No window and no terminal: a key script and a virtual clock.",
      .target = Options::HostKind::Headless,
      .excludes = {"window", "terminal"},
      .excludesWhy = "one host a run"},
@@ -154,6 +162,8 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .group = OptionGroup::Timing,
      .help = "retraces per second, 1 to 1000, or \"host\": the display's own (window) "
              "[default: 70, as VGA; 59.7 is EGA]",
+     .manual = "Vertical retraces per second: a rate from 1 to 1000, such as 70 (VGA, the default) "
+               "or 59.7 (EGA), or `host` for the display's own rate (window only).",
      .target = RateOrWord{&Options::refreshHz, &Options::refreshFollowsDisplay, "host"},
      .low = 1,
      .high = 1000,
@@ -161,12 +171,15 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
     {.name = "uncapped",
      .group = OptionGroup::Timing,
      .help = "never wait for the retrace (benchmarks)",
+     .manual = "Never wait for the retrace; for benchmark runs.",
      .target = &Options::uncapped},
     {.name = "frames",
      .valueName = "N",
      .group = OptionGroup::Headless,
      .help = "end after frame N, 0 (right after start-up) to 1000000000 [default: when the keys "
              "quit]",
+     .manual = "End after frame *n*, from 0 (right after start-up) to 1000000000.\n"
+               "Without it the run ends when the key script quits.",
      .target = &Options::frames,
      .hosts = kHeadless,
      .low = 0,
@@ -176,12 +189,19 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .group = OptionGroup::Flights,
      .help = "the key script (FRAME KEY lines) or a web page link (#keys=); - for standard "
              "input [default: none; headless, the start prompt gets a space]",
+     .manual = "The key script (see `KEY SCRIPTS`), typed at its frames; in the window and the "
+               "terminal at the real pace, beside the user's own keys.\n"
+               "`-` reads it from standard input (headless only).\n"
+               "A value that holds `#keys=` is a link of the web page instead: only the part after "
+               "`#keys=` is decoded (see --link), and nothing is fetched.",
      .target = &Options::keysFile,
      .valueRule = {"-", kHeadless, "- (standard input) needs --headless; name a file"}},
     {.name = "loop",
      .group = OptionGroup::Flights,
      .help = "start the --keys replay again from the title screen when it quits (not "
              "headless)",
+     .manual = "Window, terminal: start the --keys replay again from the title screen each time it "
+               "quits.",
      .target = &Options::loop,
      .hosts = kChoosableHosts,
      .hostsWhy = "the run would never end",
@@ -192,37 +212,48 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .valueName = "FILE",
      .group = OptionGroup::Flights,
      .help = "the keys the demo read, at their frames, as a key script",
+     .manual = "Write the keys the demo read, each at its frame, as a key script; replayed "
+               "headless it flies the same flight.",
      .target = &Options::recordKeysFile},
     {.name = "trace",
      .valueName = "FILE",
      .group = OptionGroup::Flights,
      .help = "a JSON line for every frame; - for standard output [default: none]",
+     .manual = "Write a JSON line for every frame (see `TRACE`).",
      .target = &Options::traceFile},
     {.name = "screenshot",
      .valueName = "FILE.png",
      .group = OptionGroup::Flights,
      .help = "a PNG of what the screen shows at the end [default: none]",
-     .target = &Options::screenshotFile,
-     .ending = ".png"},
+     .manual = "At the end, write what the screen shows, as a PNG.",
+     .target = &Options::screenshotFile},
     // Without waiting for the retrace the virtual clock stands still: every
     // image would fall in the same hundredth of a second.
     {.name = "record",
      .valueName = "FILE.gif",
      .group = OptionGroup::Flights,
      .help = "an animated GIF of the run, at the real pace [default: none]",
+     .manual = "Record what is shown at every retrace, as an animated GIF (in the window and the "
+               "terminal at most 25 pictures a second).\n"
+               "It cannot go with --uncapped: an uncapped run's clock stands still.",
      .target = &Options::recordFile,
-     .ending = ".gif",
      .excludes = {"uncapped"},
      .excludesWhy = "an uncapped run has no timing to record"},
     {.name = "square-pixels",
      .group = OptionGroup::Flights,
      .help = "show and save the pixels square (640x350) instead of at 4:3 (640x480)",
+     .manual = "Show and save the 640x350 pixels square instead of at 4:3 (640x480).",
      .target = &Options::squarePixels},
     {.name = "capture-scale",
      .valueName = "N",
      .group = OptionGroup::Flights,
      .help = "save screenshots and recordings N (1 to 8) times as large, each pixel an N x N "
              "block [default: 1]",
+     .manual = "Save screenshots and recordings (those of the command line and of F12 and "
+               "Shift+F12) *n* (1 to 8) times as large: every pixel of the 4:3 picture, or of the "
+               "square-pixel one, becomes an *n*x*n* block of its colour, so lines stay sharp and "
+               "only the 16 colours occur.\n"
+               "The default is 1.",
      .target = &Options::captureScale,
      .low = 1,
      .high = kLargestCaptureScale},
@@ -231,6 +262,9 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .group = OptionGroup::Window,
      .help = "window size, N (1 to 8) x 640x480 [default: 2 where it fits the display and a GPU "
              "scales the picture, else 1]",
+     .manual = "The window's size: *n* (1 to 8) times 640x480.\n"
+               "By default 2 where that fits the display and a GPU scales the picture, else 1: "
+               "without a GPU the CPU scales it, at a cost that grows with the window.",
      .target = &Options::scale,
      .hosts = kWindow,
      .low = 1,
@@ -238,28 +272,34 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
     {.name = "integer-scaling",
      .group = OptionGroup::Window,
      .help = "scale the picture by whole multiples only",
+     .manual = "Scale the picture by whole multiples only.",
      .target = &Options::integerScaling,
      .hosts = kWindow},
     {.name = "fullscreen",
      .group = OptionGroup::Window,
      .help = "start in desktop fullscreen (Alt+Enter and F11 toggle)",
+     .manual = "Start in desktop fullscreen; Alt+Enter and F11 toggle.",
      .target = &Options::fullscreen,
      .hosts = kWindow},
     {.name = "screenshot-dir",
      .valueName = "DIR",
      .group = OptionGroup::Window,
      .help = "where F12 and Shift+F12 save",
+     .manual = "Where F12 (a screenshot) and Shift+F12 (a recording started and stopped) save, "
+               "instead of {default}; files are named for the date and time and never replace one.",
      .target = &Options::screenshotDir,
      .hosts = kWindow,
      .userDefault = {true, os::UserFolderKind::Pictures}},
     {.name = "pause-unfocused",
      .group = OptionGroup::Window,
      .help = "pause while the window has no focus",
+     .manual = "Pause while the window has no focus, as the Pause key pauses.",
      .target = &Options::pauseUnfocused,
      .hosts = kWindow},
     {.name = "remember-window",
      .group = OptionGroup::Window,
      .help = "open at the size and fullscreen state the window was left in",
+     .manual = "Open at the size and fullscreen state the window was left in.",
      .target = &Options::rememberWindow,
      .hosts = kWindow},
     {.name = "cells",
@@ -267,11 +307,18 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .group = OptionGroup::Terminal,
      .help = "how the picture is drawn: braille, sextant, halfblock, ascii or pixels "
              "[default: braille]",
+     .manual =
+         "How the picture is drawn: `braille`, `sextant`, `halfblock`, `ascii` or `pixels`.\n"
+         "Without it the terminal decides: `ascii` where the locale (`LC_ALL`, `LC_CTYPE`, `LANG`) "
+         "is not UTF-8, on the Linux console (`TERM=linux`, in its 16 colours and the characters "
+         "of its font) and on a VT100 (`TERM=vt100` or `vt102`, without colour), else `braille`.\n"
+         "The text screens keep to the same characters.",
      .target = CellsChoice{&Options::cells, &Options::cellsGiven},
      .hosts = kTerminal},
     {.name = "stats",
      .group = OptionGroup::WindowAndTerminal,
      .help = "at exit, timing figures on standard error",
+     .manual = "At exit, print timing figures on standard error (window, terminal).",
      .target = &Options::stats,
      .hosts = kChoosableHosts,
      .hostsWhy = "a headless run's clock is virtual"},
@@ -279,30 +326,54 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .valueName = "FILE",
      .group = OptionGroup::Settings,
      .help = "read the settings (name = value lines) from FILE; the command line wins",
+     .manual = "Read the settings from *file* instead of {default}: long options as *name = value* "
+               "lines; the command line wins, a setting for another kind of run is passed over, "
+               "and a bad line is refused as *file*:*line*: why.\n"
+               "A `#` or `;` at the start of a line or after a space begins a comment; a value in "
+               "double or single quotes keeps them, and its spaces.\n"
+               "Settings choose no host: one file serves them all; two hosts in it are refused.\n"
+               "The file is a regular file of at most 1 MiB, in UTF-8 (a byte order mark is "
+               "skipped); `--config /dev/null` reads no settings at all, and other devices, pipes "
+               "and directories are refused.\n"
+               "A relative *$XDG_CONFIG_HOME*, *$XDG_STATE_HOME* or *$XDG_PICTURES_DIR* is "
+               "ignored, for the folder under *$HOME*.",
      .inSettings = false,
-     .userDefault = {true, os::UserFolderKind::Settings, "orbilux.conf"}},
+     .userDefault = {true, kSettingsFile.folder, kSettingsFile.name}},
     {.name = "write-config",
      .group = OptionGroup::Settings,
      .help = "print the settings in effect as a settings file and exit",
+     .manual = "Print the settings in effect as a settings file, and exit; options without a value "
+               "are commented out.\n"
+               "Write them to another file and move that into place: standard output that is the "
+               "settings file read is refused (with `>` the shell has emptied it already).\n"
+               "A value no quotes can hold (a line break, or both kinds of quote) is refused.",
      .inSettings = false},
     {.name = "verbose",
      .group = OptionGroup::Other,
      .help = "let the libraries' own messages (SDL, OpenGL, Wayland) through to standard error",
+     .manual = "Let the libraries' own messages (SDL, OpenGL, Wayland) through to standard error; "
+               "without it they are kept out of the user's terminal.",
      .target = &Options::verbose},
     {.name = "link",
      .valueName = "FILE",
      .group = OptionGroup::Other,
      .help = "print the #keys= part of a web page address that flies the key script FILE (- "
              "for standard input), and exit",
+     .manual = "Print the `#keys=` part of a web page address that flies the key script *file* "
+               "(`-` for standard input), and exit: the script compressed with raw DEFLATE (RFC "
+               "1951) and written in base64url without padding.\n"
+               "The script is at most 1 MiB.",
      .inSettings = false},
     {.name = "help",
      .shortName = 'h',
      .group = OptionGroup::Other,
      .help = "show this help and exit",
+     .manual = "Print the options and exit.",
      .inSettings = false},
     {.name = "version",
      .group = OptionGroup::Other,
      .help = "show the version and exit",
+     .manual = "Print the version and the licence, and exit.",
      .inSettings = false},
 });
 
@@ -352,7 +423,8 @@ inline std::string OptionHelp(const OptionRow& row) {
 constexpr bool InThisBuild(const OptionRow& row) { return !(RowHosts(row) & kBuiltHosts).Empty(); }
 
 // The table holds together: the options a row names exist, a row takes a
-// value exactly where its member wants one, and bounds are bounds.
+// value exactly where its member wants one, bounds are bounds, and every
+// row has its manual paragraph.
 consteval bool TableHoldsTogether() {
   for (const OptionRow& row : kOptionTable) {
     const bool flag = std::holds_alternative<bool Options::*>(row.target) ||
@@ -365,10 +437,55 @@ consteval bool TableHoldsTogether() {
     for (const std::string_view& other : row.excludes) {
       if (!other.empty() && OptionIndex(other) == kNoOption) return false;
     }
-    if (row.hosts.Empty()) return false;
+    if (row.hosts.Empty() || row.manual.empty()) return false;
   }
   return true;
 }
 static_assert(TableHoldsTogether());
+
+// Compares without copying: GCC 12 cannot copy, while a constant is
+// evaluated, a member that a row's initializer left to its default.
+constexpr bool SameText(const std::string_view& a, const std::string_view& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+// The table of outputs holds together with the options: each row's option
+// exists and takes a file into the row's member; an ending is a dot and a
+// name, claimed by one row only, so that a file's name picks its row; of the
+// rows of one option only the first claims none (it writes any other name);
+// a capture key saves in one format, which names its files.
+consteval bool OutputsHoldTogether() {
+  for (size_t i = 0; i < kOutputRows.size(); ++i) {
+    const OutputRow& row = kOutputRows[i];
+    const size_t option = OptionIndex(row.option);
+    if (option == kNoOption || !TakesValue(kOptionTable[option])) return false;
+    const OptionTarget& target = kOptionTable[option].target;
+    if (!std::holds_alternative<std::string Options::*>(target) ||
+        std::get<std::string Options::*>(target) != row.file) {
+      return false;
+    }
+    const bool claims = !row.endings.front().empty();
+    if (row.capture != CaptureKey::None && !claims) return false;
+    for (const std::string_view& ending : row.endings) {
+      if (!ending.empty() && (ending.size() < 2 || ending.front() != '.')) return false;
+    }
+    for (size_t j = 0; j < i; ++j) {
+      const OutputRow& earlier = kOutputRows[j];
+      if (row.capture != CaptureKey::None && row.capture == earlier.capture) return false;
+      if (earlier.option == row.option && !claims) return false;
+      for (const std::string_view& ending : row.endings) {
+        for (const std::string_view& other : earlier.endings) {
+          if (!ending.empty() && SameText(ending, other)) return false;
+        }
+      }
+    }
+  }
+  return true;
+}
+static_assert(OutputsHoldTogether());
 
 }  // namespace orbilux

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "picture/palette.h"
@@ -49,6 +50,36 @@ Status WritePalettePng(OutputFile& out, std::span<const uint8_t, kPixelCount> pa
 Status WritePalettePng(OutputFile& out, const Picture& picture, PictureAspect aspect, int scale) {
   auto text = std::make_unique<Page>();
   return WritePalettePng(out, picture.WithoutCursor().Pixels(*text), aspect, scale);
+}
+
+namespace {
+
+class ScreenshotFile final : public Output {
+ public:
+  using Output::Output;
+  Status Open(const OutputSetup& setup) override {
+    aspect_ = setup.aspect;
+    scale_ = setup.scale;
+    return file_.Open(Path(), "the screenshot");
+  }
+  Status Complete(const RunOutcome& run) override {
+    if (Status written = WritePalettePng(file_, run.shown, aspect_, scale_); !written) {
+      return written;
+    }
+    return file_.Finish();
+  }
+  Status Commit() override { return file_.Commit(); }
+
+ private:
+  OutputFile file_;
+  PictureAspect aspect_ = PictureAspect::FourByThree;
+  int scale_ = 1;
+};
+
+}  // namespace
+
+std::unique_ptr<Output> ScreenshotOutput(std::string path) {
+  return std::make_unique<ScreenshotFile>(std::move(path));
 }
 
 }  // namespace orbilux

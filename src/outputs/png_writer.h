@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "common/error.h"
 #include "keys/output_file.h"
+#include "outputs/output.h"
 #include "pc/screen.h"
 #include "picture/picture.h"
 #include "picture/picture_fit.h"
@@ -27,5 +30,8 @@ Status WritePalettePng(OutputFile& out, std::span<const uint8_t, kPixelCount> pa
 // The same for what `picture` shows, without its cursor.
 Status WritePalettePng(OutputFile& out, const Picture& picture, PictureAspect aspect,
                        int scale = 1);
+
+// The screenshot as a run's output (--screenshot): what is shown at the end.
+std::unique_ptr<Output> ScreenshotOutput(std::string path);
 
 }  // namespace orbilux

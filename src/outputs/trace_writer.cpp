@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 namespace orbilux {
 
@@ -85,6 +86,27 @@ Status TraceWriter::Open(const std::string& path) { return output_.Open(path, "t
 bool TraceWriter::Write(const DemoState& program) {
   const size_t length = FormatTraceRecord(program, record_);
   return output_.Write(record_.data(), length);
+}
+
+namespace {
+
+class TraceFile final : public Output {
+ public:
+  using Output::Output;
+  Status Open(const OutputSetup&) override { return writer_.Open(Path()); }
+  bool Frame(const DemoState& program) override { return writer_.Write(program); }
+  bool Failed() const override { return writer_.Failed(); }
+  Status Complete(const RunOutcome&) override { return writer_.Finish(); }
+  Status Commit() override { return writer_.Commit(); }
+
+ private:
+  TraceWriter writer_;
+};
+
+}  // namespace
+
+std::unique_ptr<Output> TraceOutput(std::string path) {
+  return std::make_unique<TraceFile>(std::move(path));
 }
 
 }  // namespace orbilux

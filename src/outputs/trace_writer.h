@@ -7,11 +7,13 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <span>
 #include <string>
 
 #include "common/error.h"
 #include "keys/output_file.h"
+#include "outputs/output.h"
 #include "state/demo_state.h"
 
 namespace orbilux {
@@ -44,5 +46,8 @@ class TraceWriter {
   OutputFile output_;
   std::array<char, kTraceRecordCapacity> record_{};
 };
+
+// The trace as a run's output (--trace): a record at the end of each frame.
+std::unique_ptr<Output> TraceOutput(std::string path);
 
 }  // namespace orbilux

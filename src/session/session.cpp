@@ -8,6 +8,7 @@
 #include "keys/key_recorder.h"
 #include "os/os.h"
 #include "picture/cursor_blink.h"
+#include "session/capture_keys.h"
 #include "session/session_files.h"
 
 namespace orbilux {
@@ -45,8 +46,11 @@ class Session::Watch final : public FrameObserver {
   Session& session_;
 };
 
-Session::Session(const Options& options, std::unique_ptr<SessionFiles> files)
-    : options_(options), files_(std::move(files)), watch_(std::make_unique<Watch>(*this)) {}
+Session::Session(const Options& options, std::unique_ptr<SessionFiles> files, KeyReader readKeys)
+    : options_(options),
+      files_(std::move(files)),
+      readKeys_(readKeys),
+      watch_(std::make_unique<Watch>(*this)) {}
 
 Session::~Session() = default;
 
@@ -58,12 +62,14 @@ void Session::UseKeyText(std::string text, std::string name) {
 
 Status Session::Open(bool virtualClock) {
   virtualClock_ = virtualClock;
-  if (keyTextGiven_) {
-    Result<std::vector<KeyEvent>> parsed = ParseKeyScript(keyText_, keyTextName_);
-    if (!parsed) return tl::unexpected<Error>(parsed.error());
-    events_ = std::move(*parsed);
-  } else if (files_) {
-    if (Status loaded = files_->LoadKeys(events_); !loaded) return loaded;
+  if (files_) {
+    if (Status checked = files_->Check(); !checked) return checked;
+  }
+  if (keyTextGiven_ || (readKeys_ != nullptr && !options_.keysFile.empty())) {
+    Result<std::vector<KeyEvent>> read =
+        keyTextGiven_ ? ParseKeyScript(keyText_, keyTextName_) : readKeys_(options_.keysFile);
+    if (!read) return tl::unexpected<Error>(read.error());
+    events_ = std::move(*read);
   }
   replaying_ = keyTextGiven_ || !options_.keysFile.empty();
   // Nothing but the frame limit or the script's quit ends a virtual run.
@@ -77,9 +83,7 @@ Status Session::Open(bool virtualClock) {
   return files_ ? files_->Open(virtualClock_) : Status{};
 }
 
-void Session::EnableCaptureKeys(std::string folder, std::FILE* messages) {
-  if (files_) files_->EnableCaptureKeys(std::move(folder), messages);
-}
+void Session::UseCaptureKeys(std::unique_ptr<CaptureKeys> keys) { captureKeys_ = std::move(keys); }
 
 DemoEnd Session::Run(Host& host, PcSettings settings) {
   host_ = &host;
@@ -278,7 +282,9 @@ void Session::RedrawIfWanted() {
 }
 
 void Session::PollCaptures() {
-  if (files_ && files_->NoticeChanged(host_->Now(), notice_)) host_->ShowNotice(notice_);
+  if (captureKeys_ && captureKeys_->NoticeChanged(host_->Now(), notice_)) {
+    host_->ShowNotice(notice_);
+  }
 }
 
 // --- The host's input ----------------------------------------------------
@@ -287,8 +293,8 @@ void Session::PollCaptures() {
 bool Session::Key(KeyText key) { return pc_ && pc_->Keys().Push(key); }
 
 void Session::Command(HostCommand command) {
-  if (!files_ || !pc_) return;
-  files_->Command(command, Picture(pc_->Screen(), false), host_->Now());
+  if (!captureKeys_ || !pc_) return;
+  captureKeys_->Command(command, Picture(pc_->Screen(), false), host_->Now());
   PollCaptures();
 }
 
@@ -297,9 +303,11 @@ void Session::Command(HostCommand command) {
 Result<RunEnd> Session::Finish(Host& host, DemoEnd end, bool failed) {
   if (!pc_) return RunEnd{host.StopSignal()};
   const Picture shown(pc_->Screen(), false);
-  Status done = files_ ? files_->EndCaptures(shown, host.Now()) : Status{};
+  const int64_t now = host.Now();
+  if (captureKeys_) captureKeys_->End(shown, now);
+  Status done = files_ ? files_->EndCaptures(shown, now) : Status{};
   if (done && !failed && files_) {
-    done = files_->Complete(shown, keyRecorder_.get(), refreshHz_, host.Now());
+    done = files_->Complete(RunOutcome{shown, keyRecorder_.get(), refreshHz_, host.Now()});
   }
   if (done && !failed && end == DemoEnd::Quit) {
     const bool elsewhere = files_ && files_->ToStandardOutput();

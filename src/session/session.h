@@ -40,9 +40,14 @@ struct RunEnd {
   int signal = 0;
 };
 
+class CaptureKeys;
 class CursorBlink;
 class KeyRecorder;
 class SessionFiles;
+
+// Reads the key source --keys names (natively LoadKeySource: a file,
+// standard input or a link).
+using KeyReader = Result<std::vector<KeyEvent>> (*)(const std::string& source);
 
 // A replay on a live host shows the title screen this long before the
 // script answers it.
@@ -50,9 +55,9 @@ inline constexpr int64_t kReplayTitleNanos = 2'000'000'000;
 
 class Session final : private PcHost, public KeySink {
  public:
-  // `files`: what the run reads and writes (null: nothing; the keys then
-  // come as text, UseKeyText).
-  Session(const Options& options, std::unique_ptr<SessionFiles> files);
+  // `files`: what the run writes (null: nothing). `readKeys` reads --keys
+  // (null: there are no key files; the keys come as text, UseKeyText).
+  Session(const Options& options, std::unique_ptr<SessionFiles> files, KeyReader readKeys);
   ~Session() override;
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -72,9 +77,8 @@ class Session final : private PcHost, public KeySink {
   // script's quit ends the run, and the recording is encoded in the run;
   // on a live one beside it.
   Status Open(bool virtualClock);
-  // The capture keys (HostCommand) save into `folder` (empty: none is
-  // known, and they say so); their notices go to `messages` as lines.
-  void EnableCaptureKeys(std::string folder, std::FILE* messages);
+  // What the host's capture keys (HostCommand) do; without them nothing.
+  void UseCaptureKeys(std::unique_ptr<CaptureKeys> keys);
 
   // Runs the demo on `host` with a PC of `settings`; with --loop, again on a
   // new PC each time the replay quits, until the user ends the program.
@@ -170,6 +174,8 @@ class Session final : private PcHost, public KeySink {
   std::unique_ptr<DemoState> program_;
   std::unique_ptr<KeyRecorder> keyRecorder_;
   std::unique_ptr<SessionFiles> files_;
+  KeyReader readKeys_ = nullptr;
+  std::unique_ptr<CaptureKeys> captureKeys_;
   std::string notice_;
   std::unique_ptr<CursorBlink> blink_;  // while the PC waits for a key
   bool cursorShown_ = false;

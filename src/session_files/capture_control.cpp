@@ -14,14 +14,34 @@ CaptureControl::CaptureControl(CaptureWorker& worker, std::string folder, std::F
       messages_(messages),
       wallClock_(std::move(wallClock)) {}
 
-std::string CaptureControl::Claim(const char* extension) {
+void CaptureControl::Command(HostCommand command, const Picture& picture, int64_t now) {
+  const ScreenMemory& screen = picture.Screen();
+  switch (command) {
+    case HostCommand::Screenshot: Screenshot(screen); break;
+    case HostCommand::ToggleRecording: ToggleRecording(screen, now); break;
+  }
+}
+
+bool CaptureControl::NoticeChanged(int64_t now, std::string& notice) {
+  if (!Poll(now)) return false;
+  notice = Title("", now);
+  return true;
+}
+
+void CaptureControl::End(const Picture& picture, int64_t now) {
+  StopRecording(picture.Screen(), now);
+  worker_.Drain();
+  Poll(now);
+}
+
+std::string CaptureControl::Claim(CaptureKey key) {
   if (folder_.empty()) {
     std::string message = "cannot save: no pictures folder is known (";
     message.append(os::kUserFolderRemedy).append("use --screenshot-dir)");
     Show(message, 0);
     return {};
   }
-  Result<std::string> path = ClaimCaptureFile(folder_, wallClock_(), extension);
+  Result<std::string> path = ClaimCaptureFile(folder_, wallClock_(), CaptureEnding(key));
   if (!path) {
     Show(path.error().message, 0);
     return {};
@@ -30,7 +50,7 @@ std::string CaptureControl::Claim(const char* extension) {
 }
 
 void CaptureControl::Screenshot(const ScreenMemory& screen) {
-  const std::string path = Claim("png");
+  const std::string path = Claim(CaptureKey::Picture);
   if (!path.empty()) worker_.Screenshot(path, Picture(screen, false), true);
 }
 
@@ -43,7 +63,7 @@ void CaptureControl::ToggleRecording(const ScreenMemory& screen, int64_t now) {
     Show("a recording runs already (--record); it ends with the run", 0);
     return;
   }
-  const std::string path = Claim("gif");
+  const std::string path = Claim(CaptureKey::Recording);
   if (path.empty()) return;
   worker_.StartRecording(path, Picture(screen, false), now, true);
   keyRecording_ = true;

@@ -11,13 +11,15 @@
 #include <string>
 
 #include "outputs/capture_worker.h"
+#include "outputs/output_rows.h"
 #include "pc/screen.h"
+#include "session/capture_keys.h"
 
 namespace orbilux {
 
 inline constexpr int64_t kNoticeNanos = 2'000'000'000;
 
-class CaptureControl {
+class CaptureControl final : public CaptureKeys {
  public:
   // `folder`: where captures go; empty: none can be taken (the reason is
   // told when one is asked for). `wallClock` gives the time files are named
@@ -25,6 +27,11 @@ class CaptureControl {
   CaptureControl(
       CaptureWorker& worker, std::string folder, std::FILE* messages,
       std::function<std::time_t()> wallClock = [] { return std::time(nullptr); });
+
+  // CaptureKeys: the keys' commands, the notice, the end of the run.
+  void Command(HostCommand command, const Picture& picture, int64_t now) override;
+  bool NoticeChanged(int64_t now, std::string& notice) override;
+  void End(const Picture& picture, int64_t now) override;
 
   void Screenshot(const ScreenMemory& screen);
   void ToggleRecording(const ScreenMemory& screen, int64_t now);
@@ -41,7 +48,8 @@ class CaptureControl {
   std::string Title(const char* base, int64_t now) const;
 
  private:
-  std::string Claim(const char* extension);
+  // A new file of the folder for what `key` saves.
+  std::string Claim(CaptureKey key);
   void Show(const std::string& text, int64_t now);
 
   CaptureWorker& worker_;

@@ -1,26 +1,25 @@
-// A session's files on this machine: the key source read with
-// LoadKeySource; the trace, the screenshot, the keys the demo read and, on a
-// virtual clock, the recording, all opened before the run, so that a bad name
+// A session's files on this machine: every output the options name, one per
+// row of the table of outputs, all opened before the run, so that a bad name
 // fails at once, stopped at their first failed write, and put in place only
 // together, once all are complete; on a live clock the recording and the
 // capture keys' pictures are written beside the run by the capture worker.
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "keys/output_file.h"
-#include "outputs/trace_writer.h"
+#include "outputs/output.h"
 #include "picture/picture_fit.h"
 #include "run/options.h"
+#include "session/capture_keys.h"
 #include "session/session_files.h"
 
 namespace orbilux {
 
-class CaptureControl;
 class CaptureWorker;
-class GifRecorder;
 
 class DiskFiles final : public SessionFiles {
  public:
@@ -29,21 +28,21 @@ class DiskFiles final : public SessionFiles {
   DiskFiles(const DiskFiles&) = delete;
   DiskFiles& operator=(const DiskFiles&) = delete;
 
-  Status LoadKeys(std::vector<KeyEvent>& events) override;
+  Status Check() override;
   Status Open(bool virtualClock) override;
-  void EnableCaptureKeys(std::string folder, std::FILE* messages) override;
+  // The capture keys of a live run, saving into `folder` (empty: none is
+  // known, and they say so), their notices on `messages`; null on a
+  // virtual clock. After Open.
+  std::unique_ptr<CaptureKeys> CaptureKeysInto(std::string folder, std::FILE* messages);
 
-  bool KeepsKeys() const override { return keyScript_.IsOpen(); }
+  bool KeepsKeys() const override;
   void RunStarted(const Picture& picture, int64_t now) override;
   [[nodiscard]] bool Frame(const DemoState& program) override;
   void Present(const Picture& picture, int64_t nanos) override;
-  void Command(HostCommand command, const Picture& picture, int64_t now) override;
-  bool NoticeChanged(int64_t now, std::string& notice) override;
 
   bool ToStandardOutput() const override;
   Status EndCaptures(const Picture& picture, int64_t now) override;
-  Status Complete(const Picture& picture, const KeyRecorder* keys, double refreshHz,
-                  int64_t nanos) override;
+  Status Complete(const RunOutcome& run) override;
   Status Commit() override;
 
   uint64_t EncodedFrames() const override;
@@ -55,12 +54,8 @@ class DiskFiles final : public SessionFiles {
 
   const Options& options_;
   PictureAspect aspect_;
-  TraceWriter trace_;
-  OutputFile screenshot_;
-  OutputFile keyScript_;
-  std::unique_ptr<GifRecorder> recorder_;    // a virtual clock's recording
-  std::unique_ptr<CaptureWorker> captures_;  // a live clock's
-  std::unique_ptr<CaptureControl> captureKeys_;
+  std::vector<std::unique_ptr<Output>> outputs_;  // in the order of their rows
+  std::unique_ptr<CaptureWorker> captures_;       // a live clock's
 };
 
 }  // namespace orbilux

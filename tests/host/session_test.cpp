@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fake_host.h"
+#include "outputs/flight_link.h"
 #include "session_files/disk_files.h"
 
 namespace orbilux {
@@ -54,7 +55,7 @@ class SessionTest : public ::testing::Test {
 
   // Runs a live session; returns how it ended.
   static Result<RunEnd> Run(FakeHost& host, const Options& options, int* runs = nullptr) {
-    Session session(options, std::make_unique<DiskFiles>(options));
+    Session session(options, std::make_unique<DiskFiles>(options), LoadKeySource);
     if (Status opened = session.Open(false); !opened) return tl::unexpected(opened.error());
     const DemoEnd end = session.Run(host, PcSettings{70.0, false});
     if (runs != nullptr) *runs = session.Runs();
@@ -147,7 +148,7 @@ TEST_F(SessionTest, TurnsFlyTheFlightRunFliesAFrameATurn) {
   Options turns = run;
   turns.traceFile = (dir_ / "turns.jsonl").string();
   FakeHost host = UserHost();
-  Session session(turns, std::make_unique<DiskFiles>(turns));
+  Session session(turns, std::make_unique<DiskFiles>(turns), LoadKeySource);
   ASSERT_TRUE(session.Open(false));
   session.Start(host, PcSettings{70.0, false});
   int frameTurns = 0;
@@ -197,7 +198,7 @@ TEST_F(SessionTest, BadScriptsAndUnwritableFilesAreRefusedAtOpen) {
       {unwritable, ErrorKind::Failure, "cannot write the trace /nonexistent-dir/t.jsonl"},
   };
   for (const Case& c : cases) {
-    Session session(c.options, std::make_unique<DiskFiles>(c.options));
+    Session session(c.options, std::make_unique<DiskFiles>(c.options), LoadKeySource);
     const Status opened = session.Open(false);
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error().message.substr(0, c.why.size()), c.why);

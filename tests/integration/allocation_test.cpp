@@ -7,6 +7,7 @@
 
 #include "allocation_counter.h"
 #include "keys/key_recorder.h"
+#include "outputs/flight_link.h"
 #include "session/session.h"
 #include "session/virtual_clock_host.h"
 #include "session_files/disk_files.h"
@@ -43,7 +44,7 @@ std::string TypingScript(int64_t frames) {
 TEST(Allocation, NothingIsAllocatedAfterStartUp) {
   Options options;
   options.frames = 10000;
-  Session session(options, std::make_unique<DiskFiles>(options));
+  Session session(options, std::make_unique<DiskFiles>(options), LoadKeySource);
   session.UseKeyText(TypingScript(10000), "typing");
   ASSERT_TRUE(session.Open(true));
   CountingHost host;

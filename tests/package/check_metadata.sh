@@ -36,12 +36,17 @@ case "$kind" in
   man)
     need man
     need lexgrog
+    need mandoc
     warnings=$(MANWIDTH=80 man --warnings -l "$1" 2>&1 >/dev/null)
     if [ -n "$warnings" ]; then
       echo "man --warnings:"
       echo "$warnings"
       exit 1
     fi
+    # The page is made at build time (its options from the table): mandoc's
+    # lint, to its style messages, finds nothing in it.
+    lint=$(mandoc -T lint -W style "$1" 2>&1) || { echo "mandoc -T lint:"; echo "$lint"; exit 1; }
+    [ -z "$lint" ] || { echo "mandoc -T lint:"; echo "$lint"; exit 1; }
     # lexgrog is what mandb indexes the page with: its NAME line must parse.
     lexgrog "$1" | grep -q ': "orbilux - ' || { lexgrog "$1"; exit 1; }
     ;;

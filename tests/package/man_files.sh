@@ -2,9 +2,12 @@
 # The manual's FILES names every file the program reads and writes and every
 # file the installation puts under share/orbilux and share/doc/orbilux; its
 # SEE ALSO names only what FILES lists as shipped.
-#   man_files.sh ORBILUX BUILD_DIR MAN_PAGE
+# The outputs are the rows of the table of outputs (OUTPUT_ROWS prints them),
+# the files the program keeps of its own those of the config code
+# (USER_FILES prints them, each way the system finds them).
+#   man_files.sh ORBILUX BUILD_DIR MAN_PAGE OUTPUT_ROWS USER_FILES
 set -euo pipefail
-program=$1 build=$2 page=$3
+program=$1 build=$2 page=$3 output_rows=$4 user_files=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -38,14 +41,18 @@ tr -s ' \n' ' ' <"$work/help" | grep -oE '\[default: [^]]*orbilux[^]]*\]' |
   sed -E 's/^\[default: //; s/\]$//; s/, else /\n/' >"$work/defaults"
 [ -s "$work/defaults" ] || fail "no user folders in --help"
 while read -r default; do names "$default" "a default of --help"; done <"$work/defaults"
-# The files it keeps of its own, by the names the program holds.
-strings "$program" | grep -oxE '[a-z_]+\.conf' | sort -u >"$work/own"
-[ -s "$work/own" ] || fail "no .conf names in the program"
-while read -r name; do names "orbilux/$name" "a file the program keeps"; done <"$work/own"
+# Every output of the table of outputs.
+"$output_rows" >"$work/outputs"
+[ -s "$work/outputs" ] || fail "$output_rows printed no outputs"
+while read -r option _; do names "$option" "an output"; done <"$work/outputs"
+# The files it keeps of its own, each way they are found.
+"$user_files" >"$work/own"
+[ -s "$work/own" ] || fail "$user_files printed no files"
+while read -r file; do names "$file" "a file the program keeps"; done <"$work/own"
 
 ! grep -qiE 'source tree|README' "$work/see_also" || fail "SEE ALSO names what the package lacks"
 grep -oE '/usr/[^ ]+' "$work/see_also" | sed 's/[.,;]$//' | while read -r path; do
   grep -qF -- "$(dirname "$path")/" "$work/files" && grep -qF -- "$(basename "$path")" "$work/files" ||
     fail "SEE ALSO names $path, which FILES does not list"
 done
-echo "ok: FILES names $(wc -l <"$work/file_options") file options, $(wc -l <"$work/own") own files and every installed file"
+echo "ok: FILES names $(wc -l <"$work/file_options") file options, $(wc -l <"$work/outputs") outputs, $(wc -l <"$work/own") ways to its own files and every installed file"

@@ -13,6 +13,7 @@
 
 #include "hosts/window/window_events.h"
 #include "keys/key_script.h"
+#include "outputs/flight_link.h"
 #include "recording_sink.h"
 #include "session/session.h"
 #include "session/virtual_clock_host.h"
@@ -306,7 +307,7 @@ Flight Fly(const fs::path& dir, const std::string& name, int64_t frames, Host* h
     options.keysFile = (dir / (name + ".keys")).string();
     std::ofstream(options.keysFile) << keys;
   }
-  Session session(options, std::make_unique<DiskFiles>(options));
+  Session session(options, std::make_unique<DiskFiles>(options), LoadKeySource);
   session.KeepKeys();
   VirtualClockHost headless;
   Host& runOn = host != nullptr ? *host : headless;

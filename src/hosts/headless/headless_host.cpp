@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "host/stop_signals.h"
+#include "outputs/flight_link.h"
 #include "session/session.h"
 #include "session/virtual_clock_host.h"
 #include "session_files/disk_files.h"
@@ -23,7 +24,7 @@ class HeadlessHost final : public VirtualClockHost {
 
 Result<RunEnd> RunHeadless(const Options& options) {
   const StopSignals signals;
-  Session session(options, std::make_unique<DiskFiles>(options));
+  Session session(options, std::make_unique<DiskFiles>(options), LoadKeySource);
   if (Status opened = session.Open(true); !opened) return tl::unexpected(opened.error());
   HeadlessHost host;
   const PcSettings settings{options.refreshHz.value_or(kDefaultRefreshHz), options.uncapped};

@@ -29,6 +29,7 @@
 #include "hosts/terminal/terminal_stats.h"
 #include "hosts/terminal/tty.h"
 #include "options/option_table.h"
+#include "outputs/flight_link.h"
 #include "pc/emulated_pc.h"
 #include "session/host.h"
 #include "session/session.h"
@@ -364,7 +365,7 @@ Result<RunEnd> RunTerminal(const Options& options) {
 
   const StopSignals stopSignals;
   // Key scripts and output files are checked before the terminal is touched.
-  Session session(options, std::make_unique<DiskFiles>(options));
+  Session session(options, std::make_unique<DiskFiles>(options), LoadKeySource);
   if (Status opened = session.Open(false); !opened) return tl::unexpected(opened.error());
   auto host = std::make_unique<TerminalHost>(settings);
   if (Status started = host->Start(); !started) return tl::unexpected(started.error());

@@ -34,7 +34,7 @@ void PageFiles::Present(const Picture& picture, int64_t nanos) {
   }
 }
 
-void PageFiles::Command(HostCommand command, const Picture&, int64_t) {
+void PageCaptureKeys::Command(HostCommand command, const Picture&, int64_t) {
   CaptureLink::AskFor(command);
 }
 
@@ -44,8 +44,8 @@ Status PageFiles::EndCaptures(const Picture& picture, int64_t) {
   return {};
 }
 
-Status PageFiles::Complete(const Picture&, const KeyRecorder*, double, int64_t nanos) {
-  if (recordRun_) captures_.StopRecording(nanos);
+Status PageFiles::Complete(const RunOutcome& run) {
+  if (recordRun_) captures_.StopRecording(run.nanos);
   return {};
 }
 

@@ -12,6 +12,7 @@
 
 #include "hosts/web/capture_link.h"
 #include "outputs/flight_link.h"
+#include "session/capture_keys.h"
 #include "session/session.h"
 #include "session/session_files.h"
 
@@ -35,25 +36,11 @@ class PageFiles final : public SessionFiles {
   // Says so on the page once `session` leaves out a key it reads.
   void WatchKeys(const Session& session) { session_ = &session; }
 
-  Status LoadKeys(std::vector<KeyEvent>&) override { return {}; }
   Status Open(bool virtualClock) override;
-  void EnableCaptureKeys(std::string, std::FILE*) override {}
-
-  bool KeepsKeys() const override { return false; }
-  void RunStarted(const Picture&, int64_t) override {}
   [[nodiscard]] bool Frame(const DemoState& program) override;
   void Present(const Picture& picture, int64_t nanos) override;
-  void Command(HostCommand command, const Picture& picture, int64_t now) override;
-  bool NoticeChanged(int64_t, std::string&) override { return false; }
-
-  bool ToStandardOutput() const override { return false; }
   Status EndCaptures(const Picture& picture, int64_t now) override;
-  Status Complete(const Picture& picture, const KeyRecorder* keys, double refreshHz,
-                  int64_t nanos) override;
-  Status Commit() override { return {}; }
-
-  uint64_t EncodedFrames() const override { return 0; }
-  uint64_t MergedFrames() const override { return 0; }
+  Status Complete(const RunOutcome& run) override;
 
  private:
   CaptureLink& captures_;
@@ -62,6 +49,12 @@ class PageFiles final : public SessionFiles {
   bool toldLeftOut_ = false;
   bool ended_ = false;  // the run's outputs are complete
   bool titleHint_;
+};
+
+// The page's capture keys ask the page for the capture (CaptureLink::AskFor).
+class PageCaptureKeys final : public CaptureKeys {
+ public:
+  void Command(HostCommand command, const Picture& picture, int64_t now) override;
 };
 
 }  // namespace orbilux

@@ -274,8 +274,9 @@ class PageRuns {
     auto files = std::make_unique<PageFiles>(captures_, settings_.recordRun, !keys_.has_value());
     PageFiles& pageFiles = *files;
     gSession = nullptr;
-    session_ = std::make_unique<Session>(options_, std::move(files));
+    session_ = std::make_unique<Session>(options_, std::move(files), nullptr);
     pageFiles.WatchKeys(*session_);
+    session_->UseCaptureKeys(std::make_unique<PageCaptureKeys>());
     session_->KeepKeys(kKeptKeys);
     if (keys_) {
       session_->UseKeyText(std::move(*keys_), std::string(kLinkScriptName));

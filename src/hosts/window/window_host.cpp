@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "common/error.h"
 #include "config/window_memory.h"
@@ -26,6 +27,7 @@
 #include "hosts/window/window_stats.h"
 #include "os/os.h"
 #include "outputs/capture_names.h"
+#include "outputs/flight_link.h"
 #include "pc/emulated_pc.h"
 #include "picture/cursor_blink.h"
 #include "picture/picture_fit.h"
@@ -342,13 +344,16 @@ Result<RunEnd> RunWindow(const Options& options) {
   if (!DisplayNamed() && std::getenv("SDL_VIDEODRIVER") == nullptr) return UsageError(kNoDisplay);
   const StopSignals signals;
   // Key scripts and output files are checked before a window opens.
-  Session session(options, std::make_unique<DiskFiles>(options));
+  auto files = std::make_unique<DiskFiles>(options);
+  DiskFiles& disk = *files;
+  Session session(options, std::move(files), LoadKeySource);
   if (Status opened = session.Open(false); !opened) return tl::unexpected(opened.error());
   OpenedWindow opened(options.verbose);
   if (Status up = opened.Open(options); !up) return tl::unexpected(up.error());
   const double hz = RetraceRateFor(opened.Window(), options);
   WindowHost host(opened.Window(), opened.Drawing(), options.pauseUnfocused);
-  session.EnableCaptureKeys(CaptureFolderFor(options), opened.Quiet().Messages());
+  session.UseCaptureKeys(
+      disk.CaptureKeysInto(CaptureFolderFor(options), opened.Quiet().Messages()));
   const DemoEnd end = session.Run(host, PcSettings{hz, options.uncapped});
   if (options.rememberWindow && !options.windowMemoryFile.empty()) {
     const Status kept =
