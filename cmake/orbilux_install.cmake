@@ -91,7 +91,7 @@ add_custom_command(OUTPUT "${metainfo}" "${debian_changelog}"
 set(MAN_HOMEPAGE ".\\\" No site is named.")
 if(ORBILUX_HOMEPAGE)
   string(REPLACE "-" "\\-" man_address "${ORBILUX_HOMEPAGE}")
-  set(MAN_HOMEPAGE ".PP\nThe project's site flies the demo in a browser; its releases for Debian and\nWindows, the single-file page and this manual:\n.UR ${man_address}/download.html\n.UE")
+  set(MAN_HOMEPAGE ".PP\nThe project's site flies the demo in a browser; its releases for Debian and\nWindows, the single-file page and this manual are on its\n.UR ${man_address}/download.html\ndownload page\n.UE .")
 endif()
 configure_file(packaging/orbilux.6.in "${ORBILUX_DATA_DIR}/orbilux.6.in" @ONLY)
 # Its OPTIONS, and its FILES' entry of the outputs, come from the tables of
