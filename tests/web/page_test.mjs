@@ -692,46 +692,58 @@ const cases = {
   },
 
   // In the test mode the page's video recordings of a linked flight have a
-  // frame for every retrace of the run, frame n at n / 70 s, beginning with
-  // the first picture and ending with the last, as the native screenshots
-  // show them: the WebM's frames exactly (lossless), the MP4's within the
-  // tolerance of its codec; and the MP4's frames show what the WebM's do.
+  // frame for every retrace of the run, frame n at n / rate (70 Hz, and the
+  // EGA's 59.7), beginning with the first picture and ending with what the
+  // run ended with, as the native screenshots show them: the WebM's frames
+  // exactly (lossless), the MP4's within the tolerance of its codec; and the
+  // MP4's frames show what the WebM's do.
   async video({ page, url, browser, siteDir }) {
     const downloads = join(work, 'downloads');
     mkdirSync(downloads);
     const files = await collectDownloads(browser, downloads);
     const link = nativeLink(kFlight);
-    const frames = 300;
-    const first = nativeScreenshot43(link, 0, 'first');
-    const last = nativeScreenshot43(link, frames, 'last');
-    const sampled = [0, 1, 75, 150, 225, frames - 1];
-    const decoded = {};
+    await page.goto(url);
     for (const format of Object.keys(kVideoFormats)) {
-      await page.goto(url);
       const supported = await page.evaluate(async (f) => {
-        await new Promise((resolve, reject) => {
-          const script = Object.assign(document.createElement('script'), { src: 'video.js' });
-          script.onload = resolve;
-          script.onerror = reject;
-          document.head.appendChild(script);
-        });
+        if (typeof OrbiluxVideo === 'undefined') {
+          await new Promise((resolve, reject) => {
+            const script = Object.assign(document.createElement('script'), { src: 'video.js' });
+            script.onload = resolve;
+            script.onerror = reject;
+            document.head.appendChild(script);
+          });
+        }
         return OrbiluxVideo.supported(f, 70);
       }, format).catch(() => false);
       check(supported, `this Chromium has no encoder for ${format}`);
-      await page.goto(`${url}?test&frames=${frames}&record=${format}${link}`);
-      const file = join(work, `page.${format}`);
-      writeFileSync(file, await downloaded(files, format, `the ${format} recording`));
-      checkVideoTimes(file, format, 70, frames, `the ${format} recording`);
-      const scale = kVideoFormats[format].scale;
-      decoded[format] = decodedFrames(file, sampled, 640 * scale, 480 * scale);
-      checkVideoFrame(decoded[format][0], first, format, `the first frame of the ${format}`);
-      checkVideoFrame(decoded[format].at(-1), last, format, `the last frame of the ${format}`);
     }
-    for (const [i, n] of sampled.entries()) {
-      const webm = decoded.webm[i];
-      const picture = Buffer.alloc(640 * 480 * 4);
-      for (let p = 0; p < 640 * 480; ++p) webm.copy(picture, p * 4, p * 3, p * 3 + 3);
-      checkVideoFrame(decoded.mp4[i], picture, 'mp4', `frame ${n} of the MP4 against the WebM's`);
+    const runs = [
+      { name: 'VGA', hz: 70, frames: 300, query: '', sampled: [0, 1, 75, 150, 225, 299] },
+      { name: 'EGA', hz: 59.7, frames: 120, query: '&refresh=59.7', sampled: [] },
+    ];
+    for (const { name, hz, frames, query, sampled } of runs) {
+      const decoded = {};
+      for (const format of Object.keys(kVideoFormats)) {
+        const what = `the ${name} ${format} recording`;
+        await page.goto(`${url}?test${query}&frames=${frames}&record=${format}${link}`);
+        const file = join(work, `page.${format}`);
+        writeFileSync(file, await downloaded(files, format, what));
+        checkVideoTimes(file, format, hz, frames, what);
+        if (sampled.length === 0) continue;
+        const scale = kVideoFormats[format].scale;
+        decoded[format] = decodedFrames(file, sampled, 640 * scale, 480 * scale);
+        checkVideoFrame(decoded[format][0], nativeScreenshot43(link, 0, 'first'), format,
+                        `the first frame of ${what}`);
+        checkVideoFrame(decoded[format].at(-1), nativeScreenshot43(link, frames, 'last'), format,
+                        `the last frame of ${what}`);
+      }
+      for (const [i, n] of sampled.entries()) {
+        const exact = decoded.webm[i];
+        const picture = Buffer.alloc(640 * 480 * 4);
+        for (let p = 0; p < 640 * 480; ++p) exact.copy(picture, p * 4, p * 3, p * 3 + 3);
+        checkVideoFrame(decoded.mp4[i], picture, 'mp4',
+                        `frame ${n} of the ${name} MP4 against the WebM's`);
+      }
     }
     // The single file opened from disk records the same with video.js
     // beside it.
