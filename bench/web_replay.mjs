@@ -8,7 +8,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const kPageScript = join(here, '..', 'src', 'platform', 'web', 'page.js');
+const kPageScript = join(here, '..', 'src', 'hosts', 'web', 'page.js');
 
 // Records the next `count` presents of the running page `page`: when each
 // came, its rectangle and its RGBA rows. Returns { presents, pixels }.

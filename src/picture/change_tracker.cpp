@@ -46,20 +46,36 @@ inline bool SameRow(const uint8_t* now, const uint8_t* before) {
 // `before`: bit k for byte k.
 inline uint64_t ChangedBytes(const uint8_t* now, const uint8_t* before) {
 #if defined(__SSE2__)
-  uint64_t same = 0;
-  for (int part = 0; part < 4; ++part) {
+  // Most groups of a row a wireframe crosses are as they were: one test
+  // of all 64 first.
+  __m128i equal[4];
+  __m128i all = _mm_set1_epi8(-1);
+  for (size_t part = 0; part < 4; ++part) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + 16 * part));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + 16 * part));
-    const auto equal = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
-    same |= uint64_t{equal} << (16 * part);
+    equal[part] = _mm_cmpeq_epi8(a, b);
+    all = _mm_and_si128(all, equal[part]);
+  }
+  if (_mm_movemask_epi8(all) == 0xFFFF) return 0;
+  uint64_t same = 0;
+  for (size_t part = 0; part < 4; ++part) {
+    const auto bits = static_cast<uint32_t>(_mm_movemask_epi8(equal[part]));
+    same |= uint64_t{bits} << (16 * part);
   }
   return ~same;
 #elif defined(__wasm_simd128__)
-  uint64_t same = 0;
-  for (int part = 0; part < 4; ++part) {
+  v128_t equal[4];
+  v128_t all = wasm_i8x16_splat(-1);
+  for (size_t part = 0; part < 4; ++part) {
     const v128_t a = wasm_v128_load(now + 16 * part);
     const v128_t b = wasm_v128_load(before + 16 * part);
-    same |= uint64_t{wasm_i8x16_bitmask(wasm_i8x16_eq(a, b))} << (16 * part);
+    equal[part] = wasm_i8x16_eq(a, b);
+    all = wasm_v128_and(all, equal[part]);
+  }
+  if (wasm_i8x16_all_true(all)) return 0;
+  uint64_t same = 0;
+  for (size_t part = 0; part < 4; ++part) {
+    same |= uint64_t{wasm_i8x16_bitmask(equal[part])} << (16 * part);
   }
   return ~same;
 #else
@@ -133,7 +149,7 @@ bool ChangeTracker::Take(std::span<const uint8_t, kPixelCount> picture,
     if (forgotten_) {
       changed.fill(~uint64_t{0});
       std::memcpy(before, now, kPixelWidth);
-    } else if ((only != nullptr && !only->test(r)) || SameRow(now, before)) {
+    } else if (only != nullptr ? !only->test(r) : SameRow(now, before)) {
       if (firstColumn_[r] >= 0) {
         changed.fill(0);
         firstColumn_[r] = -1;
@@ -141,11 +157,19 @@ bool ChangeTracker::Take(std::span<const uint8_t, kPixelCount> picture,
       continue;
     } else {
       // Only the groups of 64 columns that changed are copied: the page's C
-      // library hands a copy as long as a row to JavaScript, at a cost.
+      // library hands a copy as long as a row to JavaScript, at a cost. A
+      // row written since the last picture mostly changed, so it is not
+      // compared whole first; where it did not, it is as unchanged.
+      uint64_t any = 0;
       for (size_t word = 0; word < changed.size(); ++word) {
         const size_t at = word * 64;
         changed[word] = ChangedBytes(now + at, before + at);
+        any |= changed[word];
         if (changed[word] != 0) std::memcpy(before + at, now + at, 64);
+      }
+      if (any == 0) {
+        firstColumn_[r] = -1;
+        continue;
       }
     }
     size_t firstWord = 0;

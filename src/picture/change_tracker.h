@@ -82,6 +82,25 @@ class ChangeTracker {
   bool Take(std::span<const uint8_t, kPixelCount> picture, const std::bitset<kPixelHeight>* only);
 };
 
+// `bits` with each run of clear bits shorter than `gap` between two set
+// bits of the word set: the runs ForEachRun would join, joined a word at a
+// time with a few steps per length, not one step per run.
+inline uint64_t FillShortGaps(uint64_t bits, int gap) {
+  const uint64_t clear = ~bits;
+  // Bits p such that bit p - 1 is set and bits p up to p + length - 1 clear.
+  uint64_t open = (bits << 1) & clear;
+  uint64_t filled = bits;
+  const int longest = gap - 1 < 62 ? gap - 1 : 62;
+  for (int length = 1; length <= longest && open != 0; ++length) {
+    // Where bit p + length is set, bits p up to p + length - 1 are a gap;
+    // gaps do not overlap, so the subtraction borrows within each one.
+    const uint64_t ends = open & (bits >> length);
+    filled |= (ends << length) - ends;
+    open &= clear >> length;
+  }
+  return filled;
+}
+
 template <typename Action>
 void ForEachRun(const RowMask& mask, int joinGap, Action&& action) {
   // The run found so far, [first, end), is held back until the next one
@@ -89,7 +108,7 @@ void ForEachRun(const RowMask& mask, int joinGap, Action&& action) {
   int first = -1;
   int end = 0;
   for (size_t word = 0; word < mask.size(); ++word) {
-    uint64_t bits = mask[word];
+    uint64_t bits = mask[word] == 0 ? 0 : FillShortGaps(mask[word], joinGap);
     while (bits != 0) {
       const int start = std::countr_zero(bits);
       const uint64_t from = bits >> start;

@@ -68,6 +68,39 @@ TEST(ForEachRun, FindsTheRunsOfSetBitsJoiningCloseOnes) {
   }
 }
 
+// Column by column: the runs of set bits, a run joined to the one before
+// it where fewer than `joinGap` clear columns lie between.
+Runs RunsColumnByColumn(const RowMask& mask, int joinGap) {
+  Runs runs;
+  for (int column = 0; column < kPixelWidth; ++column) {
+    if ((mask[static_cast<size_t>(column / 64)] >> (column % 64) & 1) == 0) continue;
+    if (!runs.empty() && column - runs.back().second - 1 < joinGap) {
+      runs.back().second = column;
+    } else {
+      runs.emplace_back(column, column);
+    }
+  }
+  return runs;
+}
+
+// Sparse and dense masks, dashes and gaps of every length near the join,
+// at word boundaries too.
+TEST(ForEachRun, JoinsAsAColumnByColumnWalkDoes) {
+  std::mt19937 random(28);
+  for (int trial = 0; trial < 3000; ++trial) {
+    RowMask mask{};
+    const auto spacing = static_cast<unsigned>(2 + trial % 9);  // one column in 2 up to one in 10
+    for (int column = 0; column < kPixelWidth; ++column) {
+      if (random() % spacing != 0) continue;
+      mask[static_cast<size_t>(column / 64)] |= uint64_t{1} << (column % 64);
+    }
+    for (const int joinGap : {1, 2, 4, 7, 63, 64, 65, 200}) {
+      ASSERT_EQ(RunsOf(mask, joinGap), RunsColumnByColumn(mask, joinGap))
+          << "trial " << trial << ", join " << joinGap;
+    }
+  }
+}
+
 class ChangeTrackerTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(tracker->Update(*picture)); }

@@ -40,6 +40,8 @@ namespace {
 
 // How long the farewell may wait for a terminal that has taken the restore.
 constexpr int kFarewellTimeoutMillis = 300;
+// A wait that found no input holds for this long.
+constexpr int64_t kInputLookHoldsNanos = 1'000'000;
 
 struct Settings {
   bool pixels = false;  // --cells pixels: real pixels where the terminal has them
@@ -174,10 +176,13 @@ class TerminalHost final : public Host, private TerminalEventSink {
 
   int64_t Now() override { return MonotonicNanos(); }
 
+  // The input is read where a wait found it readable and, without a wait,
+  // unless a wait found none a moment ago: the frame's key poll right after
+  // its wait reads nothing.
   void SleepUntil(int64_t deadline) override {
     inputArrived_ = false;
     ServiceSignals();
-    input_.Read(tty::InputFd(), *this);
+    if (MonotonicNanos() - kInputLookHoldsNanos >= inputLooked_) ReadInput();
     input_.Expire(Now(), *this);
     for (;;) {
       // A redraw waits for room for it.
@@ -259,16 +264,22 @@ class TerminalHost final : public Host, private TerminalEventSink {
       timeout.tv_nsec = static_cast<long>(left % 1'000'000'000);
     }
     const int ready = ppoll(fds.data(), count, until >= 0 ? &timeout : nullptr, nullptr);
+    if (ready >= 0) inputLooked_ = MonotonicNanos();
     if (ready > 0) {
       for (nfds_t i = 0; i < count; ++i) {
         if (fds[i].revents == 0) continue;
-        if (fds[i].fd == tty::InputFd()) input_.Read(tty::InputFd(), *this);
+        if (fds[i].fd == tty::InputFd()) ReadInput();
         if (fds[i].fd == tty::OutputFd()) {
           FlushOutput(0);
         }
       }
     }
     input_.Expire(Now(), *this);
+  }
+
+  void ReadInput() {
+    input_.Read(tty::InputFd(), *this);
+    inputLooked_ = MonotonicNanos();
   }
 
   void OnEvent(const TerminalEvent& event) override {
@@ -285,9 +296,12 @@ class TerminalHost final : public Host, private TerminalEventSink {
     }
   }
 
+  // The pipes are read only where a handler says a signal came.
   void ServiceSignals() {
-    StopSignals::Drain();
-    if (StopSignalled()) Stop(StopSignalCaught());
+    if (StopSignalled()) {
+      StopSignals::Drain();
+      Stop(StopSignalCaught());
+    }
     const SignalRequests asked = signals_.Take();
     if (asked.resize) resized_ = true;
     if (asked.suspend) suspendWanted_ = true;
@@ -340,6 +354,7 @@ class TerminalHost final : public Host, private TerminalEventSink {
   bool pixelsRefused_ = false;
   bool resized_ = true;
   bool stop_ = false;
+  int64_t inputLooked_ = INT64_MIN;  // MonotonicNanos of the last look at the input
   int stopSignal_ = 0;
   bool suspendWanted_ = false;
 };

@@ -43,6 +43,8 @@ struct State {
   volatile sig_atomic_t entered = 0;
   volatile sig_atomic_t frameOpen = 0;
   volatile sig_atomic_t stalled = 0;
+  // Set after a handler wrote its byte: the pipe is read only then.
+  volatile sig_atomic_t signalsPending = 0;
   std::array<struct sigaction, kPipedSignals.size()> oldPiped{};
   std::array<struct sigaction, kFatalSignals.size()> oldFatal{};
   bool open = false;
@@ -53,6 +55,7 @@ void OnPipedSignal(int signal) {
   const int savedErrno = errno;
   const auto byte = static_cast<unsigned char>(signal);
   [[maybe_unused]] const ssize_t ignored = write(state.pipeWrite, &byte, 1);
+  state.signalsPending = 1;
   errno = savedErrno;
 }
 
@@ -187,9 +190,16 @@ int InputFd() { return state.input; }
 int OutputFd() { return state.output; }
 int SignalFd() { return state.pipeRead; }
 
+// Once the pipe is found empty the flag is cleared, and the pipe read once
+// more for a byte written just before that.
 int TakeSignal() {
+  if (state.signalsPending == 0) return 0;
   unsigned char byte = 0;
-  return read(state.pipeRead, &byte, 1) == 1 ? byte : 0;
+  if (read(state.pipeRead, &byte, 1) == 1) return byte;
+  state.signalsPending = 0;
+  if (read(state.pipeRead, &byte, 1) != 1) return 0;
+  state.signalsPending = 1;
+  return byte;
 }
 
 Size QuerySize() {

@@ -1,6 +1,7 @@
 #include "hosts/window/surface_presenter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "hosts/window/sdl_failure.h"
@@ -38,6 +39,36 @@ void BlendRows(const uint32_t* __restrict top, const uint32_t* __restrict bottom
   for (int i = 0; i < bytes; ++i) {
     o[i] = static_cast<uint8_t>(static_cast<uint16_t>(a[i] * v16 + b[i] * w16) >> 8);
   }
+}
+
+// out[k] = table[(top[k] << 4) | bottom[k]] for the eight k from 0, or with
+// `bottom` null table[top[k]]. The colours are below 16, so the indices of
+// the eight are made at once from eight bytes of each row.
+inline void LookUpEight(const uint8_t* top, const uint8_t* bottom, const uint32_t* __restrict table,
+                        uint32_t* __restrict out) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint64_t indices = 0;
+    std::memcpy(&indices, top, sizeof indices);
+    if (bottom != nullptr) {
+      uint64_t low = 0;
+      std::memcpy(&low, bottom, sizeof low);
+      indices = (indices << 4) | low;
+    }
+    for (int k = 0; k < 8; ++k) out[k] = table[(indices >> (8 * k)) & 0xFF];
+  } else {
+    for (int k = 0; k < 8; ++k) {
+      out[k] = table[bottom != nullptr ? (unsigned{top[k]} << 4) | bottom[k] : top[k]];
+    }
+  }
+}
+
+// Bit 8k set where any of bits 8k to 8k + 7 of `bits` is: which groups of
+// eight columns hold a change.
+inline uint64_t AnyOfEachEight(uint64_t bits) {
+  bits |= bits >> 4;
+  bits |= bits >> 2;
+  bits |= bits >> 1;
+  return bits & 0x0101010101010101u;
 }
 
 }  // namespace
@@ -88,8 +119,7 @@ Status SurfacePresenter::Layout(SDL_Window* window, PictureShape shape) {
     }
   }
   // Runs are at least kJoinGap + 1 columns apart.
-  runs_.resize(kPixelHeight * (kPixelWidth / (kJoinGap + 1) + 1));
-  joined_.resize(2 * (kPixelWidth / (kJoinGap + 1) + 1));
+  runs_.resize(kPixelWidth / (kJoinGap + 1) + 1);
   redrawnFirst_.assign(height, INT32_MAX);
   redrawnLast_.assign(height, -1);
   bands_.reserve(height + 1);
@@ -177,11 +207,12 @@ Status SurfacePresenter::Show(std::span<const uint8_t, kPixelCount> picture,
                               const ChangeTracker& changes, bool whole) {
   // A picture as wide as the source reads the source pixels themselves.
   const bool sourceWidth = layout_.place.width == kPixelWidth;
-  FindRuns(picture, changes, sourceWidth);
+  if (!sourceWidth) ScaleChangedRows(picture, changes);
+  runsFirst_ = -1;  // RunsOf has found none of this picture yet
   if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return Failure(SdlFailure());
   if (whole) SDL_FillRect(surface_, nullptr, palette_[0]);
   // Each output row that reads a changed source row is redrawn once, in the
-  // runs of both the rows it reads.
+  // runs of the columns changed in either row it reads.
   int firstOutRow = INT32_MAX;
   int lastOutRow = -1;
   if (changes.FirstRow() <= changes.LastRow()) {
@@ -189,97 +220,126 @@ Status SurfacePresenter::Show(std::span<const uint8_t, kPixelCount> picture,
     lastOutRow = lastOutRow_[static_cast<size_t>(changes.LastRow())];
   }
   for (int outRow = firstOutRow; outRow <= lastOutRow; ++outRow) {
-    const AxisSample& sample = rows_[static_cast<size_t>(outRow)];
-    const std::span<const OutputRun> top = RunsOf(sample.first, changes);
-    const std::span<const OutputRun> runs =
-        sample.second == sample.first ? top : JoinRuns(top, RunsOf(sample.second, changes));
-    if (!runs.empty()) DrawOutputRow(picture, outRow, runs, sourceWidth);
+    if (sourceWidth) {
+      DrawChangedEights(picture, outRow, changes);
+      continue;
+    }
+    const std::span<const OutputRun> runs = RunsOf(rows_[static_cast<size_t>(outRow)], changes);
+    if (!runs.empty()) DrawOutputRow(outRow, runs);
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   return SendBands(firstOutRow, lastOutRow, whole);
 }
 
-// The runs of output columns each changed source row redraws, scaled where
-// the picture is not as wide as the source.
-void SurfacePresenter::FindRuns(std::span<const uint8_t, kPixelCount> picture,
-                                const ChangeTracker& changes, bool sourceWidth) {
-  uint32_t runCount = 0;
+// Scales the changed runs of each changed source row to the output width.
+void SurfacePresenter::ScaleChangedRows(std::span<const uint8_t, kPixelCount> picture,
+                                        const ChangeTracker& changes) {
   for (int row = changes.FirstRow(); row <= changes.LastRow(); ++row) {
-    runStart_[static_cast<size_t>(row)] = runCount;
     if (!changes.RowChanged(row)) continue;
     ForEachRun(changes.Changed(row), kJoinGap, [&](int first, int last) {
       const int firstOut = FirstOut(first);
       const int lastOut = LastOut(last);
-      if (firstOut > lastOut) return;
-      if (!sourceWidth) ScaleRow(picture, row, firstOut, lastOut);
-      runs_[runCount++] = OutputRun{firstOut, lastOut};
+      if (firstOut <= lastOut) ScaleRow(picture, row, firstOut, lastOut);
     });
   }
-  runStart_[static_cast<size_t>(changes.LastRow() + 1)] = runCount;
 }
 
-std::span<const SurfacePresenter::OutputRun> SurfacePresenter::RunsOf(
-    int row, const ChangeTracker& changes) const {
-  if (row < changes.FirstRow() || row > changes.LastRow()) return {};
-  const auto r = static_cast<size_t>(row);
-  return {runs_.data() + runStart_[r], runs_.data() + runStart_[r + 1]};
-}
+namespace {
 
-std::span<const SurfacePresenter::OutputRun> SurfacePresenter::JoinRuns(
-    std::span<const OutputRun> a, std::span<const OutputRun> b) {
-  if (a.empty()) return b;
-  if (b.empty()) return a;
-  size_t count = 0;
-  size_t i = 0;
-  size_t j = 0;
-  while (i < a.size() || j < b.size()) {
-    const bool fromA = j == b.size() || (i < a.size() && a[i].first <= b[j].first);
-    const OutputRun next = fromA ? a[i++] : b[j++];
-    if (count > 0 && next.first <= joined_[count - 1].last + 1) {
-      joined_[count - 1].last = std::max(joined_[count - 1].last, next.last);
-    } else {
-      joined_[count++] = next;
-    }
+constexpr RowMask kNoChange{};
+
+// The columns of source row `row` that changed: kNoChange outside the rows
+// that did.
+const RowMask& ChangedIn(int row, const ChangeTracker& changes) {
+  if (row < changes.FirstRow() || row > changes.LastRow() || !changes.RowChanged(row)) {
+    return kNoChange;
   }
-  return {joined_.data(), count};
+  return changes.Changed(row);
 }
 
-void SurfacePresenter::DrawOutputRow(std::span<const uint8_t, kPixelCount> picture, int outRow,
-                                     std::span<const OutputRun> runs, bool sourceWidth) {
-  const PixelRect& place = layout_.place;
+}  // namespace
+
+// The columns changed in either row are joined bit by bit, and their runs
+// mapped to the output columns that read them.
+std::span<const SurfacePresenter::OutputRun> SurfacePresenter::RunsOf(
+    const AxisSample& sample, const ChangeTracker& changes) {
+  // Neighbouring output rows mostly read the same two rows.
+  if (sample.first == runsFirst_ && sample.second == runsSecond_) {
+    return {runs_.data(), runsCount_};
+  }
+  runsFirst_ = sample.first;
+  runsSecond_ = sample.second;
+  runsCount_ = 0;
+  const RowMask& top = ChangedIn(sample.first, changes);
+  const RowMask& bottom = ChangedIn(sample.second, changes);
+  if (&top == &kNoChange && &bottom == &kNoChange) return {};
+  RowMask changed{};
+  for (size_t word = 0; word < changed.size(); ++word) changed[word] = top[word] | bottom[word];
+  size_t count = 0;
+  ForEachRun(changed, kJoinGap, [&](int first, int last) {
+    const int firstOut = FirstOut(first);
+    const int lastOut = LastOut(last);
+    if (firstOut <= lastOut) runs_[count++] = OutputRun{firstOut, lastOut};
+  });
+  runsCount_ = count;
+  return {runs_.data(), count};
+}
+
+// A wireframe's runs are a few pixels long: redrawing eight columns costs
+// about what finding a run's ends does, so at the source's width each group
+// of eight columns that changed in either row is redrawn whole.
+void SurfacePresenter::DrawChangedEights(std::span<const uint8_t, kPixelCount> picture, int outRow,
+                                         const ChangeTracker& changes) {
   const auto r = static_cast<size_t>(outRow);
   const AxisSample& sample = rows_[r];
-  uint32_t* out =
-      reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) +
-                                  static_cast<ptrdiff_t>(place.y + outRow) * surface_->pitch) +
-      place.x;
-  const uint32_t weight = sample.weight;
-  if (sourceWidth) {
-    const uint8_t* top = picture.data() + size_t{sample.first} * kPixelWidth;
-    const uint8_t* bottom = picture.data() + size_t{sample.second} * kPixelWidth;
-    const auto& palette = palette_;
-    const uint32_t* blends = blends_.data() + size_t{blendTable_[r]} * 256;
-    for (const OutputRun& run : runs) {
-      if (weight == 0) {
-        for (int o = run.first; o <= run.last; ++o) out[o] = palette[top[o]];
-      } else {
-        for (int o = run.first; o <= run.last; ++o) {
-          out[o] = blends[(unsigned{top[o]} << 4) | bottom[o]];
-        }
-      }
+  const RowMask& topChanged = ChangedIn(sample.first, changes);
+  const RowMask& bottomChanged = ChangedIn(sample.second, changes);
+  if (&topChanged == &kNoChange && &bottomChanged == &kNoChange) return;
+  uint32_t* out = OutputRow(outRow);
+  const uint8_t* top = picture.data() + size_t{sample.first} * kPixelWidth;
+  const uint8_t* bottom =
+      sample.weight == 0 ? nullptr : picture.data() + size_t{sample.second} * kPixelWidth;
+  const uint32_t* table =
+      sample.weight == 0 ? palette_.data() : blends_.data() + size_t{blendTable_[r]} * 256;
+  int first = INT32_MAX;
+  int last = -1;
+  for (size_t word = 0; word < topChanged.size(); ++word) {
+    uint64_t eights = AnyOfEachEight(topChanged[word] | bottomChanged[word]);
+    if (eights == 0) continue;
+    const int at = static_cast<int>(word) * 64;
+    first = std::min(first, at + std::countr_zero(eights));
+    last = at + 63 - std::countl_zero(eights) + 7;
+    for (; eights != 0; eights &= eights - 1) {
+      const int o = at + std::countr_zero(eights);
+      LookUpEight(top + o, bottom == nullptr ? nullptr : bottom + o, table, out + o);
     }
-  } else {
-    const size_t width = columns_.size();
-    const uint32_t* top = scaledRows_.data() + size_t{sample.first} * width;
-    const uint32_t* bottom = scaledRows_.data() + size_t{sample.second} * width;
-    for (const OutputRun& run : runs) {
-      const int count = run.last - run.first + 1;
-      if (weight == 0) {
-        std::memcpy(out + run.first, top + run.first,
-                    static_cast<size_t>(count) * sizeof(uint32_t));
-      } else {
-        BlendRows(top + run.first, bottom + run.first, out + run.first, count, weight);
-      }
+  }
+  if (last < 0) return;
+  redrawnFirst_[r] = std::min(redrawnFirst_[r], first);
+  redrawnLast_[r] = std::max(redrawnLast_[r], last);
+}
+
+uint32_t* SurfacePresenter::OutputRow(int outRow) const {
+  const PixelRect& place = layout_.place;
+  return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) +
+                                     static_cast<ptrdiff_t>(place.y + outRow) * surface_->pitch) +
+         place.x;
+}
+
+void SurfacePresenter::DrawOutputRow(int outRow, std::span<const OutputRun> runs) {
+  const auto r = static_cast<size_t>(outRow);
+  const AxisSample& sample = rows_[r];
+  uint32_t* out = OutputRow(outRow);
+  const uint32_t weight = sample.weight;
+  const size_t width = columns_.size();
+  const uint32_t* top = scaledRows_.data() + size_t{sample.first} * width;
+  const uint32_t* bottom = scaledRows_.data() + size_t{sample.second} * width;
+  for (const OutputRun& run : runs) {
+    const int count = run.last - run.first + 1;
+    if (weight == 0) {
+      std::memcpy(out + run.first, top + run.first, static_cast<size_t>(count) * sizeof(uint32_t));
+    } else {
+      BlendRows(top + run.first, bottom + run.first, out + run.first, count, weight);
     }
   }
   redrawnFirst_[r] = std::min(redrawnFirst_[r], runs.front().first);

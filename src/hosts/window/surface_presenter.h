@@ -48,15 +48,19 @@ class SurfacePresenter {
   // rectangle to send.
   void AddToBands(int row, int first, int last);
   struct OutputRun;
-  void FindRuns(std::span<const uint8_t, kPixelCount> picture, const ChangeTracker& changes,
-                bool sourceWidth);
-  // The runs of source row `row` (none outside the changed rows).
-  std::span<const OutputRun> RunsOf(int row, const ChangeTracker& changes) const;
-  // The runs of an output row that reads source rows with runs `a` and `b`:
-  // both lists joined, in order, overlaps merged.
-  std::span<const OutputRun> JoinRuns(std::span<const OutputRun> a, std::span<const OutputRun> b);
-  void DrawOutputRow(std::span<const uint8_t, kPixelCount> picture, int outRow,
-                     std::span<const OutputRun> runs, bool sourceWidth);
+  void ScaleChangedRows(std::span<const uint8_t, kPixelCount> picture,
+                        const ChangeTracker& changes);
+  // The runs of output columns the output row of `sample` redraws: those
+  // that read a column changed in either source row it reads, in order.
+  std::span<const OutputRun> RunsOf(const AxisSample& sample, const ChangeTracker& changes);
+  // Where the picture is as wide as the source: redraws output row `outRow`
+  // in each group of eight columns that changed in a row it reads.
+  void DrawChangedEights(std::span<const uint8_t, kPixelCount> picture, int outRow,
+                         const ChangeTracker& changes);
+  // Elsewhere: redraws `runs` of output row `outRow` from the scaled rows.
+  void DrawOutputRow(int outRow, std::span<const OutputRun> runs);
+  // The first pixel of the picture in output row `outRow` of the surface.
+  uint32_t* OutputRow(int outRow) const;
   Status SendBands(int firstOutRow, int lastOutRow, bool whole);
 
   SDL_Window* window_ = nullptr;
@@ -69,15 +73,16 @@ class SurfacePresenter {
   std::vector<int32_t> lastOutColumn_;
   std::vector<int32_t> firstOutRow_;  // per source row: the output rows that read it
   std::vector<int32_t> lastOutRow_;
-  // The output columns each changed source row redraws: runs_[runStart_[r]]
-  // up to runs_[runStart_[r + 1]] for source row r.
+  // A run of output columns to redraw, and RunsOf's answer.
   struct OutputRun {
     int32_t first;
     int32_t last;
   };
   std::vector<OutputRun> runs_;
-  std::array<uint32_t, kPixelHeight + 1> runStart_{};
-  std::vector<OutputRun> joined_;  // JoinRuns' answer
+  // The source rows whose runs runs_ holds, and how many there are.
+  int runsFirst_ = -1;
+  int runsSecond_ = -1;
+  size_t runsCount_ = 0;
   // Where the picture is as wide as the source, an output row that blends
   // two source rows takes each pixel from a table of the 16 x 16 blends of
   // the two colours at its weight: table blendTable_[outRow], 256 entries

@@ -6,13 +6,41 @@
 
 namespace orbilux {
 
+namespace {
+
+// What SDL watches besides the display (devices plugged in, a focus change
+// it holds back a moment) is fetched at least this often.
+constexpr int64_t kFetchEveryNanos = 100'000'000;
+// A look at the display's connection that found nothing holds this long:
+// the frame's key poll right after its wait does not read it again.
+constexpr int64_t kLookHoldsNanos = 1'000'000;
+
+}  // namespace
+
 // SDL_PollEvent and SDL_WaitEventTimeout fetch the system's events (the X
 // connection, the game controllers' devices) at every call, several times a
-// frame; here they are fetched once, then the queue is read.
+// frame; here they are fetched once, where any may have come, then the
+// queue is read.
 void WindowEvents::TakeWaiting() {
-  SDL_PumpEvents();
+  if (FetchWanted(false)) Fetch();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event);
+}
+
+bool WindowEvents::FetchWanted(bool displayHasBytes) {
+  if (displayHasBytes || !display_.Known()) return true;
+  if (gamepads_ != nullptr && gamepads_->OpenPads() > 0) return true;
+  const int64_t now = MonotonicNanos();
+  if (now - kFetchEveryNanos >= lastFetch_) return true;
+  if (now - kLookHoldsNanos < lastLook_) return false;
+  lastLook_ = now;
+  return display_.EventsMayHaveCome();
+}
+
+void WindowEvents::Fetch() {
+  SDL_PumpEvents();
+  lastFetch_ = MonotonicNanos();
+  lastLook_ = lastFetch_;
 }
 
 void WindowEvents::WaitAndTake(int millis) {
@@ -28,8 +56,9 @@ void WindowEvents::WaitAndTake(int millis) {
 // Every event read from the connection was fetched by the last pump, so the
 // wait is for new bytes.
 void WindowEvents::WaitAndTakeFor(int64_t nanos) {
-  WaitForDisplay(displayConnection_, nanos);
-  TakeWaiting();
+  if (FetchWanted(display_.Wait(nanos))) Fetch();
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(event);
 }
 
 void WindowEvents::Handle(const SDL_Event& event) {

@@ -27,18 +27,18 @@ class WindowEvents {
         latency_(latency),
         pause_(pause),
         pauseUnfocused_(pauseUnfocused),
-        displayConnection_(DisplayConnectionOf(window)) {}
+        display_(window) {}
 
   void SetSink(KeySink& sink) { sink_ = &sink; }
   void SetGamepads(GamepadInput& gamepads) { gamepads_ = &gamepads; }
   // Handles the events that have come, without waiting: the system's events
-  // are fetched once.
+  // are fetched once, where any may have come (see FetchWanted).
   void TakeWaiting();
   // Waits up to `millis` for an event, then handles those that have come.
   void WaitAndTake(int millis);
   // True where a wait can end on an event or at a moment to the nanosecond:
   // on X11, on the display's connection, the events fetched once after it.
-  bool WaitsPrecisely() const { return displayConnection_ >= 0; }
+  bool WaitsPrecisely() const { return display_.Known(); }
   // Where WaitsPrecisely, waits up to `nanos` for an event, then handles
   // those that have come.
   void WaitAndTakeFor(int64_t nanos);
@@ -60,13 +60,23 @@ class WindowEvents {
   void Push(KeyText key);
   void ToggleFullscreen();
   void Changed();
+  // Whether the system's events are to be fetched: always, but where the
+  // display's connection says that none came (or said so a moment ago),
+  // the last fetch was less than a tenth of a second ago (what SDL looks at
+  // on its own, such as a gamepad plugged in or a focus change it holds
+  // back, is seen that often) and no gamepad, whose state a fetch reads,
+  // is open.
+  bool FetchWanted(bool displayHasBytes);
+  void Fetch();
 
   SDL_Window* window_;
   Presenter& presenter_;
   LatencyMeter& latency_;
   PauseClock& pause_;
   bool pauseUnfocused_;
-  int displayConnection_ = -1;  // the X11 display's socket, -1: none
+  DisplayConnection display_;
+  int64_t lastFetch_ = INT64_MIN;  // MonotonicNanos of the last fetch
+  int64_t lastLook_ = INT64_MIN;   // and of the last look at the connection
   KeySink* sink_ = nullptr;
   GamepadInput* gamepads_ = nullptr;
   bool redrawPending_ = false;
