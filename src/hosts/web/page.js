@@ -139,16 +139,14 @@
         return;
       }
       var format = recordAs;
-      video = OrbiluxVideo.record({
-        format: format, hz: hz, live: !virtualClock, planes: videoPlanes,
-        ended: function (blob, why, notice) {
-          if (!blob) {
-            showMessage('The recording cannot be saved: ' + why);
-            return;
-          }
-          offerFile(blob, format);
-          if (notice) showNotice(notice);
-        },
+      video = OrbiluxVideo.record(format, hz, !virtualClock, page.captures,
+                                  function (blob, why, notice) {
+        if (!blob) {
+          showMessage('The recording cannot be saved: ' + why);
+          return;
+        }
+        offerFile(blob, format);
+        if (notice) showNotice(notice);
       });
       showRecording(true);
       video.present(nanos);
@@ -331,13 +329,6 @@
       recordAs = 'gif';
       showNotice('The recording is a GIF: ' + error.message + '.');
     });
-  }
-  // The next video frame's planes, from the captures' program.
-  function videoPlanes(layout, scale) {
-    var captures = page.captures;
-    var pixels = 640 * scale * 480 * scale;
-    var at = captures._orbilux_capture_video_planes(layout, scale);
-    return captures.HEAPU8.subarray(at, at + (layout === 0 ? 3 * pixels : pixels * 3 / 2));
   }
   function stopVideo(nanos) {
     var ending = video;

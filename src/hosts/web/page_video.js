@@ -13,8 +13,8 @@
 //   start, so that it plays while it loads.
 //
 // The planes of each frame come from the captures' program
-// (video_planes.h); this script only hands them to the encoder and the
-// encoded frames to the muxer.
+// (video_planes.h, orbilux_capture_video_planes); this script only hands
+// them to the encoder and the encoded frames to the muxer.
 import {
   BufferTarget, EncodedPacket, EncodedVideoPacketSource, Mp4OutputFormat, Output, WebMOutputFormat,
 } from 'mediabunny';
@@ -74,16 +74,21 @@ async function supported(format, hz) {
   }
 }
 
-// A recording of `format` at `hz` retraces a second. `planes(layout, scale)`
-// gives the picture to record now as the bytes of its planes; `ended(blob,
-// why, notice)` gets the file once it is complete (with a notice where it
-// stopped by itself), or null and why not. `live`: the
-// run is on the browser's clock, and a picture the encoder cannot take in
-// time is left out (the one before it stays on for longer); on the virtual
-// clock the run waits for it instead (busy()).
-function record({ format, hz, live, planes, ended }) {
+// A recording of `format` at `hz` retraces a second, its pictures the
+// incoming page of the captures' program `captures` as a frame's planes;
+// `ended(blob, why, notice)` gets the file once it is complete (with a
+// notice where it stopped by itself), or null and why not. `live`: the run
+// is on the browser's clock, and a picture the encoder cannot take in time
+// is left out (the one before it stays on for longer); on the virtual clock
+// the run waits for it instead (busy()).
+function record(format, hz, live, captures, ended) {
   const spec = kFormats[format];
   const width = 640 * spec.scale, height = 480 * spec.scale;
+  const planeBytes = spec.layout === 0 ? 3 * width * height : width * height * 3 / 2;
+  const planes = () => {
+    const at = captures._orbilux_capture_video_planes(spec.layout, spec.scale);
+    return captures.HEAPU8.subarray(at, at + planeBytes);
+  };
   const micros = (frame) => Math.round(frame * 1e6 / hz);
   const output = new Output({ format: spec.container(), target: new BufferTarget() });
   const source = new EncodedVideoPacketSource(spec.packets);
@@ -147,7 +152,7 @@ function record({ format, hz, live, planes, ended }) {
       } else if (held !== null) {
         encodeHeld(frame);
       }
-      const data = planes(spec.layout, spec.scale);
+      const data = planes();
       held = {
         frame,
         picture: new VideoFrame(data, {
