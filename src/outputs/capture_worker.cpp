@@ -14,15 +14,15 @@ namespace {
 
 // Gives where the screenshot went, or fails with "cannot write the
 // screenshot PATH: why".
-Result<std::string> SaveScreenshot(const std::string& path, const Page& page, PictureAspect aspect,
-                                   int scale, bool asNew) {
+Result<std::string> SaveScreenshot(const std::string& path, const Page& page,
+                                   const ScreenshotShape& shape, bool asNew) {
   OutputFile out;
   // A capture's own name is a regular file or none.
   const OtherFiles others = asNew ? OtherFiles::Refuse : OtherFiles::WriteInPlace;
   if (Status opened = out.Open(path, "the screenshot", others); !opened) {
     return tl::unexpected(opened.error());
   }
-  if (Status written = WritePalettePng(out, page, aspect, scale); !written) {
+  if (Status written = WriteScreenshotPng(out, page, shape); !written) {
     return tl::unexpected(written.error());
   }
   if (asNew) {
@@ -34,9 +34,10 @@ Result<std::string> SaveScreenshot(const std::string& path, const Page& page, Pi
 
 }  // namespace
 
-CaptureWorker::CaptureWorker(PictureAspect aspect, int scale)
-    : aspect_(aspect),
-      scale_(scale),
+CaptureWorker::CaptureWorker(const ScreenshotShape& shots, int recordingScale)
+    : shots_(shots),
+      aspect_(shots.aspect),
+      scale_(recordingScale),
       slots_(std::make_unique<std::array<Job, kSlots>>()),
       thread_([this] { Run(); }) {}
 
@@ -233,7 +234,7 @@ void CaptureWorker::Handle(Job& job) {
     }
     case JobKind::Screenshot: {
       const Result<std::string> saved =
-          SaveScreenshot(std::string(path, job.pathLength), *job.page, aspect_, scale_, job.asNew);
+          SaveScreenshot(std::string(path, job.pathLength), *job.page, shots_, job.asNew);
       Notify(!saved, saved ? "screenshot saved to " + *saved : saved.error().message);
       return;
     }

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "common/error.h"
+#include "outputs/png_writer.h"
 #include "pc/screen.h"
 #include "picture/picture.h"
 #include "picture/picture_fit.h"
@@ -41,8 +42,11 @@ class CaptureWorker {
 
   // Recordings take frames of at least GifTimeline::kLiveMinDelay
   // hundredths (25 a second).
-  // Pictures are saved at `scale` (CaptureSize).
-  explicit CaptureWorker(PictureAspect aspect, int scale = 1);
+  // Screenshots as `shots` says; recordings at its aspect, `recordingScale`
+  // times as large (CaptureSize).
+  CaptureWorker(const ScreenshotShape& shots, int recordingScale);
+  explicit CaptureWorker(PictureAspect aspect, int scale = 1)
+      : CaptureWorker(ScreenshotShape{aspect, scale}, scale) {}
   // Ends a recording still running at the time of its last frame, waits for
   // the thread.
   ~CaptureWorker();
@@ -106,6 +110,7 @@ class CaptureWorker {
   static void SetPath(Job& job, const std::string& path);
   void Notify(bool failed, std::string text);
 
+  const ScreenshotShape shots_;
   const PictureAspect aspect_;
   const int scale_;
   std::unique_ptr<std::array<Job, kSlots>> slots_;

@@ -11,6 +11,7 @@
 
 #include "common/error.h"
 #include "keys/output_file.h"
+#include "picture/look.h"
 #include "picture/picture.h"
 #include "picture/picture_fit.h"
 #include "state/demo_state.h"
@@ -28,6 +29,11 @@ struct OutputSetup {
   // takes long (encoding a recording) is done beside it by `captures`.
   bool virtualClock = true;
   CaptureWorker* captures = nullptr;
+  // The screenshot's look, and its scale (2 for the CRT look unless one is
+  // given).
+  Look look = Look::Sharp;
+  Monitor monitor = Monitor::Crisp;
+  int screenshotScale = 1;
 };
 
 // How the run ended, for what is written at its end.

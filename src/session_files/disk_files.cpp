@@ -5,6 +5,7 @@
 
 #include "outputs/capture_worker.h"
 #include "outputs/output_rows.h"
+#include "picture/crt_look.h"
 #include "session_files/capture_control.h"
 
 namespace orbilux {
@@ -18,8 +19,18 @@ Status DiskFiles::Check() { return RefuseSharedFiles(options_); }
 
 // The first output that cannot be opened says why.
 Status DiskFiles::Open(bool virtualClock) {
-  if (!virtualClock) captures_ = std::make_unique<CaptureWorker>(aspect_, PictureScale());
-  const OutputSetup setup{aspect_, PictureScale(), virtualClock, captures_.get()};
+  // A screenshot too small for the look asked for is sharp, and says so.
+  const ScreenshotShape shots = Shots();
+  if (!options_.screenshotFile.empty() && shots.look == Look::Crt &&
+      !FitCrtPicture(CaptureSize(shots.aspect, shots.scale), {options_.squarePixels, false})
+           .Fits()) {
+    Warn(stderr, std::string("--screenshot: ") + std::string(kTooSmallForCrt));
+  }
+  if (!virtualClock) captures_ = std::make_unique<CaptureWorker>(shots, PictureScale());
+  OutputSetup setup{aspect_, PictureScale(), virtualClock, captures_.get()};
+  setup.look = shots.look;
+  setup.monitor = shots.monitor;
+  setup.screenshotScale = shots.scale;
   for (const OutputRow& row : kOutputRows) {
     if (!RowWrites(row, options_)) continue;
     outputs_.push_back(row.make(options_.*row.file));
@@ -39,6 +50,12 @@ bool DiskFiles::KeepsKeys() const {
 
 void DiskFiles::RunStarted(const Picture& picture, int64_t now) {
   for (const std::unique_ptr<Output>& output : outputs_) output->RunStarted(picture, now);
+}
+
+ScreenshotShape DiskFiles::Shots() const {
+  const bool crt = options_.look == Look::Crt;
+  const int scale = options_.captureScale > 0 ? options_.captureScale : crt ? 2 : 1;
+  return {aspect_, scale, options_.look, options_.monitor};
 }
 
 int DiskFiles::PictureScale() const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "outputs/output.h"
+#include "outputs/png_writer.h"
 #include "picture/picture_fit.h"
 #include "run/options.h"
 #include "session/capture_keys.h"
@@ -49,8 +50,11 @@ class DiskFiles final : public SessionFiles {
   uint64_t MergedFrames() const override;
 
  private:
-  // The scale of the screenshot and of a GIF (--capture-scale).
+  // The scale of a GIF, and of the sharp screenshot (--capture-scale).
   int PictureScale() const;
+  // Screenshots: at the aspect and scale, sharp or with the look asked for,
+  // which needs a scale of 2 or more (2 unless one is given).
+  ScreenshotShape Shots() const;
 
   const Options& options_;
   PictureAspect aspect_;

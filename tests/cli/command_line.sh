@@ -37,6 +37,7 @@ done <<'CASES'
 --refresh 2000|--refresh: "2000" is not "host" or a rate from 1 to 1000 (hertz)
 --headless --refresh host --frames 1|--refresh: "host" needs a window; give a rate in hertz
 --cells dots|--cells: "dots" is not one of braille, sextant, halfblock, ascii, pixels
+--look crt --monitor bright|--monitor: "bright" is not one of crisp, soft
 --headless --window|--headless: cannot go with --window (one host a run)
 --window --terminal|--terminal: cannot go with --window (one host a run)
 --window --keys -|--keys: - (standard input) needs --headless; name a file
