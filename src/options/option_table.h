@@ -239,11 +239,19 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
     // Without waiting for the retrace the virtual clock stands still: every
     // image would fall in the same hundredth of a second.
     {.name = "record",
-     .valueName = "FILE.gif",
+     .valueName = "FILE",
      .group = OptionGroup::Flights,
-     .help = "an animated GIF of the run, at the real pace [default: none]",
-     .manual = "Record what is shown at every retrace, as an animated GIF (in the window and the "
-               "terminal at most 25 pictures a second).\n"
+     .help = "the run at the real pace, as its name ends: an animated .gif, a lossless .webm "
+             "(VP9) or an .mp4 (H.264) [default: none]",
+     .manual = "Record what is shown at every retrace, in the format the name's ending says: "
+               "*.gif* an animated GIF (in the window and the terminal at most 25 pictures a "
+               "second); *.webm* a lossless VP9 video, every frame the screenshot of its retrace "
+               "pixel for pixel; *.mp4* an H.264 video (4:2:0) that phones, browsers and "
+               "messaging apps play, at twice the size by default.\n"
+               "A video has one frame per retrace at the run's own rate as an exact fraction "
+               "(70/1, 597/10 for 59.7 Hz), or at --video-rate.\n"
+               "Standard output and devices take the format of --capture-format; an MP4 needs a "
+               "file.\n"
                "It cannot go with --uncapped: an uncapped run's clock stands still.",
      .target = &Options::recordFile,
      .excludes = {"uncapped"},
@@ -282,15 +290,38 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .valueName = "N",
      .group = OptionGroup::Flights,
      .help = "save screenshots and recordings N (1 to 8) times as large, each pixel an N x N "
-             "block [default: 1; 2 with --look crt]",
+             "block [default: 1; 2 for an MP4, whose scale is even, and with --look crt]",
      .manual = "Save screenshots and recordings (those of the command line and of F12 and "
                "Shift+F12) *n* (1 to 8) times as large: every pixel of the 4:3 picture, or of the "
                "square-pixel one, becomes an *n*x*n* block of its colour, so lines stay sharp and "
                "only the 16 colours occur.\n"
-               "The default is 1, and 2 for the screenshot of the CRT look.",
+               "The default is 1, and 2 for an MP4, whose scale is even so that a line one pixel "
+               "wide keeps its colour through its colour samples at half the resolution, and for "
+               "the screenshot of the CRT look.",
      .target = &Options::captureScale,
      .low = 1,
      .high = kLargestCaptureScale},
+    {.name = "video-rate",
+     .valueName = "N",
+     .group = OptionGroup::Flights,
+     .help = "a video's frames a second, 1 to 1000 (60: every seventh retrace of 70 left out) "
+             "[default: the run's own retrace rate]",
+     .manual = "A video's frames a second, 1 to 1000, instead of the run's own rate: frame *j* "
+               "shows the retrace due at its time, retrace floor(*j* x the run's rate / *n*), so "
+               "60 from 70 Hz leaves out every seventh retrace (6, 13, 20, ...), the same ones "
+               "every time.",
+     .target = &Options::videoRate,
+     .low = 1,
+     .high = 1000},
+    {.name = "capture-format",
+     .valueName = "FORMAT",
+     .group = OptionGroup::Flights,
+     .help = "gif, webm or mp4: what Shift+F12 records, and a --record to standard output or "
+             "a device [default: gif]",
+     .manual = "`gif`, `webm` or `mp4`: what Shift+F12 records, and the format of a --record to "
+               "standard output or a device.\n"
+               "The default is gif.",
+     .target = &Options::captureFormat},
     {.name = "scale",
      .valueName = "N",
      .group = OptionGroup::Window,

@@ -5,7 +5,6 @@
 
 #include "keys/output_file.h"
 #include "outputs/capture_names.h"
-#include "outputs/gif_recorder.h"
 #include "outputs/png_writer.h"
 
 namespace orbilux {
@@ -66,12 +65,14 @@ void CaptureWorker::Publish() {
   changed_.notify_all();
 }
 
-void CaptureWorker::StartRecording(const std::string& path, const Picture& picture, int64_t nanos,
-                                   bool asNew) {
+void CaptureWorker::StartRecording(const std::string& path, const RecordingShape& shape,
+                                   const Picture& picture, int64_t nanos, bool asNew) {
   if (recording_ || path.size() >= kLongestPath) return;
   Job& job = *ClaimSlot(kSlots, true);
   job.kind = JobKind::Start;
   job.asNew = asNew;
+  job.shape = shape;
+  job.retraceMicroHz = retraceMicroHz_;
   SetPath(job, path);
   job.hasPage = true;
   job.pageNanos = nanos;
@@ -199,7 +200,8 @@ void CaptureWorker::Handle(Job& job) {
   const char* path = job.path.data();
   switch (job.kind) {
     case JobKind::Start: {
-      recorder_ = std::make_unique<GifRecorder>(aspect_, GifTimeline::kLiveMinDelay, scale_);
+      recorder_ = MakeRecording(job.shape);
+      recorder_->SetRetraceRate(job.retraceMicroHz);
       recordingPath_.assign(path, job.pathLength);
       recordingAsNew_ = job.asNew;
       const OtherFiles others = job.asNew ? OtherFiles::Refuse : OtherFiles::WriteInPlace;

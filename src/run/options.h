@@ -36,6 +36,8 @@ struct Options {
   // asked for: sharp, or the CRT look on this monitor.
   Look look = Look::Sharp;
   Monitor monitor = Monitor::Crisp;
+  std::string captureFormat = "gif";  // Shift+F12's recordings, and --record to a stream
+  int videoRate = 0;                  // a video's frames a second; 0: the run's own
 
   // Window.
   int scale = 0;  // 0: the host's default window size

@@ -6,6 +6,7 @@
 #include "outputs/capture_worker.h"
 #include "outputs/output_rows.h"
 #include "picture/crt_look.h"
+#include "pc/emulated_pc.h"
 #include "session_files/capture_control.h"
 
 namespace orbilux {
@@ -27,7 +28,13 @@ Status DiskFiles::Open(bool virtualClock) {
     Warn(stderr, std::string("--screenshot: ") + std::string(kTooSmallForCrt));
   }
   if (!virtualClock) captures_ = std::make_unique<CaptureWorker>(shots, PictureScale());
-  OutputSetup setup{aspect_, PictureScale(), virtualClock, captures_.get()};
+  OutputSetup setup{.aspect = aspect_,
+                    .scale = PictureScale(),
+                    .givenScale = options_.captureScale,
+                    .videoRate = options_.videoRate,
+                    .streamFormat = KeyRecording().format,
+                    .virtualClock = virtualClock,
+                    .captures = captures_.get()};
   setup.look = shots.look;
   setup.monitor = shots.monitor;
   setup.screenshotScale = shots.scale;
@@ -41,15 +48,27 @@ Status DiskFiles::Open(bool virtualClock) {
 
 std::unique_ptr<CaptureKeys> DiskFiles::CaptureKeysInto(std::string folder, std::FILE* messages) {
   if (!captures_) return nullptr;
-  return std::make_unique<CaptureControl>(*captures_, std::move(folder), messages);
+  return std::make_unique<CaptureControl>(*captures_, std::move(folder), messages, KeyRecording());
 }
 
 bool DiskFiles::KeepsKeys() const {
   return std::ranges::any_of(outputs_, [](const auto& output) { return output->WantsKeys(); });
 }
 
-void DiskFiles::RunStarted(const Picture& picture, int64_t now) {
-  for (const std::unique_ptr<Output>& output : outputs_) output->RunStarted(picture, now);
+void DiskFiles::RunStarted(const Picture& picture, int64_t now, double refreshHz) {
+  if (captures_) captures_->SetRetraceRate(ToMicroHertz(refreshHz));
+  for (const std::unique_ptr<Output>& output : outputs_) {
+    output->RunStarted(picture, now, refreshHz);
+  }
+}
+
+RecordingShape DiskFiles::KeyRecording() const {
+  const RecordingFormat format = FormatNamed(options_.captureFormat).value_or(RecordingFormat::Gif);
+  return RecordingShape{.format = format,
+                        .aspect = aspect_,
+                        .scale = CaptureScaleOf(format, options_.captureScale),
+                        .videoRate = options_.videoRate,
+                        .live = true};
 }
 
 ScreenshotShape DiskFiles::Shots() const {
