@@ -314,6 +314,28 @@ function decodedFrames(file, numbers, width, height) {
   return numbers.map((_, i) => run.stdout.subarray(i * size, (i + 1) * size));
 }
 
+// The native program's recording of `link` to `frames` as `format`, with
+// the options `more`.
+function nativeRecording(link, frames, format, more = []) {
+  const file = join(work, `native.${format}`);
+  const run = spawnSync(orbilux, ['--headless', '--keys', link, '--frames', String(frames),
+                                  '--record', file, ...more], { encoding: 'utf8' });
+  check(run.status === 0, `orbilux --record ${file} failed: ${run.stderr}`);
+  return file;
+}
+
+// Each frame of a video file, decoded to RGB, as its time and an MD5 of its
+// pixels (ffmpeg's framemd5).
+function frameHashes(file) {
+  const run = spawnSync('ffmpeg', ['-v', 'error', '-i', file, '-pix_fmt', 'rgb24', '-f', 'framemd5',
+                                   '-'], { encoding: 'utf8', maxBuffer: 64 << 20 });
+  check(run.status === 0, `ffmpeg could not decode ${file}: ${run.stderr}`);
+  return run.stdout.split('\n').filter((line) => /^\d/.test(line)).map((line) => {
+    const fields = line.split(',').map((field) => field.trim());
+    return `${fields[2]} ${fields[5]}`;
+  });
+}
+
 // How a decoded frame (`scale` times 640x480, RGB) differs from a picture
 // (640x480, RGBA): the mean difference of a channel and the share of pixels
 // off by more than 64 levels in a channel.
@@ -691,12 +713,13 @@ const cases = {
           `${gif.delays.length} frames in ${seconds.toFixed(2)} s of turning flight`);
   },
 
-  // In the test mode the page's video recordings of a linked flight have a
-  // frame for every retrace of the run, frame n at n / rate (70 Hz, and the
-  // EGA's 59.7), beginning with the first picture and ending with what the
-  // run ended with, as the native screenshots show them: the WebM's frames
-  // exactly (lossless), the MP4's within the tolerance of its codec; and the
-  // MP4's frames show what the WebM's do.
+  // In the test mode the page's video recordings of a linked flight are the
+  // native recordings of the same link: as many frames at the same times,
+  // frame n at n / rate (70 Hz, and the EGA's 59.7); the WebM's frames decode
+  // to the native WebM's pixel for pixel (both lossless), the MP4's are
+  // within the tolerance of its codec of them; the first frame is the first
+  // picture and the last what the run ended with, as the native screenshots
+  // show them.
   async video({ page, url, browser, siteDir }) {
     const downloads = join(work, 'downloads');
     mkdirSync(downloads);
@@ -718,10 +741,12 @@ const cases = {
       check(supported, `this Chromium has no encoder for ${format}`);
     }
     const runs = [
-      { name: 'VGA', hz: 70, frames: 300, query: '', sampled: [0, 1, 75, 150, 225, 299] },
-      { name: 'EGA', hz: 59.7, frames: 120, query: '&refresh=59.7', sampled: [] },
+      { name: 'VGA', hz: 70, frames: 300, query: '', options: [],
+        sampled: [0, 1, 75, 150, 225, 299] },
+      { name: 'EGA', hz: 59.7, frames: 120, query: '&refresh=59.7', options: ['--refresh', '59.7'],
+        sampled: [] },
     ];
-    for (const { name, hz, frames, query, sampled } of runs) {
+    for (const { name, hz, frames, query, options, sampled } of runs) {
       const decoded = {};
       for (const format of Object.keys(kVideoFormats)) {
         const what = `the ${name} ${format} recording`;
@@ -729,6 +754,19 @@ const cases = {
         const file = join(work, `page.${format}`);
         writeFileSync(file, await downloaded(files, format, what));
         checkVideoTimes(file, format, hz, frames, what);
+        const native = nativeRecording(link, frames, format, options);
+        const pageTimes = probeVideo(file).times, nativeTimes = probeVideo(native).times;
+        const tick = kVideoFormats[format].tick;
+        check(pageTimes.length === nativeTimes.length &&
+              pageTimes.every((time, n) => Math.abs(time - nativeTimes[n]) <= tick / 2 + 1e-9),
+              `${what}: ${pageTimes.length} frames at ${pageTimes.slice(0, 4)}..., the native ` +
+              `one's ${nativeTimes.length} at ${nativeTimes.slice(0, 4)}...`);
+        if (format === 'webm') {
+          const [ours, theirs] = [frameHashes(file), frameHashes(native)];
+          const differ = ours.findIndex((hash, n) => hash !== theirs[n]);
+          check(differ < 0 && ours.length === theirs.length,
+                `${what}: frame ${differ} decodes to other pixels than the native WebM's`);
+        }
         if (sampled.length === 0) continue;
         const scale = kVideoFormats[format].scale;
         decoded[format] = decodedFrames(file, sampled, 640 * scale, 480 * scale);
@@ -736,13 +774,14 @@ const cases = {
                         `the first frame of ${what}`);
         checkVideoFrame(decoded[format].at(-1), nativeScreenshot43(link, frames, 'last'), format,
                         `the last frame of ${what}`);
+        if (format === 'webm') decoded.native = decodedFrames(native, sampled, 640, 480);
       }
       for (const [i, n] of sampled.entries()) {
-        const exact = decoded.webm[i];
+        const exact = decoded.native[i];
         const picture = Buffer.alloc(640 * 480 * 4);
         for (let p = 0; p < 640 * 480; ++p) exact.copy(picture, p * 4, p * 3, p * 3 + 3);
         checkVideoFrame(decoded.mp4[i], picture, 'mp4',
-                        `frame ${n} of the ${name} MP4 against the WebM's`);
+                        `frame ${n} of the ${name} MP4 against the native WebM's`);
       }
     }
     // The single file opened from disk records the same with video.js
