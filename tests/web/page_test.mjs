@@ -714,12 +714,12 @@ const cases = {
   },
 
   // In the test mode the page's video recordings of a linked flight are the
-  // native recordings of the same link: as many frames at the same times,
-  // frame n at n / rate (70 Hz, and the EGA's 59.7); the WebM's frames decode
-  // to the native WebM's pixel for pixel (both lossless), the MP4's are
-  // within the tolerance of its codec of them; the first frame is the first
-  // picture and the last what the run ended with, as the native screenshots
-  // show them.
+  // native recordings of the same link (at 70 Hz, at the EGA's 59.7, and of a
+  // flight that quits): as many frames at the same times, frame n at n /
+  // rate; the WebM's frames decode to the native WebM's pixel for pixel (both
+  // lossless), the MP4's are within the tolerance of its codec of them; the
+  // first frame is the first picture and the last what the run ended with,
+  // as the native screenshots show them.
   async video({ page, url, browser, siteDir }) {
     const downloads = join(work, 'downloads');
     mkdirSync(downloads);
@@ -741,19 +741,22 @@ const cases = {
       check(supported, `this Chromium has no encoder for ${format}`);
     }
     const runs = [
-      { name: 'VGA', hz: 70, frames: 300, query: '', options: [],
+      { name: 'VGA', link, hz: 70, frames: 300, query: '', options: [],
         sampled: [0, 1, 75, 150, 225, 299] },
-      { name: 'EGA', hz: 59.7, frames: 120, query: '&refresh=59.7', options: ['--refresh', '59.7'],
-        sampled: [] },
+      { name: 'EGA', link, hz: 59.7, frames: 120, query: '&refresh=59.7',
+        options: ['--refresh', '59.7'], sampled: [] },
+      // It ends before frame 100: as many frames as the native recording.
+      { name: 'quitting', link: nativeLink('0 space\n4 up\n9 q\n'), hz: 70, frames: 100,
+        ends: 'sooner', query: '', options: [], sampled: [] },
     ];
-    for (const { name, hz, frames, query, options, sampled } of runs) {
+    for (const { name, link, hz, frames, ends, query, options, sampled } of runs) {
       const decoded = {};
       for (const format of Object.keys(kVideoFormats)) {
         const what = `the ${name} ${format} recording`;
         await page.goto(`${url}?test${query}&frames=${frames}&record=${format}${link}`);
         const file = join(work, `page.${format}`);
         writeFileSync(file, await downloaded(files, format, what));
-        checkVideoTimes(file, format, hz, frames, what);
+        checkVideoTimes(file, format, hz, ends ? null : frames, what);
         const native = nativeRecording(link, frames, format, options);
         const pageTimes = probeVideo(file).times, nativeTimes = probeVideo(native).times;
         const tick = kVideoFormats[format].tick;
