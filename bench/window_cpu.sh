@@ -5,17 +5,19 @@
 # /proc/PID/task/TID/schedstat over the same seconds. Repeated; prints each
 # run, then the median and range per program, in percent of a core.
 #
-# Usage: bench/window_cpu.sh [--screen WxH] [--cores LIST] [--runs N]
+# Usage: bench/window_cpu.sh [--screen WxH] [--fullscreen | --looks] [--cores LIST] [--runs N]
 #          [--seconds S] [--settle S] [LABEL=COMMAND]...
 # Without programs named: the window flying bench/turning.keys beside the
 # floor (bench/window_floor: the same rectangles put through SDL at 70 Hz)
 # and, where it is installed (Debian: dosbox), DOSBox idling at its prompt;
-# with --fullscreen (which sets the screen to 1440x1080) all fullscreen.
+# with --fullscreen (which sets the screen to 1440x1080) all fullscreen;
+# with --looks the window fullscreen at 1440x1080 three times at once: sharp,
+# with the CRT look on the crisp monitor, and on the soft one.
 # ORBILUX and FLOOR name the programs (default: build/release's). Defaults:
 # a 1920x1080 screen, cores 2,3, 3 runs of 20 s each after 4 s to settle.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-screen=1920x1080 cores=2,3 runs=3 seconds=20 settle=4 fullscreen=false
+screen=1920x1080 cores=2,3 runs=3 seconds=20 settle=4 fullscreen=false looks=false
 programs=()
 while [[ $# -gt 0 ]]; do
   case $1 in
@@ -25,13 +27,17 @@ while [[ $# -gt 0 ]]; do
     --seconds) seconds=$2; shift 2 ;;
     --settle) settle=$2; shift 2 ;;
     --fullscreen) fullscreen=true; screen=1440x1080; shift ;;
+    --looks) looks=true; screen=1440x1080; shift ;;
     *=*) programs+=("$1"); shift ;;
     *) echo "window_cpu.sh: what is \"$1\"? (see the usage at the top)" >&2; exit 2 ;;
   esac
 done
 orbilux=${ORBILUX:-$root/build/release/orbilux}
 floor=${FLOOR:-$root/build/release/bench/window_floor}
-if ((${#programs[@]} == 0)); then
+if ((${#programs[@]} == 0)) && $looks; then
+  flying="$orbilux --window --fullscreen --keys $root/bench/turning.keys"
+  programs=("sharp=$flying" "crt-crisp=$flying --look crt" "crt-soft=$flying --look crt --monitor soft")
+elif ((${#programs[@]} == 0)); then
   if $fullscreen; then
     programs=("window=$orbilux --window --fullscreen --keys $root/bench/turning.keys"
       "floor=$floor --fullscreen")

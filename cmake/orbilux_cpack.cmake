@@ -24,6 +24,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ORBILUX_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ORBILUX_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# FFmpeg's libraries are loaded when a video is made, where dpkg-shlibdeps
+# does not look.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${ORBILUX_FFMPEG_DEPENDS}")
 # Files and directories get the modes Debian expects (0644, 0755), not the
 # build tree's.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

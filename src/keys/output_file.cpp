@@ -170,6 +170,22 @@ bool OutputFile::Write(const void* bytes, size_t count) {
   return true;
 }
 
+bool OutputFile::WriteAt(int64_t offset, const void* bytes, size_t count) {
+  if (!Seekable() || !failure_.empty()) return false;
+  if (const int error = os::WriteAllAt(fd_, bytes, count, offset); error != 0) {
+    Fail(error);
+    return false;
+  }
+  return true;
+}
+
+int64_t OutputFile::ReadAt(int64_t offset, void* bytes, size_t count) {
+  if (!Seekable() || !failure_.empty()) return -1;
+  const int64_t read = os::ReadAt(fd_, bytes, count, offset);
+  if (read < 0) Fail(errno);
+  return read;
+}
+
 Status OutputFile::Finish() {
   if (fd_ < 0) return Outcome();
   Flush();

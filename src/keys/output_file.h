@@ -45,6 +45,15 @@ class OutputFile {
   // Buffered; allocates nothing. False once a write has failed.
   [[nodiscard]] bool Write(const void* bytes, size_t count);
   bool Failed() const { return !failure_.empty(); }
+
+  // A temporary file (not standard output, a device or a pipe) can also be
+  // written at any place and read back, as a video's muxer does, instead of
+  // with Write.
+  bool Seekable() const { return fd_ >= 0 && !temporary_.empty(); }
+  // False once a write has failed.
+  [[nodiscard]] bool WriteAt(int64_t offset, const void* bytes, size_t count);
+  // The count read, 0 at the end; -1 once a read or write has failed.
+  int64_t ReadAt(int64_t offset, void* bytes, size_t count);
   // Success, or the first failure once there was one.
   Status Outcome() const;
 

@@ -56,7 +56,8 @@ constexpr std::string_view kHelpKeys =
     "  +  -      drift the view forward, back\n"
     "  Q         quit\n"
     "  F12       window: a screenshot; Shift+F12 starts and stops a recording\n"
-    "  F11       window: fullscreen; Pause halts until the next key\n"
+    "  F11       window: fullscreen; Shift+F11 the CRT look, its other monitor, sharp\n"
+    "  Pause     window: halt until the next key\n"
     "\n"
     "Examples:\n";
 constexpr std::string_view kHelpExamples =

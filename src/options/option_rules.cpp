@@ -8,6 +8,7 @@
 #include "options/option_values.h"
 #include "os/os.h"
 #include "outputs/output_rows.h"
+#include "outputs/recording_format.h"
 
 namespace orbilux {
 
@@ -69,6 +70,36 @@ bool Misnamed(const std::string& name, std::string_view option) {
   return !status || status->kind == os::FileKind::Regular;
 }
 
+// The recording's format, scale and rate go together: an MP4 is finished by
+// writing back at its start and keeps colour at half the resolution.
+Status CheckRecording(const GivenOptions& given, const Options& options) {
+  const std::optional<RecordingFormat> named = FormatNamed(options.captureFormat);
+  if (!named) {
+    return UsageError(Where(given, OptionIndex("capture-format")) + Quoted(options.captureFormat) +
+                      " is not gif, webm or mp4");
+  }
+  const bool recording = !options.recordFile.empty();
+  const RecordingFormat format = RecordingFormatFor(options.recordFile, *named);
+  if (recording && format == RecordingFormat::Mp4 && NamesStandardOutput(options.recordFile)) {
+    return UsageError(Where(given, OptionIndex("record")) +
+                      "an MP4 cannot go to standard output (it is finished by writing back at "
+                      "its start): name a file, or record a WebM");
+  }
+  for (const RecordingFormat each : {format, *named}) {
+    const std::string_view why = ScaleRefusal(each, CaptureScaleOf(each, options.captureScale));
+    if (!why.empty()) {
+      return UsageError(Where(given, OptionIndex("capture-scale")) + std::string(why));
+    }
+  }
+  const bool video =
+      (recording && format != RecordingFormat::Gif) || *named != RecordingFormat::Gif;
+  if (options.videoRate > 0 && !video) {
+    return UsageError(Where(given, OptionIndex("video-rate")) +
+                      "a GIF keeps the clock's hundredths of a second; record a .webm or .mp4");
+  }
+  return {};
+}
+
 // The host named, by the command line alone or with the settings file, else
 // the one an option of the command line chooses.
 HostChoice HostOf(const GivenOptions& given, bool withSettings) {
@@ -128,7 +159,7 @@ Status FillOptions(const GivenOptions& given, Options& options) {
                         OutputEndings(Row(row).name));
     }
   }
-  return {};
+  return CheckRecording(given, options);
 }
 
 Status CheckCombinations(const GivenOptions& given, const HostChoice& host) {

@@ -87,13 +87,22 @@ inline constexpr std::array<std::pair<std::string_view, Options::CellChoice>, 5>
     {"pixels", Options::CellChoice::Pixels},
 }};
 
+// --look and --monitor: one of kLookNames, one of kMonitorNames.
+struct LookChoice {
+  Look Options::*look;
+};
+struct MonitorChoice {
+  Monitor Options::*monitor;
+};
+
 // What an option fills. The kind of member says what it takes: a host flag
 // names the host, a bool is a flag, a string a name taken as it is, an int or
 // int64_t a whole number within the bounds. std::monostate: the command
 // line's own (help, version, the settings file, --link).
 using OptionTarget =
     std::variant<std::monostate, Options::HostKind, bool Options::*, std::string Options::*,
-                 int Options::*, std::optional<int64_t> Options::*, RateOrWord, CellsChoice>;
+                 int Options::*, std::optional<int64_t> Options::*, RateOrWord, CellsChoice,
+                 LookChoice, MonitorChoice>;
 
 // A default that is one of the user's folders, or a file in it, which --help
 // names as the system writes it (os::UserFileText).
@@ -230,11 +239,19 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
     // Without waiting for the retrace the virtual clock stands still: every
     // image would fall in the same hundredth of a second.
     {.name = "record",
-     .valueName = "FILE.gif",
+     .valueName = "FILE",
      .group = OptionGroup::Flights,
-     .help = "an animated GIF of the run, at the real pace [default: none]",
-     .manual = "Record what is shown at every retrace, as an animated GIF (in the window and the "
-               "terminal at most 25 pictures a second).\n"
+     .help = "the run at the real pace, as its name ends: an animated .gif, a lossless .webm "
+             "(VP9) or an .mp4 (H.264) [default: none]",
+     .manual = "Record what is shown at every retrace, in the format the name's ending says: "
+               "*.gif* an animated GIF (in the window and the terminal at most 25 pictures a "
+               "second); *.webm* a lossless VP9 video, every frame the screenshot of its retrace "
+               "pixel for pixel; *.mp4* an H.264 video (4:2:0) that phones, browsers and "
+               "messaging apps play, at twice the size by default.\n"
+               "A video has one frame per retrace at the run's own rate as an exact fraction "
+               "(70/1, 597/10 for 59.7 Hz), or at --video-rate.\n"
+               "Standard output and devices take the format of --capture-format; an MP4 needs a "
+               "file.\n"
                "It cannot go with --uncapped: an uncapped run's clock stands still.",
      .target = &Options::recordFile,
      .excludes = {"uncapped"},
@@ -244,27 +261,76 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .help = "show and save the pixels square (640x350) instead of at 4:3 (640x480)",
      .manual = "Show and save the 640x350 pixels square instead of at 4:3 (640x480).",
      .target = &Options::squarePixels},
+    {.name = "look",
+     .valueName = "sharp|crt",
+     .group = OptionGroup::Flights,
+     .help = "the picture sharp, or as a CRT showed its 350 lines, each a beam of whole rows "
+             "(window, page, screenshot; 700 rows or more) [default: sharp]",
+     .manual = "The picture sharp (the default), or as a CRT showed its 350 lines: the picture's "
+               "height snapped to a whole number of rows a line (2 or more, so 700 rows or "
+               "more), each line a beam brightest in its middle with darker rows between, each "
+               "pixel spread softly into its neighbours.\n"
+               "A window too small for it says so and shows the picture sharp; Shift+F11 "
+               "switches it in the window.\n"
+               "With it the screenshot is in colour, at its capture scale (2 unless "
+               "`--capture-scale` says otherwise; at 1 it is too small and stays sharp), the "
+               "look's picture fitted in it as in a window of that size; recordings keep the 16 "
+               "colours.",
+     .target = LookChoice{&Options::look}},
+    {.name = "monitor",
+     .valueName = "crisp|soft",
+     .group = OptionGroup::Flights,
+     .help = "the CRT look's monitor: crisp, thin beams and dark gaps (an EGA colour "
+             "monitor), or soft, wide beams and blurred pixels [default: crisp]",
+     .manual = "The monitor of the CRT look: `crisp` (the default), thin beams with dark gaps, "
+               "as an EGA colour monitor; `soft`, wider beams that fill the gaps and blurred "
+               "pixels.",
+     .target = MonitorChoice{&Options::monitor}},
     {.name = "capture-scale",
      .valueName = "N",
      .group = OptionGroup::Flights,
      .help = "save screenshots and recordings N (1 to 8) times as large, each pixel an N x N "
-             "block [default: 1]",
+             "block [default: 1; 2 for an MP4, whose scale is even, and with --look crt]",
      .manual = "Save screenshots and recordings (those of the command line and of F12 and "
                "Shift+F12) *n* (1 to 8) times as large: every pixel of the 4:3 picture, or of the "
                "square-pixel one, becomes an *n*x*n* block of its colour, so lines stay sharp and "
                "only the 16 colours occur.\n"
-               "The default is 1.",
+               "The default is 1, and 2 for an MP4, whose scale is even so that a line one pixel "
+               "wide keeps its colour through its colour samples at half the resolution, and for "
+               "the screenshot of the CRT look.",
      .target = &Options::captureScale,
      .low = 1,
      .high = kLargestCaptureScale},
+    {.name = "video-rate",
+     .valueName = "N",
+     .group = OptionGroup::Flights,
+     .help = "a video's frames a second, 1 to 1000 (60: every seventh retrace of 70 left out) "
+             "[default: the run's own retrace rate]",
+     .manual = "A video's frames a second, 1 to 1000, instead of the run's own rate: frame *j* "
+               "shows the retrace due at its time, retrace floor(*j* x the run's rate / *n*), so "
+               "60 from 70 Hz leaves out every seventh retrace (6, 13, 20, ...), the same ones "
+               "every time.",
+     .target = &Options::videoRate,
+     .low = 1,
+     .high = 1000},
+    {.name = "capture-format",
+     .valueName = "FORMAT",
+     .group = OptionGroup::Flights,
+     .help = "gif, webm or mp4: what Shift+F12 records, and a --record to standard output or "
+             "a device [default: gif]",
+     .manual = "`gif`, `webm` or `mp4`: what Shift+F12 records, and the format of a --record to "
+               "standard output or a device.\n"
+               "The default is gif.",
+     .target = &Options::captureFormat},
     {.name = "scale",
      .valueName = "N",
      .group = OptionGroup::Window,
      .help = "window size, N (1 to 8) x 640x480 [default: 2 where it fits the display and a GPU "
-             "scales the picture, else 1]",
+             "scales the picture or the CRT look is on, else 1]",
      .manual = "The window's size: *n* (1 to 8) times 640x480.\n"
-               "By default 2 where that fits the display and a GPU scales the picture, else 1: "
-               "without a GPU the CPU scales it, at a cost that grows with the window.",
+               "By default 2 where that fits the display and a GPU scales the picture or the CRT "
+               "look is on (it needs 700 rows), else 1: without a GPU the CPU scales it, at a "
+               "cost that grows with the window.",
      .target = &Options::scale,
      .hosts = kWindow,
      .low = 1,

@@ -58,6 +58,19 @@ std::string CellNameList() {
   return list;
 }
 
+// The one of `names` that `text` is, else a message that lists them.
+template <class Choice, size_t N>
+Result<Choice> NamedValue(const std::array<std::pair<std::string_view, Choice>, N>& names,
+                          std::string_view text) {
+  std::string list;
+  for (const auto& [name, choice] : names) {
+    if (text == name) return choice;
+    if (!list.empty()) list += ", ";
+    list += name;
+  }
+  return UsageError(Quoted(text) + " is not one of " + list);
+}
+
 }  // namespace
 
 Status StoreValue(const OptionRow& row, std::string_view text, Options& options) {
@@ -94,6 +107,14 @@ Status StoreValue(const OptionRow& row, std::string_view text, Options& options)
       }
     }
     return UsageError(Quoted(text) + " is not one of " + CellNameList());
+  } else if (const auto* look = std::get_if<LookChoice>(&target)) {
+    const Result<Look> value = NamedValue(kLookNames, text);
+    if (!value) return tl::unexpected(value.error());
+    options.*look->look = *value;
+  } else if (const auto* monitor = std::get_if<MonitorChoice>(&target)) {
+    const Result<Monitor> value = NamedValue(kMonitorNames, text);
+    if (!value) return tl::unexpected(value.error());
+    options.*monitor->monitor = *value;
   }
   return {};
 }

@@ -131,7 +131,7 @@ std::string NameAsCompared(const std::string& folder, std::string_view name);
 bool MayWriteIn(const std::string& folder);
 
 // A new file beside `target` that no one else has (".NAME.XXXXXX" in its
-// folder), open for writing and not inherited, with `permissions` or, when
+// folder), open for reading and writing and not inherited, with `permissions` or, when
 // none, those a new file gets. Its name goes to `temporary`; -1 and errno.
 int CreateBeside(const std::string& target, std::optional<unsigned> permissions,
                  std::string& temporary);
@@ -143,6 +143,18 @@ int CreateExclusive(const std::string& path);
 int OpenForWritingInPlace(const std::string& path);
 // What was written to `fd` on the disk. 0 or the errno.
 int FlushToDisk(int fd);
+// A shared library by its file name (dlopen; LoadLibrary), kept loaded;
+// null where it cannot be, SharedLibraryError saying why.
+void* OpenSharedLibrary(const char* name);
+// A function of a library OpenSharedLibrary gave; null where it has none.
+void* SharedLibrarySymbol(void* library, const char* name);
+std::string SharedLibraryError();
+// Writes all of `bytes` at `offset` of the file `fd` (made by CreateBeside),
+// whatever its position. 0 or the errno.
+int WriteAllAt(int fd, const void* bytes, size_t count, int64_t offset);
+// Reads up to `count` bytes at `offset` of the file `fd` (made by
+// CreateBeside): the count read, 0 at its end, -1 and errno.
+int64_t ReadAt(int fd, void* bytes, size_t count, int64_t offset);
 // Puts `from` in the place of `to` in one step, replacing a `to` that exists.
 // 0 or the errno.
 int MoveIntoPlace(const std::string& from, const std::string& to);

@@ -1,5 +1,6 @@
 // The operating system's services on POSIX systems (Linux, the BSDs).
 #include <dirent.h>
+#include <dlfcn.h>
 #ifdef __linux__
 #include <linux/fs.h>
 #endif
@@ -244,6 +245,35 @@ int OpenForWritingInPlace(const std::string& path) {
 }
 
 int FlushToDisk(int fd) { return fsync(fd) == 0 ? 0 : errno; }
+
+void* OpenSharedLibrary(const char* name) { return dlopen(name, RTLD_NOW | RTLD_LOCAL); }
+
+void* SharedLibrarySymbol(void* library, const char* name) { return dlsym(library, name); }
+
+std::string SharedLibraryError() {
+  const char* why = dlerror();
+  return why != nullptr ? why : "no reason given";
+}
+
+int WriteAllAt(int fd, const void* bytes, size_t count, int64_t offset) {
+  const auto* from = static_cast<const char*>(bytes);
+  while (count > 0) {
+    const ssize_t written = pwrite(fd, from, count, static_cast<off_t>(offset));
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    from += written;
+    count -= static_cast<size_t>(written);
+    offset += written;
+  }
+  return 0;
+}
+
+int64_t ReadAt(int fd, void* bytes, size_t count, int64_t offset) {
+  for (;;) {
+    const ssize_t read = pread(fd, bytes, count, static_cast<off_t>(offset));
+    if (read >= 0 || errno != EINTR) return read;
+  }
+}
 
 int MoveIntoPlace(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;

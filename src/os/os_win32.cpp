@@ -11,6 +11,7 @@
 #include <shlobj.h>
 #include <winternl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -442,7 +443,8 @@ int CreateBeside(const std::string& target, std::optional<unsigned>, std::string
     temporary = folder;
     if (!joined) temporary += '\\';
     temporary.append(".").append(name).append(".").append(suffix);
-    const int fd = OpenRuntimeFile(temporary, _O_WRONLY | _O_CREAT | _O_EXCL);
+    // Read and write: a video's index is moved to its front by reading it back.
+    const int fd = OpenRuntimeFile(temporary, _O_RDWR | _O_CREAT | _O_EXCL);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -455,6 +457,36 @@ int CreateExclusive(const std::string& path) {
 int OpenForWritingInPlace(const std::string& path) { return OpenRuntimeFile(path, _O_WRONLY); }
 
 int FlushToDisk(int fd) { return _commit(fd) == 0 ? 0 : errno; }
+
+void* OpenSharedLibrary(const char* name) {
+  return reinterpret_cast<void*>(LoadLibraryW(Widen(name).c_str()));
+}
+
+void* SharedLibrarySymbol(void* library, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+}
+
+std::string SharedLibraryError() { return "Windows error " + std::to_string(GetLastError()); }
+
+// The runtime's descriptors have no positioned reads and writes: the file's
+// one position is set first (each output has its own descriptor).
+int WriteAllAt(int fd, const void* bytes, size_t count, int64_t offset) {
+  if (_lseeki64(fd, offset, SEEK_SET) < 0) return errno;
+  const auto* from = static_cast<const char*>(bytes);
+  while (count > 0) {
+    const unsigned part = static_cast<unsigned>(std::min<size_t>(count, 1u << 30));
+    const int written = _write(fd, from, part);
+    if (written < 0) return errno;
+    from += written;
+    count -= static_cast<size_t>(written);
+  }
+  return 0;
+}
+
+int64_t ReadAt(int fd, void* bytes, size_t count, int64_t offset) {
+  if (_lseeki64(fd, offset, SEEK_SET) < 0) return -1;
+  return _read(fd, bytes, static_cast<unsigned>(std::min<size_t>(count, 1u << 30)));
+}
 
 int MoveIntoPlace(const std::string& from, const std::string& to) {
   if (MoveFileExW(Widen(from).c_str(), Widen(to).c_str(),

@@ -5,7 +5,6 @@
 
 #include "keys/output_file.h"
 #include "outputs/capture_names.h"
-#include "outputs/gif_recorder.h"
 #include "outputs/png_writer.h"
 
 namespace orbilux {
@@ -14,15 +13,15 @@ namespace {
 
 // Gives where the screenshot went, or fails with "cannot write the
 // screenshot PATH: why".
-Result<std::string> SaveScreenshot(const std::string& path, const Page& page, PictureAspect aspect,
-                                   int scale, bool asNew) {
+Result<std::string> SaveScreenshot(const std::string& path, const Page& page,
+                                   const ScreenshotShape& shape, bool asNew) {
   OutputFile out;
   // A capture's own name is a regular file or none.
   const OtherFiles others = asNew ? OtherFiles::Refuse : OtherFiles::WriteInPlace;
   if (Status opened = out.Open(path, "the screenshot", others); !opened) {
     return tl::unexpected(opened.error());
   }
-  if (Status written = WritePalettePng(out, page, aspect, scale); !written) {
+  if (Status written = WriteScreenshotPng(out, page, shape); !written) {
     return tl::unexpected(written.error());
   }
   if (asNew) {
@@ -34,9 +33,10 @@ Result<std::string> SaveScreenshot(const std::string& path, const Page& page, Pi
 
 }  // namespace
 
-CaptureWorker::CaptureWorker(PictureAspect aspect, int scale)
-    : aspect_(aspect),
-      scale_(scale),
+CaptureWorker::CaptureWorker(const ScreenshotShape& shots, int recordingScale)
+    : shots_(shots),
+      aspect_(shots.aspect),
+      scale_(recordingScale),
       slots_(std::make_unique<std::array<Job, kSlots>>()),
       thread_([this] { Run(); }) {}
 
@@ -65,12 +65,14 @@ void CaptureWorker::Publish() {
   changed_.notify_all();
 }
 
-void CaptureWorker::StartRecording(const std::string& path, const Picture& picture, int64_t nanos,
-                                   bool asNew) {
+void CaptureWorker::StartRecording(const std::string& path, const RecordingShape& shape,
+                                   const Picture& picture, int64_t nanos, bool asNew) {
   if (recording_ || path.size() >= kLongestPath) return;
   Job& job = *ClaimSlot(kSlots, true);
   job.kind = JobKind::Start;
   job.asNew = asNew;
+  job.shape = shape;
+  job.retraceMicroHz = retraceMicroHz_;
   SetPath(job, path);
   job.hasPage = true;
   job.pageNanos = nanos;
@@ -198,7 +200,8 @@ void CaptureWorker::Handle(Job& job) {
   const char* path = job.path.data();
   switch (job.kind) {
     case JobKind::Start: {
-      recorder_ = std::make_unique<GifRecorder>(aspect_, GifTimeline::kLiveMinDelay, scale_);
+      recorder_ = MakeRecording(job.shape);
+      recorder_->SetRetraceRate(job.retraceMicroHz);
       recordingPath_.assign(path, job.pathLength);
       recordingAsNew_ = job.asNew;
       const OtherFiles others = job.asNew ? OtherFiles::Refuse : OtherFiles::WriteInPlace;
@@ -233,7 +236,7 @@ void CaptureWorker::Handle(Job& job) {
     }
     case JobKind::Screenshot: {
       const Result<std::string> saved =
-          SaveScreenshot(std::string(path, job.pathLength), *job.page, aspect_, scale_, job.asNew);
+          SaveScreenshot(std::string(path, job.pathLength), *job.page, shots_, job.asNew);
       Notify(!saved, saved ? "screenshot saved to " + *saved : saved.error().message);
       return;
     }

@@ -19,13 +19,15 @@
 #include <thread>
 
 #include "common/error.h"
+#include "outputs/png_writer.h"
+#include "outputs/recording.h"
 #include "pc/screen.h"
 #include "picture/picture.h"
 #include "picture/picture_fit.h"
 
 namespace orbilux {
 
-class GifRecorder;
+class Recording;
 
 // What became of a request, said in one line: where the file went, or why it
 // could not be written.
@@ -39,10 +41,13 @@ class CaptureWorker {
   static constexpr size_t kSlots = 8;  // at 70 Hz, 114 ms of frames
   static constexpr size_t kLongestPath = 4096;
 
-  // Recordings take frames of at least GifTimeline::kLiveMinDelay
-  // hundredths (25 a second).
-  // Pictures are saved at `scale` (CaptureSize).
-  explicit CaptureWorker(PictureAspect aspect, int scale = 1);
+  // A GIF takes frames of at least GifTimeline::kLiveMinDelay hundredths
+  // (25 a second); a video every retrace.
+  // Screenshots as `shots` says; recordings at its aspect, `recordingScale`
+  // times as large (CaptureSize).
+  CaptureWorker(const ScreenshotShape& shots, int recordingScale);
+  explicit CaptureWorker(PictureAspect aspect, int scale = 1)
+      : CaptureWorker(ScreenshotShape{aspect, scale}, scale) {}
   // Ends a recording still running at the time of its last frame, waits for
   // the thread.
   ~CaptureWorker();
@@ -52,12 +57,16 @@ class CaptureWorker {
   // Every picture is copied (without its cursor) as it is handed over: none
   // is looked at after the call.
 
-  // Starts recording into `path` with `picture`, shown at `nanos`. Does
-  // nothing while a recording runs or when the path is too long.
-  // `asNew`: a new capture, put in place complete under `path` or the next
-  // free name after it, never replacing a file (see CaptureNameAttempt).
-  void StartRecording(const std::string& path, const Picture& picture, int64_t nanos,
-                      bool asNew = false);
+  // The run's retrace rate (ToMicroHertz), for the recordings started from
+  // now on.
+  void SetRetraceRate(uint64_t microHz) { retraceMicroHz_ = microHz; }
+  // Starts recording into `path`, made as `shape` says, with `picture`,
+  // shown at `nanos`. Does nothing while a recording runs or when the path
+  // is too long. `asNew`: a new capture, put in place complete under `path`
+  // or the next free name after it, never replacing a file (see
+  // CaptureNameAttempt).
+  void StartRecording(const std::string& path, const RecordingShape& shape, const Picture& picture,
+                      int64_t nanos, bool asNew = false);
   // The picture shown at `nanos` (host clock). While recording, copies it
   // or, with the ring full, lets the frame before last longer. Allocates
   // nothing.
@@ -85,10 +94,12 @@ class CaptureWorker {
   struct Job {
     JobKind kind = JobKind::Frame;
     bool hasPage = false;
-    bool asNew = false;     // Start, Screenshot: never replace a file
-    bool keep = true;       // Stop: put the recording in place
-    int64_t pageNanos = 0;  // when the page was shown
-    int64_t endNanos = 0;   // Stop: when the recording ends
+    bool asNew = false;           // Start, Screenshot: never replace a file
+    bool keep = true;             // Stop: put the recording in place
+    int64_t pageNanos = 0;        // when the page was shown
+    int64_t endNanos = 0;         // Stop: when the recording ends
+    RecordingShape shape;         // Start
+    uint64_t retraceMicroHz = 0;  // Start
     size_t pathLength = 0;
     std::array<char, kLongestPath> path{};
     // Handed to the encoder by swapping with one of its own.
@@ -106,13 +117,14 @@ class CaptureWorker {
   static void SetPath(Job& job, const std::string& path);
   void Notify(bool failed, std::string text);
 
+  const ScreenshotShape shots_;
   const PictureAspect aspect_;
   const int scale_;
   std::unique_ptr<std::array<Job, kSlots>> slots_;
-  std::unique_ptr<GifRecorder> recorder_;  // worker thread only
-  std::string recordingPath_;              // worker thread only
-  bool recordingAsNew_ = false;            // worker thread only
-  int64_t lastFrameNanos_ = 0;             // worker thread only
+  std::unique_ptr<orbilux::Recording> recorder_;  // worker thread only
+  std::string recordingPath_;                     // worker thread only
+  bool recordingAsNew_ = false;                   // worker thread only
+  int64_t lastFrameNanos_ = 0;                    // worker thread only
 
   mutable std::mutex mutex_;
   std::condition_variable changed_;
@@ -127,6 +139,7 @@ class CaptureWorker {
   size_t tail_ = 0;
   bool recording_ = false;
   bool lastMerged_ = false;
+  uint64_t retraceMicroHz_ = 70'000'000;
   int64_t lastMergedNanos_ = 0;
 
   std::thread thread_;  // last: starts once everything above is ready

@@ -13,6 +13,7 @@
 #include "common/error.h"
 #include "keys/output_file.h"
 #include "outputs/lzw_encoder.h"
+#include "outputs/recording.h"
 #include "pc/screen.h"
 #include "picture/change_tracker.h"
 #include "picture/picture.h"
@@ -61,36 +62,36 @@ class ByteSink {
   virtual Status Write(std::span<const uint8_t> bytes) = 0;
 };
 
-class GifRecorder {
+class GifRecorder final : public Recording {
  public:
   explicit GifRecorder(PictureAspect aspect = PictureAspect::FourByThree,
                        int64_t minDelay = GifTimeline::kMinDelay, int scale = 1);
   GifRecorder(const GifRecorder&) = delete;
   GifRecorder& operator=(const GifRecorder&) = delete;
-  ~GifRecorder();
+  ~GifRecorder() override;
 
   // Opens the output (see OutputFile) and writes the header.
-  Status Open(const std::string& path, OtherFiles others = OtherFiles::WriteInPlace);
+  Status Open(const std::string& path, OtherFiles others = OtherFiles::WriteInPlace) override;
   // The same, with the bytes going to `sink`, which outlives the recorder.
   Status Open(ByteSink& sink);
   // What `picture` shows at clock time `nanos`, without its cursor.
   // Allocates nothing.
-  void Present(const Picture& picture, int64_t nanos);
+  void Present(const Picture& picture, int64_t nanos) override;
   // The pixels of a picture already copied (Picture::CopyPixels); the
   // recorder takes them and gives back a page of its own, to be written
   // over. Allocates nothing.
-  void PresentPage(std::unique_ptr<Page>& shown, int64_t nanos);
-  bool ToStandardOutput() const { return output_.ToStandardOutput(); }
+  void PresentPage(std::unique_ptr<Page>& shown, int64_t nanos) override;
+  bool ToStandardOutput() const override { return output_.ToStandardOutput(); }
   // True once a write has failed: the run should stop.
-  bool Failed() const { return !failure_.empty(); }
+  bool Failed() const override { return !failure_.empty(); }
   // Emits the held image, ends and closes the file; fails with why the file
   // is incomplete.
-  Status Finish(int64_t nanos);
+  Status Finish(int64_t nanos) override;
   // Puts the finished file in place of the one named.
-  Status Commit();
+  Status Commit() override;
   // Puts it in place under the first free name of `nameFor` (see
   // OutputFile::CommitAsNew); gives the name taken.
-  Result<std::string> CommitAsNew(const std::function<std::string(int attempt)>& nameFor);
+  Result<std::string> CommitAsNew(const std::function<std::string(int attempt)>& nameFor) override;
 
  private:
   Status WriteHeader();

@@ -11,6 +11,8 @@
 
 #include "common/error.h"
 #include "keys/output_file.h"
+#include "picture/look.h"
+#include "outputs/recording_format.h"
 #include "picture/picture.h"
 #include "picture/picture_fit.h"
 #include "state/demo_state.h"
@@ -23,11 +25,20 @@ class KeyRecorder;
 // What every output of a run is opened with.
 struct OutputSetup {
   PictureAspect aspect = PictureAspect::FourByThree;
-  int scale = 1;  // a picture's pixels are scale x scale blocks (--capture-scale)
+  int scale = 1;       // a picture's pixels are scale x scale blocks (--capture-scale)
+  int givenScale = 0;  // --capture-scale as given; 0: each format's own (CaptureScaleOf)
+  int videoRate = 0;   // a video's frames a second (--video-rate); 0: the run's own
+  // The format of a recording to standard output or a device (--capture-format).
+  RecordingFormat streamFormat = RecordingFormat::Gif;
   // On a virtual clock an output is written in the run; on a live one what
   // takes long (encoding a recording) is done beside it by `captures`.
   bool virtualClock = true;
   CaptureWorker* captures = nullptr;
+  // The screenshot's look, and its scale (2 for the CRT look unless one is
+  // given).
+  Look look = Look::Sharp;
+  Monitor monitor = Monitor::Crisp;
+  int screenshotScale = 1;
 };
 
 // How the run ended, for what is written at its end.
@@ -51,7 +62,7 @@ class Output {
   // True when it writes the keys the demo read (RunOutcome::keys).
   virtual bool WantsKeys() const { return false; }
   // The first run starts with `picture` at clock time `now`.
-  virtual void RunStarted(const Picture& /*picture*/, int64_t /*now*/) {}
+  virtual void RunStarted(const Picture& /*picture*/, int64_t /*now*/, double /*refreshHz*/) {}
   // A frame ended. False once the output cannot be written: the run stops.
   // Allocates nothing.
   [[nodiscard]] virtual bool Frame(const DemoState& /*program*/) { return true; }

@@ -58,6 +58,13 @@ inline constexpr std::array kOutputRows = std::to_array<OutputRow>({
      .endings = {".gif"},
      .capture = CaptureKey::Recording,
      .make = RecordingOutput},
+    {.option = "record",
+     .file = &Options::recordFile,
+     .standardOutput = true,
+     .endings = {".webm"},
+     .make = WebMOutput},
+    // An MP4 is finished by writing back at its start: a file only.
+    {.option = "record", .file = &Options::recordFile, .endings = {".mp4"}, .make = Mp4Output},
     {.option = "record-keys",
      .file = &Options::recordKeysFile,
      .standardOutput = true,

@@ -1,9 +1,11 @@
 #include "outputs/recording_output.h"
 
+#include <optional>
 #include <utility>
 
 #include "outputs/capture_worker.h"
-#include "outputs/gif_recorder.h"
+#include "outputs/recording.h"
+#include "pc/emulated_pc.h"
 
 namespace orbilux {
 
@@ -11,18 +13,30 @@ namespace {
 
 class RecordingFile final : public Output {
  public:
-  using Output::Output;
+  // `format`: the row's; none: the name's ending's, else --capture-format's.
+  RecordingFile(std::string path, std::optional<RecordingFormat> format)
+      : Output(std::move(path)), format_(format) {}
 
   Status Open(const OutputSetup& setup) override {
+    const RecordingFormat format = format_.value_or(RecordingFormatFor(Path(), setup.streamFormat));
+    shape_ = RecordingShape{.format = format,
+                            .aspect = setup.aspect,
+                            .scale = CaptureScaleOf(format, setup.givenScale),
+                            .videoRate = setup.videoRate,
+                            .live = !setup.virtualClock};
     if (!setup.virtualClock) {
       worker_ = setup.captures;
       return {};
     }
-    recorder_ = std::make_unique<GifRecorder>(setup.aspect, GifTimeline::kMinDelay, setup.scale);
+    recorder_ = MakeRecording(shape_);
     return recorder_->Open(Path());
   }
-  void RunStarted(const Picture& picture, int64_t now) override {
-    if (worker_ != nullptr) worker_->StartRecording(Path(), picture, now);
+  void RunStarted(const Picture& picture, int64_t now, double refreshHz) override {
+    if (recorder_) recorder_->SetRetraceRate(ToMicroHertz(refreshHz));
+    if (worker_ != nullptr) {
+      worker_->SetRetraceRate(ToMicroHertz(refreshHz));
+      worker_->StartRecording(Path(), shape_, picture, now);
+    }
   }
   bool Frame(const DemoState&) override { return !Failed(); }
   void Present(const Picture& picture, int64_t nanos) override {
@@ -38,14 +52,24 @@ class RecordingFile final : public Output {
   Status Commit() override { return recorder_ ? recorder_->Commit() : Status{}; }
 
  private:
-  std::unique_ptr<GifRecorder> recorder_;  // a virtual clock's
-  CaptureWorker* worker_ = nullptr;        // a live clock's
+  std::optional<RecordingFormat> format_;
+  RecordingShape shape_;
+  std::unique_ptr<Recording> recorder_;  // a virtual clock's
+  CaptureWorker* worker_ = nullptr;      // a live clock's
 };
 
 }  // namespace
 
 std::unique_ptr<Output> RecordingOutput(std::string path) {
-  return std::make_unique<RecordingFile>(std::move(path));
+  return std::make_unique<RecordingFile>(std::move(path), std::nullopt);
+}
+
+std::unique_ptr<Output> WebMOutput(std::string path) {
+  return std::make_unique<RecordingFile>(std::move(path), RecordingFormat::WebM);
+}
+
+std::unique_ptr<Output> Mp4Output(std::string path) {
+  return std::make_unique<RecordingFile>(std::move(path), RecordingFormat::Mp4);
 }
 
 }  // namespace orbilux

@@ -14,12 +14,6 @@ __extension__ using Uint128 = unsigned __int128;
 constexpr int kScrollRows = 24;  // rows 1..24 scroll and clear; row 25 stays
 constexpr uint64_t kFemtosPerSecond = 1'000'000'000'000'000;  // ns/s x micro-Hz/Hz
 
-uint64_t ToMicroHertz(double hz) {
-  if (!(hz > 0.0) || !std::isfinite(hz)) hz = kDefaultRefreshHz;
-  hz = std::clamp(hz, 0.001, 1'000'000.0);
-  return static_cast<uint64_t>(std::llround(hz * 1e6));
-}
-
 int64_t SaturatingAdd(int64_t a, int64_t b) {
   int64_t sum = 0;
   if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : INT64_MIN;
@@ -259,6 +253,12 @@ void EmulatedPc::EndProgram() {
   if (ended_) return;
   ended_ = true;
   Present();
+}
+
+uint64_t ToMicroHertz(double hz) {
+  if (!(hz > 0.0) || !std::isfinite(hz)) hz = kDefaultRefreshHz;
+  hz = std::clamp(hz, 0.001, 1'000'000.0);
+  return static_cast<uint64_t>(std::llround(hz * 1e6));
 }
 
 }  // namespace orbilux

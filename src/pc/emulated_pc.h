@@ -14,6 +14,10 @@ namespace orbilux {
 // 640x350 mode.
 inline constexpr double kDefaultRefreshHz = 70.0;
 
+// A rate in millionths of a hertz, as the PC paces by it: every clock that
+// must agree with the PC's retraces takes its rate from here.
+uint64_t ToMicroHertz(double hz);
+
 struct PcSettings {
   double refreshHz = kDefaultRefreshHz;  // vertical retraces per second
   bool uncapped = false;                 // InVerticalRetrace is always true at once

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "picture/look.h"
+
 namespace orbilux {
 
 struct Options {
@@ -30,6 +32,12 @@ struct Options {
   std::string recordFile;
   bool squarePixels = false;
   int captureScale = 0;  // screenshots and recordings enlarged; 0: the format's default
+  // The window's picture, and the screenshot and recording where one is
+  // asked for: sharp, or the CRT look on this monitor.
+  Look look = Look::Sharp;
+  Monitor monitor = Monitor::Crisp;
+  std::string captureFormat = "gif";  // Shift+F12's recordings, and --record to a stream
+  int videoRate = 0;                  // a video's frames a second; 0: the run's own
 
   // Window.
   int scale = 0;  // 0: the host's default window size

@@ -159,7 +159,7 @@ void Session::BeginRun() {
   if (first && ((files_ && files_->KeepsKeys()) || keepKeys_)) {
     keyRecorder_ = std::make_unique<KeyRecorder>(*pc_, mostKeys_);
   }
-  if (first && files_) files_->RunStarted(Picture(pc_->Screen(), false), host_->Now());
+  if (first && files_) files_->RunStarted(Picture(pc_->Screen(), false), host_->Now(), refreshHz_);
   // On a virtual clock the script's first keys are typed ahead of the
   // prompt; a live replay holds the title screen first (WaitForKey).
   if (virtualClock_) TypeKeysUpTo(0);

@@ -26,8 +26,9 @@ class SessionFiles {
 
   // True when the keys the demo read are to be written.
   virtual bool KeepsKeys() const { return false; }
-  // The first run starts with `picture` at `now`.
-  virtual void RunStarted(const Picture& /*picture*/, int64_t /*now*/) {}
+  // The first run starts with `picture` at `now`, at `refreshHz` retraces
+  // a second.
+  virtual void RunStarted(const Picture& /*picture*/, int64_t /*now*/, double /*refreshHz*/) {}
   // A frame ended. False once an output cannot be written: the run stops.
   [[nodiscard]] virtual bool Frame(const DemoState& /*program*/) { return true; }
   // What the screen shows from clock time `nanos`; kept as a copy where it

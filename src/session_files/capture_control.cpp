@@ -8,10 +8,11 @@
 namespace orbilux {
 
 CaptureControl::CaptureControl(CaptureWorker& worker, std::string folder, std::FILE* messages,
-                               std::function<std::time_t()> wallClock)
+                               RecordingShape recording, std::function<std::time_t()> wallClock)
     : worker_(worker),
       folder_(std::move(folder)),
       messages_(messages),
+      recording_(recording),
       wallClock_(std::move(wallClock)) {}
 
 void CaptureControl::Command(HostCommand command, const Picture& picture, int64_t now) {
@@ -34,14 +35,14 @@ void CaptureControl::End(const Picture& picture, int64_t now) {
   Poll(now);
 }
 
-std::string CaptureControl::Claim(CaptureKey key) {
+std::string CaptureControl::Claim(std::string_view ending) {
   if (folder_.empty()) {
     std::string message = "cannot save: no pictures folder is known (";
     message.append(os::kUserFolderRemedy).append("use --screenshot-dir)");
     Show(message, 0);
     return {};
   }
-  Result<std::string> path = ClaimCaptureFile(folder_, wallClock_(), CaptureEnding(key));
+  Result<std::string> path = ClaimCaptureFile(folder_, wallClock_(), ending);
   if (!path) {
     Show(path.error().message, 0);
     return {};
@@ -50,7 +51,7 @@ std::string CaptureControl::Claim(CaptureKey key) {
 }
 
 void CaptureControl::Screenshot(const ScreenMemory& screen) {
-  const std::string path = Claim(CaptureKey::Picture);
+  const std::string path = Claim(CaptureEnding(CaptureKey::Picture));
   if (!path.empty()) worker_.Screenshot(path, Picture(screen, false), true);
 }
 
@@ -63,9 +64,10 @@ void CaptureControl::ToggleRecording(const ScreenMemory& screen, int64_t now) {
     Show("a recording runs already (--record); it ends with the run", 0);
     return;
   }
-  const std::string path = Claim(CaptureKey::Recording);
+  // Shift+F12 records in the format it was given (--capture-format).
+  const std::string path = Claim(FormatWord(recording_.format));
   if (path.empty()) return;
-  worker_.StartRecording(path, Picture(screen, false), now, true);
+  worker_.StartRecording(path, recording_, Picture(screen, false), now, true);
   keyRecording_ = true;
 }
 

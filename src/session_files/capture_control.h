@@ -12,6 +12,7 @@
 
 #include "outputs/capture_worker.h"
 #include "outputs/output_rows.h"
+#include "outputs/recording.h"
 #include "pc/screen.h"
 #include "session/capture_keys.h"
 
@@ -24,8 +25,9 @@ class CaptureControl final : public CaptureKeys {
   // `folder`: where captures go; empty: none can be taken (the reason is
   // told when one is asked for). `wallClock` gives the time files are named
   // for.
+  // A recording the keys start is made as `recording` says.
   CaptureControl(
-      CaptureWorker& worker, std::string folder, std::FILE* messages,
+      CaptureWorker& worker, std::string folder, std::FILE* messages, RecordingShape recording = {},
       std::function<std::time_t()> wallClock = [] { return std::time(nullptr); });
 
   // CaptureKeys: the keys' commands, the notice, the end of the run.
@@ -49,12 +51,13 @@ class CaptureControl final : public CaptureKeys {
 
  private:
   // A new file of the folder for what `key` saves.
-  std::string Claim(CaptureKey key);
+  std::string Claim(std::string_view ending);
   void Show(const std::string& text, int64_t now);
 
   CaptureWorker& worker_;
   std::string folder_;
   std::FILE* messages_;
+  RecordingShape recording_;
   std::function<std::time_t()> wallClock_;
   bool keyRecording_ = false;
   std::string notice_;

@@ -5,6 +5,8 @@
 
 #include "outputs/capture_worker.h"
 #include "outputs/output_rows.h"
+#include "picture/crt_look.h"
+#include "pc/emulated_pc.h"
 #include "session_files/capture_control.h"
 
 namespace orbilux {
@@ -18,8 +20,24 @@ Status DiskFiles::Check() { return RefuseSharedFiles(options_); }
 
 // The first output that cannot be opened says why.
 Status DiskFiles::Open(bool virtualClock) {
-  if (!virtualClock) captures_ = std::make_unique<CaptureWorker>(aspect_, PictureScale());
-  const OutputSetup setup{aspect_, PictureScale(), virtualClock, captures_.get()};
+  // A screenshot too small for the look asked for is sharp, and says so.
+  const ScreenshotShape shots = Shots();
+  if (!options_.screenshotFile.empty() && shots.look == Look::Crt &&
+      !FitCrtPicture(CaptureSize(shots.aspect, shots.scale), {options_.squarePixels, false})
+           .Fits()) {
+    Warn(stderr, std::string("--screenshot: ") + std::string(kTooSmallForCrt));
+  }
+  if (!virtualClock) captures_ = std::make_unique<CaptureWorker>(shots, PictureScale());
+  OutputSetup setup{.aspect = aspect_,
+                    .scale = PictureScale(),
+                    .givenScale = options_.captureScale,
+                    .videoRate = options_.videoRate,
+                    .streamFormat = KeyRecording().format,
+                    .virtualClock = virtualClock,
+                    .captures = captures_.get()};
+  setup.look = shots.look;
+  setup.monitor = shots.monitor;
+  setup.screenshotScale = shots.scale;
   for (const OutputRow& row : kOutputRows) {
     if (!RowWrites(row, options_)) continue;
     outputs_.push_back(row.make(options_.*row.file));
@@ -30,15 +48,33 @@ Status DiskFiles::Open(bool virtualClock) {
 
 std::unique_ptr<CaptureKeys> DiskFiles::CaptureKeysInto(std::string folder, std::FILE* messages) {
   if (!captures_) return nullptr;
-  return std::make_unique<CaptureControl>(*captures_, std::move(folder), messages);
+  return std::make_unique<CaptureControl>(*captures_, std::move(folder), messages, KeyRecording());
 }
 
 bool DiskFiles::KeepsKeys() const {
   return std::ranges::any_of(outputs_, [](const auto& output) { return output->WantsKeys(); });
 }
 
-void DiskFiles::RunStarted(const Picture& picture, int64_t now) {
-  for (const std::unique_ptr<Output>& output : outputs_) output->RunStarted(picture, now);
+void DiskFiles::RunStarted(const Picture& picture, int64_t now, double refreshHz) {
+  if (captures_) captures_->SetRetraceRate(ToMicroHertz(refreshHz));
+  for (const std::unique_ptr<Output>& output : outputs_) {
+    output->RunStarted(picture, now, refreshHz);
+  }
+}
+
+RecordingShape DiskFiles::KeyRecording() const {
+  const RecordingFormat format = FormatNamed(options_.captureFormat).value_or(RecordingFormat::Gif);
+  return RecordingShape{.format = format,
+                        .aspect = aspect_,
+                        .scale = CaptureScaleOf(format, options_.captureScale),
+                        .videoRate = options_.videoRate,
+                        .live = true};
+}
+
+ScreenshotShape DiskFiles::Shots() const {
+  const bool crt = options_.look == Look::Crt;
+  const int scale = options_.captureScale > 0 ? options_.captureScale : crt ? 2 : 1;
+  return {aspect_, scale, options_.look, options_.monitor};
 }
 
 int DiskFiles::PictureScale() const {

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "outputs/output.h"
+#include "outputs/png_writer.h"
+#include "outputs/recording.h"
 #include "picture/picture_fit.h"
 #include "run/options.h"
 #include "session/capture_keys.h"
@@ -36,7 +38,7 @@ class DiskFiles final : public SessionFiles {
   std::unique_ptr<CaptureKeys> CaptureKeysInto(std::string folder, std::FILE* messages);
 
   bool KeepsKeys() const override;
-  void RunStarted(const Picture& picture, int64_t now) override;
+  void RunStarted(const Picture& picture, int64_t now, double refreshHz) override;
   [[nodiscard]] bool Frame(const DemoState& program) override;
   void Present(const Picture& picture, int64_t nanos) override;
 
@@ -49,8 +51,13 @@ class DiskFiles final : public SessionFiles {
   uint64_t MergedFrames() const override;
 
  private:
-  // The scale of the screenshot and of a GIF (--capture-scale).
+  // The scale of a GIF, and of the sharp screenshot (--capture-scale).
   int PictureScale() const;
+  // Screenshots: at the aspect and scale, sharp or with the look asked for,
+  // which needs a scale of 2 or more (2 unless one is given).
+  ScreenshotShape Shots() const;
+  // What Shift+F12 records (--capture-format).
+  RecordingShape KeyRecording() const;
 
   const Options& options_;
   PictureAspect aspect_;

@@ -37,12 +37,21 @@ done <<'CASES'
 --refresh 2000|--refresh: "2000" is not "host" or a rate from 1 to 1000 (hertz)
 --headless --refresh host --frames 1|--refresh: "host" needs a window; give a rate in hertz
 --cells dots|--cells: "dots" is not one of braille, sextant, halfblock, ascii, pixels
+--look crt --monitor bright|--monitor: "bright" is not one of crisp, soft
 --headless --window|--headless: cannot go with --window (one host a run)
 --window --terminal|--terminal: cannot go with --window (one host a run)
 --window --keys -|--keys: - (standard input) needs --headless; name a file
 --frames 3|--frames: needs --headless
 --headless --frames 1 --screenshot end.jpg|--screenshot: "end.jpg": the name must end in .png
---headless --frames 1 --record flight.png|--record: "flight.png": the name must end in .gif
+--headless --frames 1 --record flight.png|--record: "flight.png": the name must end in .gif, .webm or .mp4
+--headless --frames 1 --record flight.avi|--record: "flight.avi": the name must end in .gif, .webm or .mp4
+--headless --frames 1 --record - --capture-format mp4|--record: an MP4 cannot go to standard output (it is finished by writing back at its start): name a file, or record a WebM
+--headless --frames 1 --record /dev/stdout --capture-format mp4|--record: an MP4 cannot go to standard output (it is finished by writing back at its start): name a file, or record a WebM
+--headless --frames 1 --record flight.mp4 --capture-scale 3|--capture-scale: an MP4 keeps colour at half the resolution, so its scale is even (2, 4, 6 or 8): a line one pixel wide then keeps its colour
+--capture-format mp4 --capture-scale 1|--capture-scale: an MP4 keeps colour at half the resolution, so its scale is even (2, 4, 6 or 8): a line one pixel wide then keeps its colour
+--headless --frames 1 --capture-scale 9|--capture-scale: "9" is not a whole number from 1 to 8
+--capture-format avi|--capture-format: "avi" is not gif, webm or mp4
+--headless --frames 1 --record flight.gif --video-rate 60|--video-rate: a GIF keeps the clock's hundredths of a second; record a .webm or .mp4
 --terminal --loop|--loop: needs --keys
 --headless --keys k --loop|--loop: not with --headless (the run would never end)
 --window --keys k --loop --trace t|--loop: cannot go with --trace (it holds one run)

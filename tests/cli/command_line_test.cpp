@@ -28,7 +28,7 @@ void PrintTo(const Options& o, std::ostream* out) {
        << o.windowWidth << "x" << o.windowHeight << " from " << o.windowMemoryFile << ", flags "
        << o.uncapped << o.loop << o.squarePixels << o.integerScaling << o.fullscreen
        << o.pauseUnfocused << o.rememberWindow << o.stats << o.verbose << ", dir "
-       << o.screenshotDir;
+       << o.screenshotDir << ", look " << LookName(o.look) << " " << MonitorName(o.monitor);
 }
 
 namespace {
@@ -160,6 +160,16 @@ TEST_F(CommandLineTest, ValidCommandLinesGiveTheirOptions) {
          o.host = HostKind::Terminal;
          o.cells = Options::CellChoice::HalfBlock;
          o.cellsGiven = o.stats = true;
+       }},
+      {{"--look", "crt", "--headless"},
+       [](Options& o) {
+         o.host = HostKind::Headless;
+         o.look = Look::Crt;
+       }},
+      {{"--monitor", "soft", "--look", "sharp", "--window"},
+       [](Options& o) {
+         o.host = HostKind::Window;
+         o.monitor = Monitor::Soft;
        }},
       {{"--terminal", "--cells", "pixels", "--keys", "k", "--loop"},
        [](Options& o) {
@@ -311,6 +321,15 @@ TEST_F(CommandLineTest, SettingsFillWhatTheCommandLineLeaves) {
          o.cells = Options::CellChoice::Sextant;
          o.cellsGiven = true;
        }},
+      {"look = crt\nmonitor = soft\n",
+       {},
+       [](Options& o) {
+         o.look = Look::Crt;
+         o.monitor = Monitor::Soft;
+       }},
+      {"look = crt\n", {"--look", "sharp"}, [](Options&) {}},
+      {"look = scanlines\n", {}, {}, "1: --look: \"scanlines\" is not one of sharp, crt"},
+      {"monitor = tv\n", {}, {}, "1: --monitor: \"tv\" is not one of crisp, soft"},
       // A value the run does not use (another host's, one the command line
       // sets too) is checked all the same, then passed over.
       {"scale = 3\nfullscreen = true\n", {"--headless"}, [](Options&) {}},

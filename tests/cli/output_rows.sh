@@ -6,6 +6,8 @@
 # each that may go to standard output writes there the bytes it writes to a
 # file and sends the farewell to standard error instead (headless, and in the
 # window under Xvfb where it is installed); one that may not is refused.
+# Of the rows of one option (--record: .gif, .webm, .mp4) the ending picks
+# one; standard output is the first one's.
 #   output_rows.sh ORBILUX OUTPUT_ROWS
 set -uo pipefail
 orbilux=$(realpath "$1")
@@ -26,14 +28,20 @@ fail() {
   failures=$((failures + 1))
 }
 
+# Each row is OPTION:ENDING; firsts holds the first row of each option, the
+# one standard output and devices go to.
 options=()
-declare -A on_stdout ending
+declare -A on_stdout ending option_of first_row
 while read -r option where endings; do
-  options+=("$option")
-  on_stdout[$option]=$where
-  ending[$option]=${endings%% *}
+  row=$option:${endings%% *}
+  options+=("$row")
+  option_of[$row]=$option
+  on_stdout[$row]=$where
+  ending[$row]=${endings%% *}
+  [[ -n ${first_row[$option]:-} ]] || first_row[$option]=$row
 done < <("$rows")
 ((${#options[@]} >= 2)) || { echo "FAIL: $rows gave ${#options[@]} rows"; exit 1; }
+first() { [[ ${first_row[${option_of[$1]}]} == "$1" ]]; }
 
 printf '0 x\n3 f\n8 q\n' > quit.keys
 run() { "$orbilux" --headless --keys quit.keys "$@"; }
@@ -43,8 +51,9 @@ leftovers() { find . -name '.*.??????' | head -1; }
 # Alone, each output writes its file: what the refusals below are measured
 # against.
 mkdir alone
-for option in "${options[@]}"; do
-  file=alone/${option#--}${ending[$option]}
+for row in "${options[@]}"; do
+  option=${option_of[$row]}
+  file=alone/${option#--}${ending[$row]}
   run "$option" "$file" > /dev/null 2> err.txt || fail "$option $file alone: $(cat err.txt)"
   [[ -s $file ]] || fail "$option $file alone wrote nothing"
 done
@@ -55,15 +64,16 @@ done
 same() {
   rm -f same same.*
   echo "earlier" > same
-  for option in "${options[@]}"; do
-    [[ -e same${ending[$option]} ]] || ln same "same${ending[$option]}"
+  for row in "${options[@]}"; do
+    [[ -e same${ending[$row]} ]] || ln same "same${ending[$row]}"
   done
 }
-for first in "${options[@]}"; do
-  for second in "${options[@]}"; do
+for one in "${options[@]}"; do
+  for other in "${options[@]}"; do
+    first=${option_of[$one]} second=${option_of[$other]}
     [[ $first == "$second" ]] && continue
     same
-    a=same${ending[$first]} b=same${ending[$second]}
+    a=same${ending[$one]} b=same${ending[$other]}
     err=$(run "$first" "$a" "$second" "$b" 2>&1 > /dev/null)
     rc=$?
     case="$first $a $second $b"
@@ -77,10 +87,12 @@ for first in "${options[@]}"; do
 done
 
 # Two outputs on standard output: refused.
-for first in "${options[@]}"; do
-  for second in "${options[@]}"; do
-    [[ $first == "$second" || ${on_stdout[$first]} != stdout || ${on_stdout[$second]} != stdout ]] &&
+for one in "${options[@]}"; do
+  for other in "${options[@]}"; do
+    first=${option_of[$one]} second=${option_of[$other]}
+    [[ $first == "$second" || ${on_stdout[$one]} != stdout || ${on_stdout[$other]} != stdout ]] &&
       continue
+    first "$one" && first "$other" || continue
     err=$(run "$first" - "$second" - 2>&1 > /dev/null)
     rc=$?
     [[ $rc -eq 2 && $err == *"already writes to standard output" ]] ||
@@ -89,15 +101,17 @@ for first in "${options[@]}"; do
 done
 
 # One on standard output: its file's bytes there, the farewell on stderr.
-for option in "${options[@]}"; do
-  if [[ ${on_stdout[$option]} != stdout ]]; then
+for row in "${options[@]}"; do
+  first "$row" || continue
+  option=${option_of[$row]}
+  if [[ ${on_stdout[$row]} != stdout ]]; then
     err=$(run "$option" - 2>&1 > /dev/null)
     rc=$?
     [[ $rc -eq 2 ]] || fail "$option -: exit $rc, not refused ($err)"
     continue
   fi
   run "$option" - > out.bin 2> err.txt || fail "$option -: $(cat err.txt)"
-  cmp -s out.bin "alone/${option#--}${ending[$option]}" ||
+  cmp -s out.bin "alone/${option#--}${ending[$row]}" ||
     fail "$option - wrote other bytes than $option FILE"
   grep -aq "See ya later" out.bin && fail "$option -: the farewell is in standard output"
   grep -q "See ya later" err.txt || fail "$option -: no farewell on standard error: $(cat err.txt)"
@@ -108,8 +122,9 @@ done
 # shellcheck source=../x_server.sh
 source "$here/../x_server.sh"
 if command -v Xvfb > /dev/null && start_xvfb "$work" 1024x768x24; then
-  for option in "${options[@]}"; do
-    [[ ${on_stdout[$option]} == stdout ]] || continue
+  for row in "${options[@]}"; do
+    option=${option_of[$row]}
+    first "$row" && [[ ${on_stdout[$row]} == stdout ]] || continue
     SDL_VIDEODRIVER=x11 ASAN_OPTIONS=detect_leaks=0 "$orbilux" --window --keys quit.keys \
       "$option" - > out.bin 2> err.txt < /dev/null || fail "window $option -: $(cat err.txt)"
     [[ -s out.bin ]] || fail "window $option -: nothing on standard output"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -28,7 +29,7 @@ class CaptureControlTest : public ::testing::Test {
 
 TEST_F(CaptureControlTest, KeysSaveNewFilesAndTheTitleSaysSoForTwoSeconds) {
   CaptureWorker worker(PictureAspect::FourByThree);
-  CaptureControl control(worker, folder_.string(), nullptr,
+  CaptureControl control(worker, folder_.string(), nullptr, RecordingShape{.live = true},
                          [] { return std::time_t{1'800'000'000}; });
   const char* base = "Orbilux v.1b";
   EXPECT_EQ(control.Title(base, 0), base);
@@ -63,6 +64,42 @@ TEST_F(CaptureControlTest, KeysSaveNewFilesAndTheTitleSaysSoForTwoSeconds) {
   EXPECT_EQ(gif, 1);
 }
 
+// Shift+F12 records in the format it is given (the settings file's
+// capture-format): a file of that ending that starts as that format does.
+TEST_F(CaptureControlTest, TheKeysRecordInTheFormatTheyAreGiven) {
+  struct Case {
+    RecordingFormat format;
+    const char* extension;
+    size_t at;  // where the format's mark starts
+    std::string mark;
+  };
+  const Case cases[] = {
+      {RecordingFormat::WebM, ".webm", 0, "\x1a\x45\xdf\xa3"},  // EBML
+      {RecordingFormat::Mp4, ".mp4", 4, "ftyp"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    CaptureWorker worker(PictureAspect::FourByThree);
+    CaptureControl control(worker, folder_.string(), nullptr,
+                           RecordingShape{.format = c.format, .scale = 2, .live = true},
+                           [] { return std::time_t{1'800'000'000}; });
+    control.ToggleRecording(*screen_, 1 * kSecond);
+    control.ToggleRecording(*screen_, 2 * kSecond);
+    worker.Drain();
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      ++files;
+      EXPECT_EQ(entry.path().extension(), c.extension);
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::string head(16, '\0');
+      in.read(head.data(), static_cast<std::streamsize>(head.size()));
+      EXPECT_EQ(head.substr(c.at, c.mark.size()), c.mark) << entry.path();
+    }
+    EXPECT_EQ(files, 1) << c.extension;
+  }
+}
+
 TEST_F(CaptureControlTest, WithoutAFolderTheReasonIsShown) {
   CaptureWorker worker(PictureAspect::FourByThree);
   CaptureControl control(worker, "", nullptr);
@@ -76,7 +113,8 @@ TEST_F(CaptureControlTest, WithoutAFolderTheReasonIsShown) {
 TEST_F(CaptureControlTest, ARecordingFromTheCommandLineIsNotStoppedByTheKey) {
   CaptureWorker worker(PictureAspect::FourByThree);
   fs::create_directories(folder_);
-  worker.StartRecording((folder_ / "cli.gif").string(), Picture(*screen_, false), 0);
+  worker.StartRecording((folder_ / "cli.gif").string(), RecordingShape{.live = true},
+                        Picture(*screen_, false), 0);
   CaptureControl control(worker, folder_.string(), nullptr);
   // The recording's own notice of its start comes first, as in a run.
   worker.Drain();

@@ -18,6 +18,9 @@
 namespace orbilux {
 namespace {
 
+constexpr RecordingShape kLiveGif{.live = true};
+constexpr RecordingShape kSquareLiveGif{.aspect = PictureAspect::SquarePixels, .live = true};
+
 constexpr int64_t kRetrace = 14'285'714;  // 70 Hz
 
 std::string ReadFile(const std::string& path) {
@@ -87,7 +90,7 @@ TEST(CaptureWorker, AWorkerThatKeepsUpWritesWhatTheRecorderWouldWrite) {
     CaptureWorker worker(PictureAspect::FourByThree);
     const int64_t start = 1'000 * kRetrace;  // a host clock starts anywhere
     Paint(*screen, 1);
-    worker.StartRecording(viaWorker, Picture(*screen, false), start);
+    worker.StartRecording(viaWorker, kLiveGif, Picture(*screen, false), start);
     recorder.Present(Picture(*screen, false), start);
     for (int n = 2; n < 60; ++n) {
       Paint(*screen, n);
@@ -120,7 +123,7 @@ TEST(CaptureWorker, FramesThatFindTheRingFullLengthenTheOneBeforeWithoutAllocati
   auto screen = std::make_unique<ScreenMemory>();
   CaptureWorker worker(PictureAspect::FourByThree);
   Paint(*screen, 0);
-  worker.StartRecording(path, Picture(*screen, false), 0);
+  worker.StartRecording(path, kLiveGif, Picture(*screen, false), 0);
   worker.Drain();  // starting allocates the encoder; frames do not
   constexpr int kFrames = 300;
   int allocations = 0;
@@ -156,7 +159,7 @@ TEST(CaptureWorker, ScreenshotsAndFailuresAreNoticed) {
   CaptureWorker worker(PictureAspect::SquarePixels);
   worker.Screenshot(path, Picture(*screen, false));
   worker.Screenshot("/nonexistent-dir/s.png", Picture(*screen, false));
-  worker.StartRecording("/nonexistent-dir/r.gif", Picture(*screen, false), 0);
+  worker.StartRecording("/nonexistent-dir/r.gif", kSquareLiveGif, Picture(*screen, false), 0);
   worker.Drain();
   const CaptureNotice expected[] = {
       {false, "screenshot saved to " + path},

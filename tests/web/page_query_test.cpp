@@ -48,6 +48,9 @@ TEST(PageQuery, ParametersGoThroughTheCommandLinesChecks) {
       {"?test&frames=5&refresh=0", 70, 5,
        "refresh: \"0\" is not \"host\" or a rate from 1 to 1000 (hertz); using 70."},
       {"?testing&frames=5", 72, -1, ""},
+      {"?look=crt&monitor=soft", 72, -1, ""},
+      {"?look=crt&monitor=tv", 72, -1, "monitor: \"tv\" is not one of crisp, soft; using crisp."},
+      {"?look=scanlines", 72, -1, "look: \"scanlines\" is not one of sharp, crt; using sharp."},
   };
   for (const Case& c : cases) {
     const PageQuery query = ReadPageQuery(c.search, kDisplay);

@@ -740,6 +740,128 @@ const cases = {
     await checkTitleWithCursor(page, 'the title screen back from the links');
   },
 
+  // ?look=crt where the browser draws without a GPU (headless Chromium): the
+  // program draws the look into the canvas, 2 rows a line, the very pixels
+  // of the native program's screenshot with the look, and Shift+F11 gives
+  // the soft monitor, then the sharp 640x350 picture.
+  async crt_look_drawn({ page, url }) {
+    const link = nativeLink(kFlight);
+    for (const monitor of ['crisp', 'soft']) {
+      await page.goto(`${url}?test&frames=300&look=crt&monitor=${monitor}${link}`);
+      await waitFor(page, 'the end of the test mode\'s run', () => document.body.dataset.done === '1');
+      const look = await page.evaluate(() => Module.orbilux.look);
+      check(look.path === 'program' && look.rows === 2, `the look on the page: ${JSON.stringify(look)}`);
+      const url2 = await page.evaluate(() => document.querySelector('canvas').toDataURL('image/png'));
+      const shown = PNG.sync.read(Buffer.from(url2.slice(url2.indexOf(',') + 1), 'base64'));
+      const png = join(work, `crt-${monitor}.png`);
+      const run = spawnSync(orbilux, ['--headless', '--keys', link, '--frames', '300', '--look', 'crt',
+                                      '--monitor', monitor, '--screenshot', png], { encoding: 'utf8' });
+      check(run.status === 0, `orbilux --look crt failed: ${run.stderr}`);
+      // The native screenshot is 1280x960, the look's 933x700 in its middle.
+      const native = PNG.sync.read(readFileSync(png));
+      check(shown.width === 933 && shown.height === 700 && native.width === 1280 &&
+            native.height === 960,
+            `the canvas is ${shown.width}x${shown.height}, the native look ${native.width}x${native.height}`);
+      let differing = 0;
+      for (let y = 0; y < shown.height; ++y) {
+        for (let x = 0; x < shown.width; ++x) {
+          const i = (y * shown.width + x) * 4, j = ((y + 130) * native.width + x + 173) * 4;
+          if (native.data[j] !== shown.data[i] || native.data[j + 1] !== shown.data[i + 1] ||
+              native.data[j + 2] !== shown.data[i + 2]) ++differing;
+        }
+      }
+      check(differing === 0, `${monitor}: ${differing} pixels differ from the native look`);
+    }
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('F11');
+    await page.keyboard.press('F11');
+    await page.keyboard.up('Shift');
+    const back = await page.evaluate(() => ({ look: Module.orbilux.look,
+      width: document.querySelector('canvas').width, height: document.querySelector('canvas').height }));
+    check(!back.look.crt && back.width === kWidth && back.height === kHeight,
+          `Shift+F11 twice from the soft monitor gave ${JSON.stringify(back)}`);
+  },
+
+  // ?look=crt where the browser composits on a GPU (asked for here): the
+  // picture snapped to 2 rows a line (700 device pixels) and multiplied by
+  // the overlay of the module's rows, the crisp monitor's white at 2 rows a
+  // line as the native program's (255, then 223); Shift+F11 gives the soft
+  // monitor, then the sharp picture; a place under 700 rows is too small and
+  // says so.
+  async crt_look({ page, url }) {
+    await page.evaluateOnNewDocument(() => { window.orbiluxLookPath = 'overlay'; });
+    const state = () => page.evaluate(async () => {
+      const screen = document.getElementById('screen'), beams = document.getElementById('beams');
+      const s = screen.getBoundingClientRect(), b = beams.getBoundingClientRect();
+      const rows = [];
+      if (!beams.hidden && beams.src.startsWith('data:')) {
+        const image = new Image();
+        image.src = beams.src;
+        await image.decode();
+        const reader = document.createElement('canvas');
+        reader.width = 1;
+        reader.height = 4;
+        const context = reader.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const data = context.getImageData(0, 0, 1, 4).data;
+        for (let y = 0; y < 4; ++y) rows.push(data[y * 4]);
+      }
+      const look = Module.orbilux.look;
+      return { crt: look.crt, soft: look.soft, rows: look.rows, shades: look.shades.join(' '),
+               hidden: beams.hidden, overlayRows: rows.join(' '),
+               height: s.height * devicePixelRatio, width: s.width * devicePixelRatio,
+               sameBox: s.left === b.left && s.top === b.top && s.width === b.width &&
+                        s.height === b.height,
+               message: document.getElementById('message').textContent };
+    });
+    await page.goto(`${url}?look=crt`);
+    await waitForTitle(page);
+    let now = await until(async () => { const s = await state(); return s.rows > 0 && s; }) ||
+              await state();
+    check(now.rows === 2 && now.shades === '255 223' && now.overlayRows === '255 223 255 223',
+          `the look gave ${now.rows} rows a line, shades ${now.shades}, overlay ${now.overlayRows}`);
+    check(now.height === 700 && Math.round(now.width) === 933 && now.sameBox && !now.hidden,
+          `the picture is ${now.width}x${now.height} device pixels, the overlay on it: ${now.sameBox}`);
+    // What the browser shows: the picture's rows alternate, the gaps darker
+    // by the shade of the second row.
+    // (The overlay's picture is decoded in the browser's own time.)
+    const box = await (await page.$('#screen')).boundingBox();
+    const rowLight = async () => {
+      const shot = PNG.sync.read(await page.screenshot({ type: 'png' }));
+      const light = [0, 0];
+      for (let y = Math.ceil(box.y); y < Math.floor(box.y + box.height); ++y) {
+        let sum = 0;
+        for (let x = Math.ceil(box.x); x < Math.floor(box.x + box.width); ++x) {
+          const i = (y * shot.width + x) * 4;
+          sum += shot.data[i] + shot.data[i + 1] + shot.data[i + 2];
+        }
+        light[(y - Math.ceil(box.y)) % 2] += sum;
+      }
+      return light[0] > light[1] ? light : [light[1], light[0]];
+    };
+    const beamsShown = ([first, second]) => first > 0 && Math.abs(second / first - 223 / 255) < 0.03;
+    const light = await until(async () => { const l = await rowLight(); return beamsShown(l) && l; }) ||
+                  await rowLight();
+    check(beamsShown(light), `the rows shown are ${light}: not lit 255 then 223`);
+
+    await page.keyboard.down('Shift');
+    await page.keyboard.press('F11');
+    now = await state();
+    check(now.crt && now.soft && now.rows === 2, `Shift+F11 gave ${JSON.stringify(now)}`);
+    await page.keyboard.press('F11');
+    await page.keyboard.up('Shift');
+    now = await state();
+    check(!now.crt && now.hidden && now.rows === 0, `Shift+F11 again gave ${JSON.stringify(now)}`);
+
+    await page.setViewport({ width: 800, height: 600 });
+    await page.goto(`${url}?look=crt`);
+    await waitForTitle(page);
+    now = await until(async () => { const s = await state(); return s.message !== '' && s; }) ||
+          await state();
+    check(now.rows === 0 && now.hidden && /too small for the CRT look/.test(now.message),
+          `an 800x600 page with the look: ${JSON.stringify(now)}`);
+  },
+
   // On a touch screen the title says under the picture that a tap starts,
   // until the demo starts; a computer's screen shows no such line. Zoom lets
   // the 80 columns fill the width in landscape.

@@ -5,7 +5,7 @@
 namespace orbilux {
 namespace {
 
-TEST(CaptureKeys, TheWindowKeepsF11F12AndPause) {
+TEST(CaptureKeys, TheWindowKeepsF11F12ShiftF11AndPause) {
   struct Case {
     SDL_Scancode scancode;
     uint16_t mod;
@@ -19,7 +19,10 @@ TEST(CaptureKeys, TheWindowKeepsF11F12AndPause) {
       {SDL_SCANCODE_F12, KMOD_LCTRL, HostKey::None},
       {SDL_SCANCODE_F12, KMOD_LALT, HostKey::None},
       {SDL_SCANCODE_F11, KMOD_NONE, HostKey::ToggleFullscreen},
-      {SDL_SCANCODE_F11, KMOD_LSHIFT, HostKey::None},
+      {SDL_SCANCODE_F11, KMOD_LSHIFT, HostKey::NextLook},
+      {SDL_SCANCODE_F11, KMOD_RSHIFT | KMOD_NUM, HostKey::NextLook},
+      {SDL_SCANCODE_F11, KMOD_LCTRL, HostKey::None},
+      {SDL_SCANCODE_F11, KMOD_LSHIFT | KMOD_LALT, HostKey::None},
       {SDL_SCANCODE_PAUSE, KMOD_NONE, HostKey::Pause},
       {SDL_SCANCODE_PAUSE, KMOD_LCTRL, HostKey::Pause},
       {SDL_SCANCODE_F10, KMOD_NONE, HostKey::None},  // the PC's

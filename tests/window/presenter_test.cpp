@@ -51,8 +51,10 @@ class SurfacePathTest : public ::testing::Test {
     std::unique_ptr<ScreenMemory> screen = std::make_unique<ScreenMemory>();
   };
 
-  Shown Open(Size size, PictureShape shape) {
+  Shown Open(Size size, PictureShape shape, Look look = Look::Sharp,
+             Monitor monitor = Monitor::Crisp) {
     Shown shown;
+    shown.presenter->SetLook(look, monitor);
     shown.window =
         SDL_CreateWindow("presenter test", 0, 0, size.width, size.height, SDL_WINDOW_HIDDEN);
     EXPECT_NE(shown.window, nullptr) << SDL_GetError();
@@ -275,6 +277,171 @@ TEST_F(SurfacePathTest, RedrawsOnlyAroundAChangedPixel) {
   EXPECT_NE(PixelAt(shown.window, 320, 240), 0u);
   EXPECT_EQ(PixelAt(shown.window, 310, 240), mark);
   EXPECT_EQ(PixelAt(shown.window, 330, 240), mark);
+}
+
+// With the CRT look every window pixel is the module's, after whole and
+// changed-only redraws alike, and the bars stay black.
+TEST_F(SurfacePathTest, CrtLookShowsTheRowsOfTheLookAtEachSize) {
+  struct Case {
+    Size size;
+    Monitor monitor;
+    int rowsPerLine;
+  };
+  const Case cases[] = {
+      {{960, 700}, Monitor::Crisp, 2},
+      {{1440, 1080}, Monitor::Crisp, 3},
+      {{1440, 1080}, Monitor::Soft, 3},
+      {{1920, 1440}, Monitor::Soft, 4},
+  };
+  const auto pictures = Pictures();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.size.width << "x" << c.size.height << " " << MonitorName(c.monitor));
+    Shown shown = Open(c.size, {}, Look::Crt, c.monitor);
+    ASSERT_NE(shown.window, nullptr);
+    const CrtLayout fit = FitCrtPicture(c.size, {});
+    ASSERT_EQ(fit.rowsPerLine, c.rowsPerLine);
+    const PixelRect place = fit.layout.place;
+    const CrtPicture crt(place.width, fit.rowsPerLine, c.monitor);
+    const SDL_PixelFormat* format = SDL_GetWindowSurface(shown.window)->format;
+    std::vector<uint8_t> row(static_cast<size_t>(place.width) * 3);
+    for (size_t step = 0; step < pictures.size(); step += 4) {
+      ASSERT_EQ(Reason(ShowPage(*shown.presenter, *shown.screen, *pictures[step])), "");
+      EXPECT_TRUE(shown.presenter->ShowsCrt());
+      int wrong = 0;
+      for (int y = 0; y < c.size.height; ++y) {
+        const bool inside = y >= place.y && y < place.y + place.height;
+        if (inside) crt.RenderRow(*pictures[step], y - place.y, row);
+        for (int x = 0; x < c.size.width; ++x) {
+          uint8_t got[3];
+          SDL_GetRGB(PixelAt(shown.window, x, y), format, &got[0], &got[1], &got[2]);
+          uint8_t expected[3] = {0, 0, 0};
+          if (inside && x >= place.x && x < place.x + place.width) {
+            std::memcpy(expected, &row[static_cast<size_t>(x - place.x) * 3], 3);
+          }
+          if (std::memcmp(got, expected, 3) != 0 && ++wrong <= 3) {
+            ADD_FAILURE() << "picture " << step << ", pixel " << x << "," << y << ": "
+                          << int{got[0]} << " " << int{got[1]} << " " << int{got[2]} << ", not "
+                          << int{expected[0]} << " " << int{expected[1]} << " " << int{expected[2]};
+          }
+        }
+      }
+      ASSERT_EQ(wrong, 0) << "picture " << step;
+    }
+  }
+}
+
+// Shift+F11's steps: sharp, the look on the monitor asked for, the other,
+// sharp again; each shows what a presenter opened so shows, and a window too
+// small for the look shows the sharp picture.
+TEST_F(SurfacePathTest, LookSwitchedLiveShowsWhatItWouldFromTheStart) {
+  const auto pictures = Pictures();
+  const Page& picture = *pictures[3];
+  for (const Size size : {Size{1440, 1080}, Size{640, 480}}) {
+    SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
+    const bool fits = FitCrtPicture(size, {}).Fits();
+    Shown live = Open(size, {});
+    ASSERT_NE(live.window, nullptr);
+    ASSERT_EQ(Reason(ShowPage(*live.presenter, *live.screen, picture)), "");
+    const std::pair<Look, Monitor> steps[] = {
+        {Look::Crt, Monitor::Crisp}, {Look::Crt, Monitor::Soft}, {Look::Sharp, Monitor::Crisp}};
+    for (const auto& [look, monitor] : steps) {
+      live.presenter->NextLook();
+      EXPECT_EQ(live.presenter->AskedLook(), look);
+      EXPECT_EQ(live.presenter->AskedMonitor(), monitor);
+      Shown fresh = Open(size, {}, look, monitor);
+      ASSERT_NE(fresh.window, nullptr);
+      ASSERT_EQ(Reason(ShowPage(*live.presenter, *live.screen, picture)), "");
+      ASSERT_EQ(Reason(ShowPage(*fresh.presenter, *fresh.screen, picture)), "");
+      EXPECT_EQ(live.presenter->ShowsCrt(), look == Look::Crt && fits);
+      EXPECT_EQ(Difference(live.window, fresh.window), "") << LookName(look);
+    }
+    if (!fits) {
+      Shown asked = Open(size, {}, Look::Crt);
+      Shown sharp = Open(size, {});
+      ASSERT_EQ(Reason(ShowPage(*asked.presenter, *asked.screen, picture)), "");
+      ASSERT_EQ(Reason(ShowPage(*sharp.presenter, *sharp.screen, picture)), "");
+      EXPECT_EQ(Difference(asked.window, sharp.window), "");
+    }
+  }
+}
+
+// The renderer's path, on SDL's software renderer drawing into a surface:
+// its blending of the overlay against the rows of the look.
+class RendererPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1440, 1080, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface_, nullptr) << SDL_GetError();
+    ASSERT_EQ(Reason(renderer_.Open(SDL_CreateSoftwareRenderer(surface_))), "");
+  }
+  void TearDown() override {
+    renderer_.Close();
+    SDL_FreeSurface(surface_);
+  }
+  // The brightness (red + green + blue) of each row of the picture's place.
+  std::vector<int64_t> RowBrightness(const PixelRect& place) const {
+    std::vector<int64_t> rows(static_cast<size_t>(place.height));
+    for (int y = 0; y < place.height; ++y) {
+      const auto* pixels =
+          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface_->pixels) +
+                                            static_cast<ptrdiff_t>(place.y + y) * surface_->pitch);
+      for (int x = place.x; x < place.x + place.width; ++x) {
+        const uint32_t p = pixels[x];
+        rows[static_cast<size_t>(y)] += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF);
+      }
+    }
+    return rows;
+  }
+  Status Show(const Page& page) {
+    ChangeTracker changes;
+    changes.Update(page);
+    return renderer_.Show(page, changes);
+  }
+
+  SDL_Surface* surface_ = nullptr;
+  TextureRenderer renderer_;
+};
+
+TEST_F(RendererPathTest, CrtLookKeepsTheRowsOfTheLook) {
+  for (const Monitor monitor : {Monitor::Crisp, Monitor::Soft}) {
+    SCOPED_TRACE(MonitorName(monitor));
+    ASSERT_EQ(Reason(renderer_.Layout({}, Look::Crt, monitor)), "");
+    ASSERT_TRUE(renderer_.ShowsCrt());
+    const CrtLayout fit = FitCrtPicture({1440, 1080}, {});
+    const BeamProfile beams(fit.rowsPerLine, monitor);
+    const int n = fit.rowsPerLine;
+    // A white page: the rows of every line alike, the middle brightest, each
+    // as the module shades white, and the light kept within 10%.
+    auto white = std::make_unique<Page>();
+    white->fill(15);
+    ASSERT_EQ(Reason(Show(*white)), "");
+    const std::vector<int64_t> rows = RowBrightness(fit.layout.place);
+    const int64_t full = int64_t{255} * 3 * fit.layout.place.width;
+    int64_t total = 0;
+    for (size_t y = 0; y < rows.size(); ++y) {
+      total += rows[y];
+      const int inBeam = static_cast<int>(y) % n;
+      EXPECT_EQ(rows[y], rows[y % static_cast<size_t>(n)]) << y;
+      EXPECT_LE(rows[y],
+                rows[y - static_cast<size_t>(inBeam) + static_cast<size_t>(beams.MiddleRow())]);
+      EXPECT_NEAR(static_cast<double>(rows[y]) / static_cast<double>(full),
+                  beams.Shade(inBeam, 255) / 255.0, 1 / 255.0)
+          << y;
+    }
+    EXPECT_GE(total * 10, full * 9 * static_cast<int64_t>(rows.size()));
+    // Black stays black; a lit pixel lights its own line's rows only.
+    auto page = std::make_unique<Page>();
+    (*page)[static_cast<size_t>(100 * kPixelWidth + 300)] = 15;
+    ASSERT_EQ(Reason(Show(*page)), "");
+    const std::vector<int64_t> lit = RowBrightness(fit.layout.place);
+    for (size_t y = 0; y < lit.size(); ++y) {
+      EXPECT_EQ(lit[y] > 0, y / static_cast<size_t>(n) == 100) << y;
+    }
+  }
+  // Sharp again: the rows of the sharp picture, no overlay.
+  ASSERT_EQ(Reason(renderer_.Layout({}, Look::Sharp)), "");
+  EXPECT_FALSE(renderer_.ShowsCrt());
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 # the screen, and the ways out: q and the close button with exit 0, SIGTERM,
 # SIGINT and SIGHUP as ended by that signal (128 + its number), each with the
 # farewell line on stdout, and a recording a signal ended complete; and what
-# the window tells the desktop: its class and its icon. Skips (77) where Xvfb
+# the window tells the desktop: its class and its icon; the CRT look and its
+# key. Skips (77) where Xvfb
 # is not installed.
 # Usage: window_end_to_end.sh ORBILUX SCREEN_CHECK ICON_DIR SIZE...
 # (ICON_DIR holds the installed icon-SIZE.png of each size the window carries)
@@ -118,6 +119,29 @@ expect text "$work/fitted.ppm" 4:3-integer 1 15 "Orbilux v.1b"
 expect text "$work/fitted.ppm" 4:3-integer 14 7 "Arrow keys......Controls the rotation of the craft"
 xdotool key space q
 ended_well "q in a fitted window"
+
+# The CRT look: the window opens at 2x (1280x960) for it, the picture 700
+# rows, 2 a line, and the title says which monitor; Shift+F11 goes on to the
+# other monitor, then to the sharp picture. A 640x480 window is too small for
+# the look: it says so once on stderr and in the title.
+window_title='^Orbilux v\.1b - CRT, crisp monitor$'
+start 4:3 --look crt
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+[[ $WIDTH == 1280 && $HEIGHT == 960 ]] || fail "--look crt opened a ${WIDTH}x${HEIGHT} window"
+xdotool key shift+F11
+[[ -n $(find_window '^Orbilux v\.1b - CRT, soft monitor$') ]] || fail "Shift+F11 did not give the soft monitor"
+xdotool key shift+F11
+[[ -n $(find_window '^Orbilux v\.1b$') ]] || fail "Shift+F11 did not give the sharp picture"
+grep -q "too small for the CRT look" "$work/err" && fail "a 1280x960 window was said too small"
+xdotool key space q
+ended_well "q after the looks"
+window_title='^Orbilux v\.1b - sharp: too small for the CRT look$'
+start 4:3 --scale 1 --look crt
+xdotool key space q
+ended_well "q in a window too small for the look"
+[[ $(grep -c "^orbilux: the picture is too small for the CRT look" "$work/err") == 1 ]] ||
+  fail "the window too small for the look did not say so once: $(cat "$work/err")"
+window_title='^Orbilux v\.1b$'
 
 # SIGTERM and SIGHUP in flight: each ends the run as q does, then the
 # program as that signal would.

@@ -3,8 +3,10 @@
 # traces, 4:3 and square-pixel screenshots, GIF recordings, recorded key
 # scripts, standard output and error (their lines ending in CR LF, as the
 # console's do) and the exit status, for every shipped flight and
-# every key script of the fuzzers' seeds, 3000 frames headless. Exits 77 when
-# there is no Linux build to compare with.
+# every key script of the fuzzers' seeds, 3000 frames headless; and videos
+# (WebM, MP4) of the shipped flights that decode to the same frames (ffmpeg's
+# checksum of every decoded frame, with its time). Exits 77 when there is no
+# Linux build to compare with.
 #   matches_linux.sh WINE_RUN WINDOWS.exe LINUX_PROGRAM SOURCE_DIR WORK_DIR
 set -euo pipefail
 wine_run=$1 windows=$2 linux=$3 source=$4 work=$5
@@ -41,6 +43,21 @@ for keys in share/flights/*.keys tests/fuzz/corpus/key_script/*.keys; do
   done
   cases=$((cases + 3))
 done
+if command -v ffmpeg > /dev/null; then
+  for keys in share/flights/*.keys; do
+    name=$(basename "$keys" .keys)
+    for side in windows linux; do
+      run_case "$side" "$name.vp9" --headless --keys "$keys" --frames 300 --record @.webm
+      run_case "$side" "$name.h264" --headless --keys "$keys" --frames 300 --record @.mp4
+    done
+    cases=$((cases + 2))
+  done
+else
+  echo "no ffmpeg: the videos are not compared"
+fi
+
+# A video's frames as decoded: each one's time and checksum.
+decoded() { ffmpeg -nostdin -v error -i "$1" -f framemd5 - | grep -v '^#'; }
 
 # What is printed for people ends its lines as the console's do on Windows
 # (CR LF): those streams are compared with the Linux program's with a CR put
@@ -49,6 +66,13 @@ same=0 different=0
 while IFS= read -r file; do
   if [[ $file == *.stdout || $file == *.stderr ]]; then
     if cmp <(perl -pe 's/\n/\r\n/' "$work/linux/$file") "$work/windows/$file"; then
+      same=$((same + 1))
+    else
+      different=$((different + 1))
+    fi
+  elif [[ $file == *.webm || $file == *.mp4 ]]; then
+    frames=$(decoded "$work/linux/$file")
+    if [[ -n $frames && $frames == "$(decoded "$work/windows/$file")" ]]; then
       same=$((same + 1))
     else
       different=$((different + 1))

@@ -57,6 +57,14 @@ inline void SixteenToRgba(const PaletteChannels& palette, const uint8_t* from, u
 
 CanvasPicture::CanvasPicture() { rgba_.fill(kRgbaBytesPalette[0]); }
 
+void CanvasPicture::Indices(Page& out) const {
+  for (size_t i = 0; i < rgba_.size(); ++i) {
+    uint8_t index = 0;
+    while (index < 15 && kRgbaBytesPalette[index] != rgba_[i]) ++index;
+    out[i] = index;
+  }
+}
+
 PixelRect CanvasPicture::Update(const Picture& picture) {
   const Page& pixels = picture.Pixels(text_);
   // A page of the PC's says which rows were written since it was last taken.

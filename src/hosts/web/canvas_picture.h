@@ -22,6 +22,9 @@ class CanvasPicture {
   // Rgba() was rewritten.
   PixelRect Update(const Picture& picture);
 
+  // The colour indices of the picture held, into `out`.
+  void Indices(Page& out) const;
+
   // 640x350 pixels, row by row, each R, G, B, 255 in memory order.
   const uint8_t* Rgba() const { return reinterpret_cast<const uint8_t*>(rgba_.data()); }
 

@@ -56,9 +56,13 @@
       put: function (memory, rgba, x, y, width, height) {
         // The program's memory grows into a new buffer: the picture is then
         // seen through that one.
-        if (picture === null || picture.data.buffer !== memory) {
-          picture = new ImageData(new Uint8ClampedArray(memory, rgba, kWidth * kHeight * 4),
-                                  kWidth, kHeight);
+        // So does the CRT look drawn by the program, a picture of its own size.
+        var pictureWidth = page.pictureWidth, pictureHeight = page.pictureHeight;
+        if (picture === null || picture.data.buffer !== memory || picture.data.byteOffset !== rgba ||
+            picture.width !== pictureWidth || picture.height !== pictureHeight) {
+          picture = new ImageData(
+              new Uint8ClampedArray(memory, rgba, pictureWidth * pictureHeight * 4),
+              pictureWidth, pictureHeight);
         }
         var rect = [x, y, x + width, y + height];
         if (held !== null) {
@@ -95,6 +99,20 @@
     if (String(window.getSelection()) === '') showMessage('');
   });
 
+  // Whether the browser draws with a GPU: its WebGL renderer is not one of
+  // the software rasterisers.
+  function compositsOnGpu() {
+    try {
+      var gl = document.createElement('canvas').getContext('webgl');
+      if (!gl) return false;
+      var info = gl.getExtension('WEBGL_debug_renderer_info');
+      var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+      return !/SwiftShader|llvmpipe|softpipe|Software/i.test(name);
+    } catch (error) {
+      return false;
+    }
+  }
+
   // The browser tells of a gamepad once it is first used (gamepadconnected);
   // until then it has none to give, and none is read.
   var padsSeen = false;
@@ -106,6 +124,15 @@
     displayFrameMs: 0,  // 0 until measured, and in the test mode: every picture drawn
     inAnimationFrames: false,  // the program presents in the display's frames
     pictures: 0,        // drawn on the canvas so far
+    pictureWidth: kWidth, pictureHeight: kHeight,  // the canvas's pixels
+    // The CRT look asked for (?look=crt, the CRT button, Shift+F11), on the
+    // soft monitor (?monitor=soft) or the crisp one, and what it gave:
+    // rows a line (0 while sharp) and the shade of white on each row.
+    look: { crt: params.get('look') === 'crt', soft: params.get('monitor') === 'soft',
+            rows: 0, shades: [],
+            // How: the overlay the browser multiplies by, where it composits on
+            // a GPU, else the rows drawn by the program into the canvas.
+            path: window.orbiluxLookPath || (compositsOnGpu() ? 'overlay' : 'program') },
     // The program's functions (Module._orbilux_*) are there from the start,
     // but one called before the program is instantiated throws: nothing
     // calls them before this is true.
@@ -177,7 +204,10 @@
     },
   };
   Module.canvas = canvas;
-  Module.onRuntimeInitialized = function () { page.ready = true; };
+  Module.onRuntimeInitialized = function () {
+    page.ready = true;
+    if (page.look.crt) layout();
+  };
   Module.print = function (text) { console.log(text); };
   Module.printErr = function (text) { console.warn(text); };
   // The program stopped (out of memory, or a fault of its own): the page
@@ -371,7 +401,85 @@
   // smaller, smoothly.
   var stage = document.getElementById('stage');
   var sizedByStyle = window.CSS && CSS.supports('width', '1cqw');
+  var beams = document.getElementById('beams');
+  var lookButton = document.getElementById('look');
+  var firstSoft = page.look.soft;
+  var saidTooSmall = false;
+  // The CRT look: the program's module fits the picture to whole rows a
+  // line in the place's device pixels and gives each row's shade, which
+  // the overlay holds a row each and the browser multiplies the picture by
+  // (mix-blend-mode, on the GPU where the browser composits there), in the
+  // stage's place (not the canvas's, which it sizes). False where the look
+  // is not asked for or does not fit; not while zoomed to 80 columns, nor on
+  // a page without the program (the benchmark's replay).
+  var lookSized = false;  // the canvas sized here rather than by the style sheet
+  function layoutLook(ratio) {
+    var look = page.look;
+    look.rows = 0;
+    look.shades = [];
+    if (!look.crt || !page.ready || document.documentElement.classList.contains('zoomed') ||
+        typeof Module._orbilux_crt_fit !== 'function') {
+      return false;
+    }
+    var fit = Module._orbilux_crt_fit(Math.floor(stage.clientWidth * ratio),
+                                      Math.floor(stage.clientHeight * ratio),
+                                      look.soft ? 1 : 0) >> 2;
+    var rows = HEAP32[fit];
+    if (rows < 2) {
+      if (!saidTooSmall) {
+        showNotice('The picture is too small for the CRT look (it needs 700 rows): shown sharp');
+      }
+      saidTooSmall = true;
+      return false;
+    }
+    saidTooSmall = false;
+    look.rows = rows;
+    for (var r = 0; r < rows; ++r) look.shades.push(HEAP32[fit + 3 + r]);
+    var cssWidth = HEAP32[fit + 1] / ratio, cssHeight = HEAP32[fit + 2] / ratio;
+    canvas.style.width = cssWidth + 'px';
+    canvas.style.height = cssHeight + 'px';
+    lookSized = true;
+    if (look.path === 'program') {
+      drawnBy(HEAP32[fit + 1], rows);
+      return false;
+    }
+    // The overlay: a picture of the picture's size in device pixels, a shade
+    // a row, over the canvas.
+    var rowsImage = document.createElement('canvas');
+    rowsImage.width = HEAP32[fit + 1];
+    rowsImage.height = rows * kHeight;
+    var context = rowsImage.getContext('2d');
+    var image = context.createImageData(rowsImage.width, rowsImage.height);
+    for (var y = 0, i = 0; y < rowsImage.height; ++y) {
+      var shade = look.shades[y % rows];
+      for (var x = 0; x < rowsImage.width; ++x, i += 4) {
+        image.data[i] = image.data[i + 1] = image.data[i + 2] = shade;
+        image.data[i + 3] = 255;
+      }
+    }
+    context.putImageData(image, 0, 0);
+    beams.src = rowsImage.toDataURL('image/png');
+    var at = canvas.getBoundingClientRect(), place = stage.getBoundingClientRect();
+    beams.style.left = (at.left - place.left) + 'px';
+    beams.style.top = (at.top - place.top) + 'px';
+    beams.style.width = cssWidth + 'px';
+    beams.style.height = cssHeight + 'px';
+    return true;
+  }
+  // The canvas holds the CRT look the program draws at `width` and `rows` a
+  // line (rows 0: the sharp 640x350 picture).
+  var drawn = '0 0 0';
+  function drawnBy(width, rows) {
+    var now = width + ' ' + rows + ' ' + (page.look.soft ? 1 : 0);
+    if (now === drawn || typeof Module._orbilux_crt_canvas !== 'function') return;
+    drawn = now;
+    page.pictureWidth = canvas.width = rows > 0 ? width : kWidth;
+    page.pictureHeight = canvas.height = rows > 0 ? rows * kHeight : kHeight;
+    Module._orbilux_crt_canvas(width, rows, page.look.soft ? 1 : 0);
+  }
   function layout() {
+    if (lookSized && sizedByStyle) canvas.style.width = canvas.style.height = '';
+    lookSized = false;
     var width = canvas.clientWidth, height = canvas.clientHeight;
     if (!sizedByStyle) {
       width = stage.clientWidth;
@@ -382,8 +490,31 @@
       canvas.style.height = height + 'px';
     }
     var ratio = window.devicePixelRatio || 1;
-    canvas.classList.toggle('sharp', Math.min(width * ratio / kWidth, height * ratio / kHeight) >= 2);
+    var crt = layoutLook(ratio);
+    if (!crt && !(page.look.rows > 0 && page.look.path === 'program') && page.ready) drawnBy(0, 0);
+    crt = crt || page.look.rows > 0;
+    beams.hidden = !crt || page.look.path !== 'overlay';
+    lookButton.setAttribute('aria-pressed', String(page.look.crt));
+    lookButton.textContent = page.look.crt ? (page.look.soft ? 'CRT: soft' : 'CRT: crisp') : 'CRT';
+    canvas.classList.toggle('sharp',
+                            crt || Math.min(width * ratio / kWidth, height * ratio / kHeight) >= 2);
   }
+  // Shift+F11 and the CRT button: the look on the monitor asked for, on the
+  // other one, and sharp again.
+  function nextLook() {
+    var look = page.look;
+    if (!look.crt) {
+      look.crt = true;
+    } else if (look.soft === firstSoft) {
+      look.soft = !look.soft;
+    } else {
+      look.crt = false;
+      look.soft = firstSoft;
+    }
+    saidTooSmall = false;
+    layout();
+  }
+  lookButton.addEventListener('click', function () { nextLook(); canvas.focus(); });
   new ResizeObserver(layout).observe(sizedByStyle ? canvas : stage);
   layout();
 
@@ -393,7 +524,13 @@
   }
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
   window.addEventListener('keydown', function (event) {
-    var f11 = event.code === 'F11' && !event.ctrlKey && !event.altKey && !event.metaKey;
+    var plainF11 = event.code === 'F11' && !event.ctrlKey && !event.altKey && !event.metaKey;
+    if (plainF11 && event.shiftKey) {
+      event.preventDefault();
+      nextLook();
+      return;
+    }
+    var f11 = plainF11;
     var altEnter = (event.code === 'Enter' || event.code === 'NumpadEnter') && event.altKey &&
                    !event.ctrlKey && !event.metaKey;
     if (f11 || altEnter) {

@@ -104,6 +104,10 @@ PageQuery ReadPageQuery(std::string_view search, double displayHz) {
       test) {
     query.testFrames = *options.frames;
   }
+  // The look is the page script's; a value it would not know is said here.
+  (void)Checked(Parameter(search, "look"), OptionNamed("look"), options, query.problems, "sharp");
+  (void)Checked(Parameter(search, "monitor"), OptionNamed("monitor"), options, query.problems,
+                "crisp");
   return query;
 }
 

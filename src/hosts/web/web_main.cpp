@@ -17,6 +17,7 @@
 #include "host/pause_clock.h"
 #include "hosts/web/canvas_picture.h"
 #include "hosts/web/capture_link.h"
+#include "hosts/web/crt_canvas_picture.h"
 #include "hosts/web/dom_keys.h"
 #include "hosts/web/page_bridge.h"
 #include "hosts/web/page_files.h"
@@ -51,24 +52,54 @@ PageFigures gFigures;
 // The session running now, for "Share this flight".
 const Session* gSession = nullptr;
 
-// The canvas, brought up to date by the rectangle that changed.
+// The canvas, brought up to date by the rectangle that changed: the
+// picture's 640x350, or the CRT look drawn by the program at the canvas's
+// size.
 class CanvasPresenter {
  public:
   void Present(const Picture& picture) {
     const int64_t start = BrowserNanos();
     ++gFigures.presents;
-    const PixelRect changed = picture_.Update(picture);
+    // The sharp picture is kept up to date under the look, for the look's
+    // next change.
+    PixelRect changed = picture_.Update(picture);
+    if (crt_) changed = crt_->Update(picture);
     const int64_t found = BrowserNanos();
     if (!changed.Empty()) {
-      PutPicture(picture_.Rgba(), changed.x, changed.y, changed.width, changed.height);
+      PutPicture(crt_ ? crt_->Rgba() : picture_.Rgba(), changed.x, changed.y, changed.width,
+                 changed.height);
     }
     gFigures.changeNanos += static_cast<double>(found - start);
     gFigures.presentNanos += static_cast<double>(BrowserNanos() - start);
   }
 
+  // The CRT look at `width` and `rowsPerLine` (below 2: the sharp picture),
+  // the whole canvas drawn anew at once.
+  void SetCrt(int width, int rowsPerLine, Monitor monitor) {
+    crt_.reset();
+    if (rowsPerLine < kLeastRowsPerLine) {
+      PutPicture(picture_.Rgba(), 0, 0, kPixelWidth, kPixelHeight);
+      return;
+    }
+    crt_ = std::make_unique<CrtCanvasPicture>(width, rowsPerLine, monitor);
+    auto page = std::make_unique<Page>();
+    picture_.Indices(*page);
+    crt_->DrawAll(*page);
+    PutPicture(crt_->Rgba(), 0, 0, crt_->Width(), crt_->Height());
+  }
+
  private:
   CanvasPicture picture_;
+  std::unique_ptr<CrtCanvasPicture> crt_;
 };
+CanvasPresenter* gPresenter = nullptr;
+// The look the page asked for, kept for a presenter made later.
+struct CrtWanted {
+  int width = 0;
+  int rowsPerLine = 0;
+  Monitor monitor = Monitor::Crisp;
+};
+CrtWanted gCrtWanted;
 
 // The page's clock, less the time the page was hidden or a pad's Start
 // paused the demo; keys from the page's key events and its gamepads. The
@@ -234,11 +265,20 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent*, void* ho
 // demo again, as running it again at the DOS prompt would; the recording
 // stays to be shared meanwhile. The test mode's run stays once over: its
 // flight to be shared and its picture to be saved.
+std::unique_ptr<CanvasPresenter> MakePresenter() {
+  auto presenter = std::make_unique<CanvasPresenter>();
+  gPresenter = presenter.get();
+  if (gCrtWanted.rowsPerLine >= kLeastRowsPerLine) {
+    presenter->SetCrt(gCrtWanted.width, gCrtWanted.rowsPerLine, gCrtWanted.monitor);
+  }
+  return presenter;
+}
+
 class PageRuns {
  public:
   explicit PageRuns(PageSettings settings)
       : settings_(std::move(settings)),
-        presenter_(std::make_unique<CanvasPresenter>()),  // 1.3 MB: not on the stack
+        presenter_(MakePresenter()),  // 1.3 MB: not on the stack
         captures_([this] { return host().Now(); }) {
     if (settings_.testFrames >= 0) {
       options_.frames = settings_.testFrames;
@@ -408,6 +448,17 @@ EMSCRIPTEN_KEEPALIVE double orbilux_figure(int which) {
 
 // The key script of the flight so far (empty before the title screen's
 // key), valid until the next call.
+// The canvas from the next present on: the CRT look drawn by the program
+// at `width` x `rowsPerLine` rows a line on `monitor` (0 crisp, 1 soft), or
+// with rowsPerLine below 2 the sharp 640x350 picture.
+EMSCRIPTEN_KEEPALIVE void orbilux_crt_canvas(int width, int rowsPerLine, int monitor) {
+  using orbilux::gCrtWanted;
+  gCrtWanted = {width, rowsPerLine,
+                monitor == 1 ? orbilux::Monitor::Soft : orbilux::Monitor::Crisp};
+  if (orbilux::gPresenter == nullptr) return;
+  orbilux::gPresenter->SetCrt(gCrtWanted.width, gCrtWanted.rowsPerLine, gCrtWanted.monitor);
+}
+
 EMSCRIPTEN_KEEPALIVE const char* orbilux_recording() {
   static std::string script;
   script = orbilux::gSession != nullptr ? orbilux::gSession->KeyScriptSoFar() : std::string();

@@ -9,7 +9,9 @@ HostKey HostKeyOf(SDL_Scancode scancode, uint16_t mod) {
     case SDL_SCANCODE_F12:
       if (others) return HostKey::None;
       return shift ? HostKey::ToggleRecording : HostKey::Screenshot;
-    case SDL_SCANCODE_F11: return shift || others ? HostKey::None : HostKey::ToggleFullscreen;
+    case SDL_SCANCODE_F11:
+      if (others) return HostKey::None;
+      return shift ? HostKey::NextLook : HostKey::ToggleFullscreen;
     case SDL_SCANCODE_PAUSE: return HostKey::Pause;
     default: return HostKey::None;
   }

@@ -113,7 +113,24 @@ const char* Presenter::PathName() const {
 Status Presenter::Layout() {
   relayout_ = false;
   redrawAll_ = true;
-  return texture_.IsOpen() ? texture_.Layout(shape_) : surface_.Layout(window_, shape_);
+  return texture_.IsOpen() ? texture_.Layout(shape_, look_, monitor_)
+                           : surface_.Layout(window_, shape_, look_, monitor_);
+}
+
+void Presenter::NextLook() {
+  if (look_ == Look::Sharp) {
+    look_ = Look::Crt;
+  } else if (monitor_ == firstMonitor_) {
+    monitor_ = monitor_ == Monitor::Crisp ? Monitor::Soft : Monitor::Crisp;
+  } else {
+    look_ = Look::Sharp;
+    monitor_ = firstMonitor_;
+  }
+  relayout_ = true;
+}
+
+bool Presenter::ShowsCrt() const {
+  return texture_.IsOpen() ? texture_.ShowsCrt() : surface_.ShowsCrt();
 }
 
 Status Presenter::Show(const Picture& picture) {

@@ -20,6 +20,7 @@
 #include "hosts/window/texture_renderer.h"
 #include "pc/screen.h"
 #include "picture/change_tracker.h"
+#include "picture/look.h"
 #include "picture/picture.h"
 #include "picture/picture_fit.h"
 
@@ -34,6 +35,21 @@ class Presenter {
   // The window's size changed or what it showed was lost: lay out anew and
   // redraw everything at the next Show.
   void WindowChanged() { relayout_ = true; }
+  // Shows the picture sharp or with the CRT look from the next Show on.
+  void SetLook(Look look, Monitor monitor) {
+    look_ = look;
+    monitor_ = monitor;
+    firstMonitor_ = monitor;
+    relayout_ = true;
+  }
+  // Shift+F11: sharp, the CRT look on the monitor asked for, on the other
+  // one, and sharp again.
+  void NextLook();
+  Look AskedLook() const { return look_; }
+  Monitor AskedMonitor() const { return monitor_; }
+  // True when the CRT look was asked for and the window is large enough to
+  // show it (as of the last Show).
+  bool ShowsCrt() const;
   // True when a GPU scales the picture, so a large window costs the CPU
   // nothing more.
   bool OnGpu() const { return onGpu_; }
@@ -50,6 +66,9 @@ class Presenter {
 
   SDL_Window* window_ = nullptr;
   PictureShape shape_;
+  Look look_ = Look::Sharp;
+  Monitor monitor_ = Monitor::Crisp;
+  Monitor firstMonitor_ = Monitor::Crisp;  // the monitor SetLook gave
   ChangeTracker changes_;
   Page text_{};  // the text screen, drawn
   bool relayout_ = true;

@@ -80,18 +80,19 @@ bool SurfacePresenter::CanDrawOn(const SDL_Surface* surface) {
          format.Rshift % 8 == 0 && format.Gshift % 8 == 0 && format.Bshift % 8 == 0;
 }
 
-Status SurfacePresenter::Layout(SDL_Window* window, PictureShape shape) {
+Status SurfacePresenter::Layout(SDL_Window* window, PictureShape shape, Look look,
+                                Monitor monitor) {
   window_ = window;
   surface_ = SDL_GetWindowSurface(window_);
   if (surface_ == nullptr) return Failure(SdlFailure());
   if (!CanDrawOn(surface_)) return Failure("the window surface has no 8-bit colour channels");
-  layout_ = FitPictureToWindow(Size{surface_->w, surface_->h}, shape);
+  const Size size{surface_->w, surface_->h};
+  const CrtLayout crt = look == Look::Crt ? FitCrtPicture(size, shape) : CrtLayout{};
+  layout_ = crt.Fits() ? crt.layout : FitPictureToWindow(size, shape);
+  crtRows_ = crt.Fits() ? crt.rowsPerLine : 0;
   const auto width = static_cast<size_t>(layout_.place.width);
   const auto height = static_cast<size_t>(layout_.place.height);
-  columns_.resize(width);
-  rows_.resize(height);
-  BuildAxisSamples(kPixelWidth, layout_.multipleX, columns_);
-  BuildAxisSamples(kPixelHeight, layout_.multipleY, rows_);
+  BuildSamples(monitor);
   firstOutColumn_.assign(kPixelWidth, INT32_MAX);
   lastOutColumn_.assign(kPixelWidth, -1);
   for (size_t o = 0; o < width; ++o) {
@@ -128,7 +129,28 @@ Status SurfacePresenter::Layout(SDL_Window* window, PictureShape shape) {
   palette_ =
       MapPalette<uint32_t>([format](const Rgb& c) { return SDL_MapRGB(format, c.r, c.g, c.b); });
   BuildBlendTables();
+  crtBlends_.clear();
+  crtShades_ = 0;
+  if (crt.Fits()) LayoutCrt(crt, monitor);
   return {};
+}
+
+// What each output column and row reads: with the CRT look its columns, and
+// each row its line alone.
+void SurfacePresenter::BuildSamples(Monitor monitor) {
+  const auto height = static_cast<size_t>(layout_.place.height);
+  columns_.resize(static_cast<size_t>(layout_.place.width));
+  rows_.resize(height);
+  if (crtRows_ == 0) {
+    BuildAxisSamples(kPixelWidth, layout_.multipleX, columns_);
+    BuildAxisSamples(kPixelHeight, layout_.multipleY, rows_);
+    return;
+  }
+  BuildCrtColumns(monitor, columns_);
+  for (size_t o = 0; o < height; ++o) {
+    const auto line = static_cast<uint16_t>(o / static_cast<size_t>(crtRows_));
+    rows_[o] = AxisSample{line, line, 0};
+  }
 }
 
 namespace {
@@ -170,7 +192,7 @@ void SurfacePresenter::BuildBlendTables() {
   }
   columnBlends_.clear();
   columnTable_.assign(columns_.size(), 0);
-  if (static_cast<size_t>(layout_.multipleX) * kPixelWidth != columns_.size()) {
+  if (static_cast<size_t>(layout_.multipleX) * kPixelWidth != columns_.size() || crtRows_ > 0) {
     // Every column from a table: a branch on the weight would be mispredicted
     // as often as not.
     orbilux::BuildBlendTables(columns_, palette_, true, columnBlends_, columnTable_);
@@ -207,7 +229,8 @@ Status SurfacePresenter::Show(std::span<const uint8_t, kPixelCount> picture,
                               const ChangeTracker& changes, bool whole) {
   // A picture as wide as the source reads the source pixels themselves.
   const bool sourceWidth = layout_.place.width == kPixelWidth;
-  if (!sourceWidth) ScaleChangedRows(picture, changes);
+  // The CRT look reads the source lines themselves, through its own tables.
+  if (!sourceWidth && crtRows_ == 0) ScaleChangedRows(picture, changes);
   runsFirst_ = -1;  // RunsOf has found none of this picture yet
   if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return Failure(SdlFailure());
   if (whole) SDL_FillRect(surface_, nullptr, palette_[0]);
@@ -220,6 +243,15 @@ Status SurfacePresenter::Show(std::span<const uint8_t, kPixelCount> picture,
     lastOutRow = lastOutRow_[static_cast<size_t>(changes.LastRow())];
   }
   for (int outRow = firstOutRow; outRow <= lastOutRow; ++outRow) {
+    if (crtRows_ > 0) {
+      const std::span<const OutputRun> runs = RunsOf(rows_[static_cast<size_t>(outRow)], changes);
+      if (runs.empty()) continue;
+      DrawCrtRow(picture, outRow, runs, OutputRow(outRow));
+      const auto r = static_cast<size_t>(outRow);
+      redrawnFirst_[r] = std::min(redrawnFirst_[r], runs.front().first);
+      redrawnLast_[r] = std::max(redrawnLast_[r], runs.back().last);
+      continue;
+    }
     if (sourceWidth) {
       DrawChangedEights(picture, outRow, changes);
       continue;

@@ -3,6 +3,9 @@
 // The picture is scaled as a graphics card would (nearest-neighbour to a
 // whole multiple, then linear), straight into the surface, and only the
 // window pixels that read a changed picture pixel are redrawn and sent.
+// With the CRT look each output row shows one source line through the
+// shaded colours of its row of the beam (surface_crt.cpp), redrawn as
+// sparingly.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -15,6 +18,7 @@
 #include "common/error.h"
 #include "pc/screen.h"
 #include "picture/change_tracker.h"
+#include "picture/crt_look.h"
 #include "picture/palette.h"
 #include "picture/picture_fit.h"
 
@@ -26,8 +30,12 @@ class SurfacePresenter {
   // this draws on.
   static bool CanDrawOn(const SDL_Surface* surface);
 
-  // Fits the picture to the window's surface as it is now.
-  Status Layout(SDL_Window* window, PictureShape shape);
+  // Fits the picture to the window's surface as it is now, with the look
+  // (the CRT look where it fits, else sharp).
+  Status Layout(SDL_Window* window, PictureShape shape, Look look = Look::Sharp,
+                Monitor monitor = Monitor::Crisp);
+  // True when the last Layout gave the CRT look.
+  bool ShowsCrt() const { return crtRows_ > 0; }
   // Redraws what `changes` found changed in `picture`, or with `whole` the
   // whole window, bars included, and sends it to the window.
   Status Show(std::span<const uint8_t, kPixelCount> picture, const ChangeTracker& changes,
@@ -36,6 +44,7 @@ class SurfacePresenter {
   std::span<const SDL_Rect> SentRectangles() const { return bands_; }
 
  private:
+  void BuildSamples(Monitor monitor);
   void BuildBlendTables();
   void ScaleRow(std::span<const uint8_t, kPixelCount> picture, int row, int firstOut, int lastOut);
   // The output columns that read source columns [first, last] are
@@ -62,6 +71,10 @@ class SurfacePresenter {
   // The first pixel of the picture in output row `outRow` of the surface.
   uint32_t* OutputRow(int outRow) const;
   Status SendBands(int firstOutRow, int lastOutRow, bool whole);
+  // The CRT look's samples and shaded tables, for crtRows_ rows a line.
+  void LayoutCrt(const CrtLayout& crt, Monitor monitor);
+  void DrawCrtRow(std::span<const uint8_t, kPixelCount> picture, int outRow,
+                  std::span<const OutputRun> runs, uint32_t* out) const;
 
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
@@ -98,6 +111,12 @@ class SurfacePresenter {
   std::vector<int32_t> redrawnLast_;
   std::vector<SDL_Rect> bands_;  // the window rectangles redrawn by one Show
   int64_t bandDrawn_ = 0;        // the pixels of the last band really redrawn
+  // With the CRT look: its rows a line (0: sharp), and per row of a beam the
+  // column tables of columnBlends_ shaded for that row, crtShades_ entries
+  // apart.
+  int crtRows_ = 0;
+  std::vector<uint32_t> crtBlends_;
+  size_t crtShades_ = 0;
   // Each source row scaled to the output width: an output row is one of
   // them, or a blend of two neighbours.
   std::vector<uint32_t> scaledRows_;

@@ -1,6 +1,7 @@
 #include "hosts/window/texture_renderer.h"
 
 #include <cstring>
+#include <vector>
 
 #include "hosts/window/sdl_failure.h"
 #include "picture/palette.h"
@@ -8,10 +9,12 @@
 namespace orbilux {
 
 void TextureRenderer::Close() {
+  if (overlay_ != nullptr) SDL_DestroyTexture(overlay_);
   if (enlarged_ != nullptr) SDL_DestroyTexture(enlarged_);
   if (picture_ != nullptr) SDL_DestroyTexture(picture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   enlarged_ = nullptr;
+  overlay_ = nullptr;
   picture_ = nullptr;
   renderer_ = nullptr;
 }
@@ -43,21 +46,48 @@ Status TextureRenderer::Open(SDL_Renderer* renderer) {
   return {};
 }
 
+// One column of the picture's height: each row the shade the beam gives
+// white on it, which the renderer multiplies the picture by.
+Status TextureRenderer::MakeOverlay(int rowsPerLine, Monitor monitor) {
+  const BeamProfile beams(rowsPerLine, monitor);
+  const int height = rowsPerLine * kPixelHeight;
+  overlay_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, height);
+  if (overlay_ == nullptr) return Failure(SdlFailure());
+  SDL_SetTextureScaleMode(overlay_, SDL_ScaleModeNearest);
+  if (SDL_SetTextureBlendMode(overlay_, SDL_BLENDMODE_MOD) != 0) return Failure(SdlFailure());
+  std::vector<uint32_t> shades(static_cast<size_t>(height));
+  for (int row = 0; row < height; ++row) {
+    const uint32_t white = beams.Shade(row % rowsPerLine, 255);
+    shades[static_cast<size_t>(row)] = 0xFF000000u | white << 16 | white << 8 | white;
+  }
+  if (SDL_UpdateTexture(overlay_, nullptr, shades.data(), 4) != 0) return Failure(SdlFailure());
+  return {};
+}
+
 const char* TextureRenderer::Name() const {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) != 0) return "renderer";
   return info.name;
 }
 
-Status TextureRenderer::Layout(PictureShape shape) {
+Status TextureRenderer::Layout(PictureShape shape, Look look, Monitor monitor) {
   Size window;
   if (SDL_GetRendererOutputSize(renderer_, &window.width, &window.height) != 0) {
     return Failure(SdlFailure());
   }
-  layout_ = FitPictureToWindow(window, shape);
+  const CrtLayout crt = look == Look::Crt ? FitCrtPicture(window, shape) : CrtLayout{};
+  layout_ = crt.Fits() ? crt.layout : FitPictureToWindow(window, shape);
   if (enlarged_ != nullptr) {
     SDL_DestroyTexture(enlarged_);
     enlarged_ = nullptr;
+  }
+  if (overlay_ != nullptr) {
+    SDL_DestroyTexture(overlay_);
+    overlay_ = nullptr;
+  }
+  if (crt.Fits()) {
+    if (Status made = MakeOverlay(crt.rowsPerLine, monitor); !made) return made;
   }
   const int width = layout_.multipleX * kPixelWidth;
   const int height = layout_.multipleY * kPixelHeight;
@@ -98,6 +128,9 @@ Status TextureRenderer::Show(std::span<const uint8_t, kPixelCount> picture,
   if (SDL_RenderClear(renderer_) != 0) return Failure(SdlFailure());
   const SDL_Rect place{layout_.place.x, layout_.place.y, layout_.place.width, layout_.place.height};
   if (SDL_RenderCopy(renderer_, shown, nullptr, &place) != 0) return Failure(SdlFailure());
+  if (overlay_ != nullptr && SDL_RenderCopy(renderer_, overlay_, nullptr, &place) != 0) {
+    return Failure(SdlFailure());
+  }
   SDL_RenderPresent(renderer_);
   return {};
 }

@@ -114,6 +114,7 @@ bool WindowEvents::HostKeyDown(SDL_Scancode scancode, uint16_t mod, bool repeat)
   switch (key) {
     case HostKey::Pause: pause_.Begin(PauseClock::kPauseKey, MonotonicNanos()); break;
     case HostKey::ToggleFullscreen: ToggleFullscreen(); break;
+    case HostKey::NextLook: presenter_.NextLook(); break;
     case HostKey::Screenshot:
       if (sink_ != nullptr) sink_->Command(HostCommand::Screenshot);
       break;

@@ -52,9 +52,10 @@ void SleepPreciselyUntil(int64_t deadline) {
 
 class WindowHost final : public Host {
  public:
-  WindowHost(SDL_Window* window, Presenter& presenter, bool pauseUnfocused)
+  WindowHost(SDL_Window* window, Presenter& presenter, bool pauseUnfocused, std::FILE* messages)
       : window_(window),
         presenter_(presenter),
+        messages_(messages),
         events_(window, presenter, latency_, pause_, pauseUnfocused) {
     events_.SetGamepads(gamepads_);
   }
@@ -136,8 +137,8 @@ class WindowHost final : public Host {
   const std::string& FailureReason() const { return failure_; }
 
   void WriteStats(std::FILE* out, const Session& session, double hz) const {
-    const std::string path =
-        std::string(presenter_.PathName()) + " (" + presenter_.PathReason() + ")";
+    const std::string path = std::string(presenter_.PathName()) + " (" + presenter_.PathReason() +
+                             ")" + LookText(LookNow());
     stats_.Write(out, session.Frames(), session.Counters(), latency_, hz, path.c_str());
     std::fprintf(out,
                  "orbilux: paused %.1f s by %d pauses, runs %d, "
@@ -148,12 +149,35 @@ class WindowHost final : public Host {
   }
 
  private:
-  // The title says whether the demo is paused, then the capture notice.
+  // What the title says of the look: nothing while sharp was asked for.
+  enum class TitleLook : uint8_t { Sharp, Crisp, Soft, TooSmall };
+  TitleLook LookNow() const {
+    if (presenter_.AskedLook() == Look::Sharp) return TitleLook::Sharp;
+    if (!presenter_.ShowsCrt()) return TitleLook::TooSmall;
+    return presenter_.AskedMonitor() == Monitor::Crisp ? TitleLook::Crisp : TitleLook::Soft;
+  }
+  static const char* LookText(TitleLook look) {
+    switch (look) {
+      case TitleLook::Sharp: return "";
+      case TitleLook::Crisp: return " - CRT, crisp monitor";
+      case TitleLook::Soft: return " - CRT, soft monitor";
+      case TitleLook::TooSmall: return " - sharp: too small for the CRT look";
+    }
+    return "";
+  }
+
+  // The title says whether the demo is paused, the look, then the capture
+  // notice. A window too small for the look asked for says so once on
+  // stderr too, each time it becomes so.
   void ShowTitle() {
-    if (titleShown_ && titlePaused_ == pause_.Paused()) return;
+    const TitleLook look = LookNow();
+    if (titleShown_ && titlePaused_ == pause_.Paused() && titleLook_ == look) return;
+    if (look == TitleLook::TooSmall && titleLook_ != look) Warn(messages_, kTooSmallForCrt);
     titlePaused_ = pause_.Paused();
+    titleLook_ = look;
     titleShown_ = true;
-    const std::string title = std::string(kTitle) + (titlePaused_ ? " - paused" : "") + notice_;
+    const std::string title =
+        std::string(kTitle) + (titlePaused_ ? " - paused" : "") + LookText(look) + notice_;
     SDL_SetWindowTitle(window_, title.c_str());
   }
 
@@ -166,6 +190,7 @@ class WindowHost final : public Host {
 
   SDL_Window* window_;
   Presenter& presenter_;
+  std::FILE* messages_;
   LatencyMeter latency_;
   PauseClock pause_;
   WindowEvents events_;
@@ -176,6 +201,7 @@ class WindowHost final : public Host {
   std::string notice_;
   bool titleShown_ = true;  // the window opened with the plain title
   bool titlePaused_ = false;
+  TitleLook titleLook_ = TitleLook::Sharp;
 };
 
 // Where the window manager's frame around the window is known, the window
@@ -231,9 +257,12 @@ constexpr const char* kNoDisplay =
 // give, or why there is none.
 Result<SDL_Window*> MakeWindow(const Options& options, Size desktop) {
   // By default the window opens at 1x; where a GPU does the scaling it then
-  // grows (GrowOnGpu). Never larger than the usable desktop, never smaller
-  // than 1x.
-  const int scale = options.scale > 0 ? options.scale : 1;
+  // grows (GrowOnGpu). The CRT look needs 700 rows: with it the window opens
+  // at 2x where that fits. Never larger than the usable desktop, never
+  // smaller than 1x.
+  const int firstScale =
+      options.look == Look::Crt ? DefaultScale(desktop, options.squarePixels) : 1;
+  const int scale = options.scale > 0 ? options.scale : firstScale;
   const bool remembered = options.windowWidth > 0 && options.windowHeight > 0;
   const Size wanted = remembered ? Size{options.windowWidth, options.windowHeight}
                                  : WindowSizeForScale(scale, options.squarePixels);
@@ -295,6 +324,7 @@ class OpenedWindow {
     if (!made) return tl::unexpected<Error>(made.error());
     window_ = *made;
     presenter_ = std::make_unique<Presenter>();
+    presenter_->SetLook(options.look, options.monitor);
     const PictureShape shape{options.squarePixels, options.integerScaling};
     if (Status drawing = presenter_->Open(window_, shape); !drawing) {
       return UsageError("cannot draw in the window: " + drawing.error().message);
@@ -351,7 +381,8 @@ Result<RunEnd> RunWindow(const Options& options) {
   OpenedWindow opened(options.verbose);
   if (Status up = opened.Open(options); !up) return tl::unexpected(up.error());
   const double hz = RetraceRateFor(opened.Window(), options);
-  WindowHost host(opened.Window(), opened.Drawing(), options.pauseUnfocused);
+  WindowHost host(opened.Window(), opened.Drawing(), options.pauseUnfocused,
+                  opened.Quiet().Messages());
   session.UseCaptureKeys(
       disk.CaptureKeysInto(CaptureFolderFor(options), opened.Quiet().Messages()));
   const DemoEnd end = session.Run(host, PcSettings{hz, options.uncapped});

@@ -1,0 +1,487 @@
+#include "outputs/video_recorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "common/printable_text.h"
+#include "outputs/ffmpeg_library.h"
+#include "pc/emulated_pc.h"
+
+namespace orbilux {
+namespace {
+
+constexpr int kIoBufferBytes = 1 << 16;
+
+// A key frame every this many seconds, so that a player can seek.
+constexpr int kKeyFrameSeconds = 10;
+
+std::string AvReason(const FfmpegFunctions& av, int code) {
+  std::array<char, AV_ERROR_MAX_STRING_SIZE> text{};
+  av.av_strerror(code, text.data(), text.size());
+  return text.data();
+}
+
+int WritePacket(void* opaque, uint8_t* bytes, int count) {
+  return static_cast<VideoRecorder*>(opaque)->WriteBytes(bytes, count);
+}
+
+int64_t SeekOutput(void* opaque, int64_t offset, int whence) {
+  return static_cast<VideoRecorder*>(opaque)->SeekTo(offset, whence);
+}
+
+// The muxer's second look at the file (an MP4's index moved to the front)
+// reads it through its own context, positioned on its own.
+struct ReadBack {
+  VideoRecorder* recorder;
+  int64_t position;
+};
+
+int ReadPacket(void* opaque, uint8_t* bytes, int count) {
+  auto* back = static_cast<ReadBack*>(opaque);
+  return back->recorder->ReadBytes(back->position, bytes, count);
+}
+
+int64_t SeekReadBack(void* opaque, int64_t offset, int whence) {
+  auto* back = static_cast<ReadBack*>(opaque);
+  if ((whence & AVSEEK_SIZE) != 0) return back->recorder->SeekTo(0, AVSEEK_SIZE);
+  const int64_t base = (whence & ~AVSEEK_FORCE) == SEEK_CUR ? back->position : 0;
+  if ((whence & ~AVSEEK_FORCE) == SEEK_END) return AVERROR(EINVAL);
+  back->position = base + offset;
+  return back->position;
+}
+
+int OpenReadBack(AVFormatContext* format, AVIOContext** pb, const char*, int flags,
+                 AVDictionary**) {
+  if ((flags & AVIO_FLAG_WRITE) != 0) return AVERROR(EINVAL);
+  auto* recorder = static_cast<VideoRecorder*>(format->opaque);
+  const FfmpegFunctions* av_ = &recorder->Av();
+  auto* buffer = static_cast<uint8_t*>(av_->av_malloc(kIoBufferBytes));
+  auto* back = static_cast<ReadBack*>(av_->av_malloc(sizeof(ReadBack)));
+  if (buffer == nullptr || back == nullptr) {
+    av_->av_free(buffer);
+    av_->av_free(back);
+    return AVERROR(ENOMEM);
+  }
+  *back = ReadBack{recorder, 0};
+  *pb = av_->avio_alloc_context(buffer, kIoBufferBytes, 0, back, ReadPacket, nullptr, SeekReadBack);
+  if (*pb == nullptr) {
+    av_->av_free(buffer);
+    av_->av_free(back);
+    return AVERROR(ENOMEM);
+  }
+  return 0;
+}
+
+int CloseReadBack(AVFormatContext* format, AVIOContext* pb) {
+  if (pb == nullptr) return 0;
+  const FfmpegFunctions* av_ = &static_cast<VideoRecorder*>(format->opaque)->Av();
+  av_->av_free(pb->opaque);
+  av_->av_freep(&pb->buffer);
+  av_->avio_context_free(&pb);
+  return 0;
+}
+
+uint8_t ClampByte(double value) {
+  return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+}
+
+}  // namespace
+
+VideoRecorder::VideoRecorder(const RecordingShape& shape)
+    : shape_(shape),
+      timeline_(ToMicroHertz(kDefaultRefreshHz), shape.videoRate),
+      held_(std::make_unique<Page>()),
+      incoming_(std::make_unique<Page>()) {
+  for (size_t i = 0; i < kPalette.size(); ++i) {
+    const Rgb& c = kPalette[i];
+    if (shape_.format == RecordingFormat::WebM) {
+      // GBRP: green, blue, red.
+      planeValues_[0][i] = c.g;
+      planeValues_[1][i] = c.b;
+      planeValues_[2][i] = c.r;
+      continue;
+    }
+    // BT.709, limited range.
+    const double r = c.r / 255.0, g = c.g / 255.0, b = c.b / 255.0;
+    const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    planeValues_[0][i] = ClampByte(16 + 219 * y);
+    planeValues_[1][i] = ClampByte(128 + 224 * (b - y) / 1.8556);
+    planeValues_[2][i] = ClampByte(128 + 224 * (r - y) / 1.5748);
+  }
+}
+
+VideoRecorder::~VideoRecorder() { Close(); }
+
+void VideoRecorder::Close() {
+  if (av_ == nullptr) return;
+  if (format_ != nullptr) {
+    if (io_ != nullptr) {
+      av_->av_freep(&io_->buffer);
+      av_->avio_context_free(&io_);
+    }
+    av_->avformat_free_context(format_);
+    format_ = nullptr;
+  }
+  av_->avcodec_free_context(&codec_);
+  av_->av_frame_free(&frame_);
+  av_->av_packet_free(&packet_);
+}
+
+tl::unexpected<Error> VideoRecorder::FailureError() const {
+  return tl::unexpected<Error>(Error{ErrorKind::Failure, failure_, failureSignal_});
+}
+
+Status VideoRecorder::Outcome() const {
+  if (!failure_.empty()) return FailureError();
+  return {};
+}
+
+void VideoRecorder::Fail(const std::string& why) {
+  if (!failure_.empty()) return;
+  // A write that failed says so itself, with the file's name.
+  if (output_.Failed()) {
+    const Error error = output_.Outcome().error();
+    failure_ = error.message;
+    failureSignal_ = error.signal;
+    return;
+  }
+  failure_ = "cannot write the recording";
+  if (output_.ToStandardOutput()) {
+    failure_ += " to standard output";
+  } else {
+    failure_ += ' ';
+    failure_ += PrintablePath(path_);
+  }
+  failure_ += ": ";
+  failure_ += why;
+}
+
+void VideoRecorder::FailWith(const char* step, int code) {
+  Fail(std::string(step) + ": " + AvReason(*av_, code));
+}
+
+Status VideoRecorder::Commit() {
+  if (!failure_.empty()) return FailureError();
+  return output_.Commit();
+}
+
+Result<std::string> VideoRecorder::CommitAsNew(
+    const std::function<std::string(int attempt)>& nameFor) {
+  if (!failure_.empty()) return FailureError();
+  return output_.CommitAsNew(nameFor);
+}
+
+int VideoRecorder::WriteBytes(const uint8_t* bytes, int count) {
+  const auto size = static_cast<size_t>(count);
+  const bool written =
+      output_.Seekable() ? output_.WriteAt(position_, bytes, size) : output_.Write(bytes, size);
+  if (!written) return AVERROR(EIO);
+  position_ += count;
+  length_ = std::max(length_, position_);
+  return count;
+}
+
+int64_t VideoRecorder::SeekTo(int64_t offset, int whence) {
+  if (!output_.Seekable()) return AVERROR(ESPIPE);
+  whence &= ~AVSEEK_FORCE;
+  if (whence == AVSEEK_SIZE) return length_;
+  int64_t base = 0;
+  if (whence == SEEK_CUR) base = position_;
+  if (whence == SEEK_END) base = length_;
+  if (base + offset < 0) return AVERROR(EINVAL);
+  position_ = base + offset;
+  return position_;
+}
+
+int VideoRecorder::ReadBytes(int64_t& position, uint8_t* bytes, int count) {
+  const int64_t read = output_.ReadAt(position, bytes, static_cast<size_t>(count));
+  if (read < 0) return AVERROR(EIO);
+  if (read == 0) return AVERROR_EOF;
+  position += read;
+  return static_cast<int>(read);
+}
+
+Status VideoRecorder::Open(const std::string& path, OtherFiles others) {
+  path_ = path;
+  if (Status opened = output_.Open(path, "the recording", others); !opened) {
+    failure_ = opened.error().message;
+    return opened;
+  }
+  if (shape_.format == RecordingFormat::Mp4 && !output_.Seekable()) {
+    Fail("an MP4 is finished by writing back at its start, so it needs a file");
+    return FailureError();
+  }
+  return Outcome();
+}
+
+void VideoRecorder::SetRetraceRate(uint64_t microHz) {
+  if (!started_) timeline_ = VideoTimeline(microHz, shape_.videoRate);
+}
+
+// The encoder's settings: the size, the exact rate, one thread (the run's,
+// or the capture worker's), and each format's own.
+void VideoRecorder::Configure() {
+  const Size size = CaptureSize(shape_.aspect, shape_.scale);
+  const FrameRate rate = timeline_.Rate();
+  codec_->width = size.width;
+  codec_->height = size.height;
+  codec_->time_base =
+      AVRational{static_cast<int>(rate.denominator), static_cast<int>(rate.numerator)};
+  codec_->framerate =
+      AVRational{static_cast<int>(rate.numerator), static_cast<int>(rate.denominator)};
+  codec_->gop_size =
+      static_cast<int>(std::max<int64_t>(1, kKeyFrameSeconds * rate.numerator / rate.denominator));
+  codec_->thread_count = 1;
+  if (shape_.format == RecordingFormat::WebM) {
+    codec_->pix_fmt = AV_PIX_FMT_GBRP;
+    codec_->colorspace = AVCOL_SPC_RGB;
+    codec_->color_range = AVCOL_RANGE_JPEG;
+    av_->av_opt_set_int(codec_->priv_data, "lossless", 1, 0);
+    av_->av_opt_set(codec_->priv_data, "deadline", "realtime", 0);
+    av_->av_opt_set_int(codec_->priv_data, "cpu-used", 8, 0);
+    av_->av_opt_set_int(codec_->priv_data, "lag-in-frames", 0, 0);
+    av_->av_opt_set_int(codec_->priv_data, "auto-alt-ref", 0, 0);
+    av_->av_opt_set_int(codec_->priv_data, "row-mt", 0, 0);
+    return;
+  }
+  codec_->pix_fmt = AV_PIX_FMT_YUV420P;
+  codec_->colorspace = AVCOL_SPC_BT709;
+  codec_->color_primaries = AVCOL_PRI_BT709;
+  codec_->color_trc = AVCOL_TRC_BT709;
+  codec_->color_range = AVCOL_RANGE_MPEG;
+  // The fastest preset, no deblocking to soften the lines, with CABAC
+  // back for a file a third smaller at little cost.
+  av_->av_opt_set(codec_->priv_data, "preset", "ultrafast", 0);
+  av_->av_opt_set(codec_->priv_data, "crf", "16", 0);
+  av_->av_opt_set(codec_->priv_data, "x264-params", "threads=1:lookahead-threads=1:cabac=1", 0);
+}
+
+Status VideoRecorder::OpenEncoder() {
+  std::string why;
+  av_ = Ffmpeg(why);
+  if (av_ == nullptr) {
+    Fail(why);
+    return FailureError();
+  }
+  // What fails is said in the run's own one line; the libraries say nothing.
+  av_->av_log_set_level(AV_LOG_QUIET);
+  const bool webm = shape_.format == RecordingFormat::WebM;
+  const AVCodec* encoder = av_->avcodec_find_encoder_by_name(webm ? "libvpx-vp9" : "libx264");
+  if (encoder == nullptr) {
+    Fail(webm ? "this build has no VP9 encoder" : "this build has no H.264 encoder");
+    return FailureError();
+  }
+  codec_ = av_->avcodec_alloc_context3(encoder);
+  frame_ = av_->av_frame_alloc();
+  packet_ = av_->av_packet_alloc();
+  if (codec_ == nullptr || frame_ == nullptr || packet_ == nullptr) {
+    Fail("out of memory");
+    return FailureError();
+  }
+  Configure();
+  if (const int made =
+          av_->avformat_alloc_output_context2(&format_, nullptr, webm ? "webm" : "mp4", nullptr);
+      made < 0) {
+    FailWith("cannot make the container", made);
+    return FailureError();
+  }
+  if ((format_->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
+    codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  }
+  if (const int opened = av_->avcodec_open2(codec_, encoder, nullptr); opened < 0) {
+    FailWith("cannot start the encoder", opened);
+    return FailureError();
+  }
+  if (Status opened = OpenContainer(); !opened) return opened;
+  frame_->format = codec_->pix_fmt;
+  frame_->width = codec_->width;
+  frame_->height = codec_->height;
+  frame_->color_range = codec_->color_range;
+  frame_->colorspace = codec_->colorspace;
+  if (const int got = av_->av_frame_get_buffer(frame_, 0); got < 0) {
+    FailWith("cannot make a frame", got);
+    return FailureError();
+  }
+  return {};
+}
+
+// The stream, the muxer's output through this recorder, and the header.
+Status VideoRecorder::OpenContainer() {
+  stream_ = av_->avformat_new_stream(format_, nullptr);
+  auto* buffer = static_cast<uint8_t*>(av_->av_malloc(kIoBufferBytes));
+  if (stream_ == nullptr || buffer == nullptr) {
+    av_->av_free(buffer);
+    Fail("out of memory");
+    return FailureError();
+  }
+  stream_->time_base = codec_->time_base;
+  stream_->avg_frame_rate = codec_->framerate;
+  stream_->r_frame_rate = codec_->framerate;
+  av_->avcodec_parameters_from_context(stream_->codecpar, codec_);
+
+  io_ = av_->avio_alloc_context(buffer, kIoBufferBytes, 1, this, nullptr, WritePacket,
+                                output_.Seekable() ? SeekOutput : nullptr);
+  if (io_ == nullptr) {
+    av_->av_free(buffer);
+    Fail("out of memory");
+    return FailureError();
+  }
+  io_->seekable = output_.Seekable() ? AVIO_SEEKABLE_NORMAL : 0;
+  format_->pb = io_;
+  format_->flags |= AVFMT_FLAG_CUSTOM_IO | AVFMT_FLAG_BITEXACT;
+  format_->opaque = this;
+  format_->io_open = OpenReadBack;
+  format_->io_close2 = CloseReadBack;
+
+  AVDictionary* muxing = nullptr;
+  if (shape_.format == RecordingFormat::Mp4) av_->av_dict_set(&muxing, "movflags", "+faststart", 0);
+  const int written = av_->avformat_write_header(format_, &muxing);
+  av_->av_dict_free(&muxing);
+  if (written < 0) {
+    FailWith("cannot start the file", written);
+    return FailureError();
+  }
+  return {};
+}
+
+void VideoRecorder::Present(const Picture& picture, int64_t nanos) {
+  if (!output_.IsOpen() || !failure_.empty()) return;
+  picture.WithoutCursor().CopyPixels(*incoming_);
+  TakeIncoming(nanos);
+}
+
+void VideoRecorder::PresentPage(std::unique_ptr<Page>& shown, int64_t nanos) {
+  if (!output_.IsOpen() || !failure_.empty()) return;
+  std::swap(incoming_, shown);
+  TakeIncoming(nanos);
+}
+
+// The held picture fills every frame before the retrace of the new one; a
+// picture shown in the same retrace as the one before replaces it.
+void VideoRecorder::TakeIncoming(int64_t nanos) {
+  if (!started_) {
+    started_ = true;
+    firstNanos_ = nanos;
+    if (!OpenEncoder()) return;
+  } else {
+    heldRetrace_ = timeline_.RetraceAt(nanos - firstNanos_);
+    uint64_t frames = emitted_;
+    while (timeline_.RetraceOfFrame(frames) < heldRetrace_) ++frames;
+    EmitUntil(frames);
+  }
+  std::swap(held_, incoming_);
+  filled_ = false;
+}
+
+void VideoRecorder::EmitUntil(uint64_t frames) {
+  while (emitted_ < frames && failure_.empty()) {
+    if (!filled_) {
+      if (const int writable = av_->av_frame_make_writable(frame_); writable < 0) {
+        FailWith("cannot make a frame", writable);
+        return;
+      }
+      FillFrame();
+      filled_ = true;
+    }
+    frame_->pts = static_cast<int64_t>(emitted_);
+    // Each frame may be the first a player shows after a seek.
+    Encode(frame_);
+    ++emitted_;
+  }
+}
+
+// Each plane holds the picture (ShapeCapture), every pixel a block of its
+// colour's value; a 4:2:0 colour plane at half the scale. A picture row that
+// shows the same page row as the one above is a copy of it.
+void VideoRecorder::FillFrame() {
+  const int height = PictureHeight(shape_.aspect);
+  const int scale = shape_.scale;
+  for (int plane = 0; plane < 3; ++plane) {
+    const bool half = shape_.format == RecordingFormat::Mp4 && plane > 0;
+    const int block = half ? scale / 2 : scale;
+    const size_t rowBytes = static_cast<size_t>(kPixelWidth * block);
+    const std::array<uint8_t, 16>& values = planeValues_[static_cast<size_t>(plane)];
+    uint8_t* data = frame_->data[plane];
+    const ptrdiff_t stride = frame_->linesize[plane];
+    int lastPageRow = -1;
+    const uint8_t* lastRow = nullptr;
+    for (int row = 0; row < height; ++row) {
+      const int pageRow = PageRowOf(row, shape_.aspect);
+      uint8_t* first = data + static_cast<ptrdiff_t>(row) * block * stride;
+      if (pageRow == lastPageRow) {
+        std::memcpy(first, lastRow, rowBytes);
+      } else {
+        const uint8_t* page = held_->data() + static_cast<ptrdiff_t>(pageRow) * kPixelWidth;
+        if (block == 1) {
+          for (int x = 0; x < kPixelWidth; ++x) first[x] = values[page[x] & 15];
+        } else {
+          for (int x = 0; x < kPixelWidth; ++x) {
+            const uint8_t value = values[page[x] & 15];
+            for (int k = 0; k < block; ++k) first[x * block + k] = value;
+          }
+        }
+      }
+      for (int copy = 1; copy < block; ++copy) std::memcpy(first + copy * stride, first, rowBytes);
+      lastPageRow = pageRow;
+      lastRow = first;
+    }
+  }
+}
+
+void VideoRecorder::Encode(const AVFrame* frame) {
+  if (const int sent = av_->avcodec_send_frame(codec_, frame); sent < 0) {
+    FailWith("cannot encode a frame", sent);
+    return;
+  }
+  for (;;) {
+    const int received = av_->avcodec_receive_packet(codec_, packet_);
+    if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) return;
+    if (received < 0) {
+      FailWith("cannot encode a frame", received);
+      return;
+    }
+    av_->av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
+    packet_->stream_index = stream_->index;
+    const int written = av_->av_interleaved_write_frame(format_, packet_);
+    if (written < 0) {
+      FailWith("cannot write a frame", written);
+      return;
+    }
+  }
+}
+
+// The last picture lasts until the end; one shown at the end itself (the
+// farewell) gets a frame of its own, so that the last frame is what the run
+// ended with, as the screenshot shows it.
+Status VideoRecorder::Finish(int64_t nanos) {
+  if (!output_.IsOpen()) return Outcome();
+  if (!started_ && failure_.empty()) {
+    // Nothing was ever shown: one black frame.
+    started_ = true;
+    firstNanos_ = nanos;
+    if (OpenEncoder()) std::swap(held_, incoming_);
+  }
+  uint64_t frames = timeline_.FramesFor(nanos - firstNanos_);
+  if (heldRetrace_ > 0 && heldRetrace_ >= timeline_.RetraceAt(nanos - firstNanos_)) {
+    while (timeline_.RetraceOfFrame(frames - 1) < heldRetrace_) ++frames;
+  }
+  if (failure_.empty()) EmitUntil(frames);
+  if (failure_.empty()) Encode(nullptr);
+  if (failure_.empty()) {
+    if (const int ended = av_->av_write_trailer(format_); ended < 0)
+      FailWith("cannot end the file", ended);
+  }
+  if (failure_.empty() && io_ != nullptr) av_->avio_flush(io_);
+  Close();
+  const Status finished = output_.Finish();
+  if (failure_.empty() && !finished) {
+    failure_ = finished.error().message;
+    failureSignal_ = finished.error().signal;
+  }
+  return Outcome();
+}
+
+}  // namespace orbilux
