@@ -5,8 +5,8 @@
 
 #include "outputs/capture_worker.h"
 #include "outputs/output_rows.h"
-#include "picture/crt_look.h"
 #include "pc/emulated_pc.h"
+#include "picture/crt_look.h"
 #include "session_files/capture_control.h"
 
 namespace orbilux {
