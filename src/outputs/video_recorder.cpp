@@ -372,11 +372,14 @@ void VideoRecorder::TakeIncoming(int64_t nanos) {
     while (timeline_.RetraceOfFrame(frames) < heldRetrace_) ++frames;
     EmitUntil(frames);
   }
+  // The same picture again keeps the frame made of it.
+  const bool same = filled_ && *incoming_ == *held_;
   std::swap(held_, incoming_);
-  filled_ = false;
+  filled_ = same;
 }
 
 void VideoRecorder::EmitUntil(uint64_t frames) {
+  bool repeat = filled_;
   while (emitted_ < frames && failure_.empty()) {
     if (!filled_) {
       if (const int writable = av_->av_frame_make_writable(frame_); writable < 0) {
@@ -385,10 +388,15 @@ void VideoRecorder::EmitUntil(uint64_t frames) {
       }
       FillFrame();
       filled_ = true;
+      repeat = false;
     }
-    frame_->pts = static_cast<int64_t>(emitted_);
-    // Each frame may be the first a player shows after a seek.
-    Encode(frame_);
+    if (repeat && shape_.format == RecordingFormat::WebM) {
+      ShowAgain();
+    } else {
+      frame_->pts = static_cast<int64_t>(emitted_);
+      Encode(frame_);
+    }
+    repeat = true;
     ++emitted_;
   }
 }
@@ -429,6 +437,23 @@ void VideoRecorder::FillFrame() {
       lastRow = first;
     }
   }
+}
+
+// A VP9 frame that shows the last one again, decoding nothing: the frame
+// header alone (profile 1, show_existing_frame, reference slot 0, which every
+// frame the real-time encoder makes refreshes).
+void VideoRecorder::ShowAgain() {
+  static uint8_t header[1] = {0xA8};
+  packet_->data = header;
+  packet_->size = 1;
+  packet_->pts = packet_->dts = static_cast<int64_t>(emitted_);
+  packet_->duration = 1;
+  packet_->flags = 0;
+  packet_->buf = nullptr;
+  av_->av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
+  packet_->stream_index = stream_->index;
+  if (const int written = av_->av_interleaved_write_frame(format_, packet_); written < 0)
+    FailWith("cannot write a frame", written);
 }
 
 void VideoRecorder::Encode(const AVFrame* frame) {

@@ -79,6 +79,7 @@ class VideoRecorder final : public Recording {
   void FillFrame();
   // Sends `frame` (nullptr: the end) and writes the packets that come out.
   void Encode(const AVFrame* frame);
+  void ShowAgain();
   // Keeps the first reason the file is incomplete.
   void Fail(const std::string& why);
   void FailWith(const char* step, int code);

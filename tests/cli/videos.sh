@@ -148,6 +148,18 @@ CASES
       fail "$case: frame $((k > 0 ? k - 1 : 0)) is not the screenshot of --frames $k"
   done
 
+  # The title screen held still for most of 1400 frames, with a few changes
+  # between: a frame that shows the same picture again shows the last one.
+  case="$format: a picture held still"
+  : > still.keys
+  "${run[@]}" --keys still.keys --frames 1400 --record "still.$format" > /dev/null
+  for k in 2 300 700 1400; do
+    "${run[@]}" --keys still.keys --frames "$k" --screenshot "still$k.png" > /dev/null
+    frame_png "still.$format" $((k - 1)) "stillframe$k.png"
+    same_picture "$format" "stillframe$k.png" "still$k.png" ||
+      fail "$case: frame $((k - 1)) is not the screenshot of --frames $k"
+  done
+
   # A stop signal mid-run: the file is whole, its time its frames', and its
   # last frame what the run ended with.
   case="$format: SIGTERM mid-run"
