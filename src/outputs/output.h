@@ -11,8 +11,8 @@
 
 #include "common/error.h"
 #include "keys/output_file.h"
-#include "picture/look.h"
 #include "outputs/recording_format.h"
+#include "picture/look.h"
 #include "picture/picture.h"
 #include "picture/picture_fit.h"
 #include "state/demo_state.h"

@@ -5,8 +5,8 @@
 
 #include "outputs/capture_worker.h"
 #include "outputs/output_rows.h"
-#include "picture/crt_look.h"
 #include "pc/emulated_pc.h"
+#include "picture/crt_look.h"
 #include "session_files/capture_control.h"
 
 namespace orbilux {
@@ -26,6 +26,15 @@ Status DiskFiles::Open(bool virtualClock) {
       !FitCrtPicture(CaptureSize(shots.aspect, shots.scale), {options_.squarePixels, false})
            .Fits()) {
     Warn(stderr, std::string("--screenshot: ") + std::string(kTooSmallForCrt));
+  }
+  // So is a video's (a GIF keeps the 16 colours).
+  if (!options_.recordFile.empty() && shots.look == Look::Crt) {
+    const RecordingFormat format = RecordingFormatFor(options_.recordFile, KeyRecording().format);
+    const int scale = VideoScaleOf(format, options_.captureScale, shots.look);
+    if (format != RecordingFormat::Gif &&
+        !FitCrtPicture(CaptureSize(aspect_, scale), {options_.squarePixels, false}).Fits()) {
+      Warn(stderr, std::string("--record: ") + std::string(kTooSmallForCrt));
+    }
   }
   if (!virtualClock) captures_ = std::make_unique<CaptureWorker>(shots, PictureScale());
   OutputSetup setup{.aspect = aspect_,
