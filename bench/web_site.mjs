@@ -6,7 +6,8 @@
 // total without its PNG icons (fetched only by browsers that install it),
 // with one of the program's two builds (a browser fetches the one it runs)
 // and without the captures' program (fetched when a capture is first asked
-// for), the captures', the single file orbilux.html's and that of its
+// for) and the video recorder (video.js, fetched when a video is first
+// recorded), the captures', the video recorder's, the single file orbilux.html's and that of its
 // captures beside it (capture.single.js); then, served as the README says
 // (python3 -m http.server), Lighthouse's four scores (performance,
 // accessibility, best practices, SEO) and the cumulative layout shift for a
@@ -26,12 +27,13 @@ const siteDir = positional[0] || join(here, '..', 'build', 'web', 'site');
 const kSingleFile = 'orbilux.html';
 const kSingleCaptures = 'capture.single.js';
 const kPlainProgram = 'index.wasm', kSimdProgram = 'index.simd.wasm';
+const kVideo = 'video.js';
 
 const gzipped = (name) => gzipSync(readFileSync(join(siteDir, name)), { level: 9 }).length;
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 
 function sizes() {
-  let site = 0, captures = 0;
+  let site = 0, captures = 0, video = 0;
   // A visit fetches one of the program's two builds: the larger counts.
   const programs = [kPlainProgram, kSimdProgram].filter((name) => existsSync(join(siteDir, name)));
   const program = Math.max(...programs.map(gzipped));
@@ -41,8 +43,10 @@ function sizes() {
     const icon = name.endsWith('.png');
     const capture = name.startsWith('capture.');
     if (capture) captures += size;
+    else if (name === kVideo) video += size;
     else if (!icon && !programs.includes(name)) site += size;
     const note = icon ? '  (icon)' : capture ? '  (captures)'
+        : name === kVideo ? '  (video recorder, with the captures)'
         : name === kSimdProgram ? '  (with SIMD, instead of index.wasm)' : '';
     console.log(`  ${name.padEnd(24)} ${String(size).padStart(7)} B${note}`);
   }
@@ -50,6 +54,8 @@ function sizes() {
   console.log(`site without icons, gzipped (the larger program's): ${site} B (${kib(site)})`);
   console.log(`the captures, loaded when one is first asked for, gzipped: ${captures} B ` +
               `(${kib(captures)})`);
+  console.log(`the video recorder, loaded when a video is first recorded, gzipped: ${video} B ` +
+              `(${kib(video)})`);
   const single = gzipped(kSingleFile);
   console.log(`${kSingleFile}, gzipped: ${single} B (${kib(single)})`);
   if (existsSync(join(siteDir, kSingleCaptures))) {

@@ -138,12 +138,12 @@ install(FILES LICENSE CHANGELOG.md "${ORBILUX_DATA_DIR}/copyright" "${debian_cha
 set(ORBILUX_DEBIAN_ONLY_DIR "${CMAKE_BINARY_DIR}/generated/debian-only")
 configure_file(packaging/lintian-overrides "${ORBILUX_DEBIAN_ONLY_DIR}/orbilux" COPYONLY)
 # The web page in one file, which opens from disk in a browser, and its
-# captures beside it, where the web preset has built them before: the package
-# holds them then, and builds without them otherwise.
+# captures and video recorder beside it, where the web preset has built them
+# before: the package holds them then, and builds without them otherwise.
 set(ORBILUX_WEB_PAGE "${PROJECT_SOURCE_DIR}/build/web/site/orbilux.html" CACHE FILEPATH
   "The single-file web page (orbilux.html) installed to share/orbilux where it exists")
 get_filename_component(web_page_dir "${ORBILUX_WEB_PAGE}" DIRECTORY)
-install(FILES "${ORBILUX_WEB_PAGE}" "${web_page_dir}/capture.single.js"
+install(FILES "${ORBILUX_WEB_PAGE}" "${web_page_dir}/capture.single.js" "${web_page_dir}/video.js"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/orbilux" OPTIONAL)
 # Key scripts of sample flights.
 file(GLOB ORBILUX_FLIGHTS CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/share/flights/*.keys")

@@ -115,20 +115,27 @@ bool ChangeTracker::UpdateShownPage(const ScreenMemory& screen) {
   const auto& stamps = screen.rowStamps[page];
   std::bitset<kPixelHeight> mayDiffer;
   const bool known = pageKnown_[page] && !forgotten_;
+  auto& taken = pageStamps_[page];
   if (known) {
     mayDiffer = changedSince_[page];
+    // The stamps are taken as they are compared: the page's C library
+    // hands a copy of all of them to JavaScript, at a cost.
     for (size_t row = 0; row < kPixelHeight; ++row) {
-      if (stamps[row] != pageStamps_[page][row]) mayDiffer.set(row);
+      if (stamps[row] != taken[row]) {
+        mayDiffer[row] = true;
+        taken[row] = stamps[row];
+      }
     }
+  } else {
+    taken = stamps;
   }
   const bool changed = Take(screen.ShownPage(), known ? &mayDiffer : nullptr);
   // What the other page was last taken against has moved by these rows.
   const size_t other = page ^ 1;
   for (int row = firstRow_; row <= lastRow_; ++row) {
-    if (RowChanged(row)) changedSince_[other].set(static_cast<size_t>(row));
+    if (RowChanged(row)) changedSince_[other][static_cast<size_t>(row)] = true;
   }
   pageKnown_[page] = true;
-  pageStamps_[page] = stamps;
   changedSince_[page].reset();
   return changed;
 }
@@ -149,7 +156,7 @@ bool ChangeTracker::Take(std::span<const uint8_t, kPixelCount> picture,
     if (forgotten_) {
       changed.fill(~uint64_t{0});
       std::memcpy(before, now, kPixelWidth);
-    } else if (only != nullptr ? !only->test(r) : SameRow(now, before)) {
+    } else if (only != nullptr ? !(*only)[r] : SameRow(now, before)) {
       if (firstColumn_[r] >= 0) {
         changed.fill(0);
         firstColumn_[r] = -1;

@@ -58,13 +58,13 @@ export function serve(directory) {
   });
 }
 
-// Headless Chromium with a fresh profile; the sandbox is left out only for
-// root, where Chromium refuses to start with it.
-export async function launch(executablePath) {
+// Headless Chromium with a fresh profile and the switches `extra`; the
+// sandbox is left out only for root, where Chromium refuses to start with it.
+export async function launch(executablePath, extra = []) {
   const profile = mkdtempSync(join(tmpdir(), 'orbilux-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                `--user-data-dir=${profile}`];
+                `--user-data-dir=${profile}`, ...extra];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath, headless: true, args,
                                            ignoreDefaultArgs: ['--headless=new'] });

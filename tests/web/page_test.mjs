@@ -59,6 +59,16 @@ function nativeScreenshot(keys, frames, name) {
   return PNG.sync.read(readFileSync(png)).data;
 }
 
+// The native screenshot (4:3, as recordings hold the picture) of a run of
+// `link` to `frames`, as RGBA pixels.
+function nativeScreenshot43(link, frames, name) {
+  const png = join(work, `${name}.png`);
+  const run = spawnSync(orbilux, ['--headless', '--keys', link, '--frames', String(frames),
+                                  '--screenshot', png], { encoding: 'utf8' });
+  check(run.status === 0, `orbilux --screenshot failed: ${run.stderr}`);
+  return PNG.sync.read(readFileSync(png)).data;
+}
+
 function nativeLink(script) {
   const file = join(work, 'flight.keys');
   writeFileSync(file, script);
@@ -214,7 +224,7 @@ function checkSameBytes(actual, expected, what) {
                     `they differ from byte ${at} on`);
 }
 
-const kCaptureName = /^orbilux-\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d\.(png|gif)$/;
+const kCaptureName = /^orbilux-\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d\.(png|gif|webm|mp4)$/;
 
 // A download of the page: its name as the native captures are named, with
 // the extension `extension`; gives its bytes.
@@ -266,6 +276,119 @@ function gifFrames(bytes) {
     }
   }
   return { width, height, delays };
+}
+
+// The page's video recordings as they are made in this browser: WebM
+// (lossless VP9 in its RGB layout, 640x480) and MP4 (H.264, 4:2:0, at twice
+// the size).
+const kVideoFormats = {
+  webm: { codec: 'vp9', profile: 'Profile 1', pixels: 'gbrp', scale: 1, tick: 0.001 },
+  mp4: { codec: 'h264', profile: 'High', pixels: 'yuv420p', scale: 2, tick: 1e-6 },
+};
+// How far a frame of the MP4, which H.264 makes with losses, may be from the
+// picture: the mean difference of a colour channel in levels of 255, and the
+// share of pixels that are off by more than a quarter of the range (measured
+// here: at most 0.27 levels and 0.002%).
+const kLossyMeanLevels = 1, kLossyFarShare = 0.001;
+
+// What ffprobe says of a video file's stream and of each of its frames.
+function probeVideo(file) {
+  const run = spawnSync('ffprobe', ['-v', 'error', '-select_streams', 'v:0', '-show_entries',
+    'stream=codec_name,profile,pix_fmt,width,height,r_frame_rate:frame=pts_time,key_frame',
+    '-of', 'json', file], { encoding: 'utf8', maxBuffer: 256 << 20 });
+  check(run.status === 0, `ffprobe ${file} failed: ${run.stderr}`);
+  const { streams, frames } = JSON.parse(run.stdout);
+  return { stream: streams[0], times: frames.map((frame) => Number(frame.pts_time)) };
+}
+
+// Frames `numbers` of a video file, decoded by ffmpeg to RGB, each
+// width x height x 3 bytes.
+function decodedFrames(file, numbers, width, height) {
+  const select = numbers.map((n) => `eq(n\\,${n})`).join('+');
+  const run = spawnSync('ffmpeg', ['-v', 'error', '-i', file, '-vf', `select=${select}`,
+    '-vsync', '0', '-f', 'rawvideo', '-pix_fmt', 'rgb24', '-'], { maxBuffer: 1 << 30 });
+  check(run.status === 0, `ffmpeg could not decode ${file}: ${run.stderr}`);
+  const size = width * height * 3;
+  check(run.stdout.length === size * numbers.length,
+        `${file}: ${run.stdout.length / size} of the frames ${numbers} decoded`);
+  return numbers.map((_, i) => run.stdout.subarray(i * size, (i + 1) * size));
+}
+
+// The native program's recording of `link` to `frames` as `format`, with
+// the options `more`.
+function nativeRecording(link, frames, format, more = []) {
+  const file = join(work, `native.${format}`);
+  const run = spawnSync(orbilux, ['--headless', '--keys', link, '--frames', String(frames),
+                                  '--record', file, ...more], { encoding: 'utf8' });
+  check(run.status === 0, `orbilux --record ${file} failed: ${run.stderr}`);
+  return file;
+}
+
+// Each frame of a video file, decoded to RGB, as its time and an MD5 of its
+// pixels (ffmpeg's framemd5).
+function frameHashes(file) {
+  const run = spawnSync('ffmpeg', ['-v', 'error', '-i', file, '-pix_fmt', 'rgb24', '-f', 'framemd5',
+                                   '-'], { encoding: 'utf8', maxBuffer: 64 << 20 });
+  check(run.status === 0, `ffmpeg could not decode ${file}: ${run.stderr}`);
+  return run.stdout.split('\n').filter((line) => /^\d/.test(line)).map((line) => {
+    const fields = line.split(',').map((field) => field.trim());
+    return `${fields[2]} ${fields[5]}`;
+  });
+}
+
+// How a decoded frame (`scale` times 640x480, RGB) differs from a picture
+// (640x480, RGBA): the mean difference of a channel and the share of pixels
+// off by more than 64 levels in a channel.
+function frameDifference(frame, picture, scale) {
+  const width = 640 * scale;
+  let sum = 0, far = 0;
+  for (let y = 0; y < 480 * scale; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const at = (y * width + x) * 3, from = ((y / scale | 0) * 640 + (x / scale | 0)) * 4;
+      let most = 0;
+      for (let c = 0; c < 3; ++c) {
+        const d = Math.abs(frame[at + c] - picture[from + c]);
+        sum += d;
+        most = Math.max(most, d);
+      }
+      if (most > 64) ++far;
+    }
+  }
+  const pixels = width * 480 * scale;
+  return { mean: sum / (3 * pixels), farShare: far / pixels, exact: sum === 0 };
+}
+
+// A frame of `format` shows the picture: exactly where the codec is
+// lossless, else within the tolerance above.
+function checkVideoFrame(frame, picture, format, what) {
+  const { mean, farShare, exact } = frameDifference(frame, picture, kVideoFormats[format].scale);
+  if (format === 'webm') {
+    check(exact, `${what}: the lossless frame differs (mean ${mean.toFixed(3)} levels)`);
+    return;
+  }
+  check(mean <= kLossyMeanLevels && farShare <= kLossyFarShare,
+        `${what}: the frame is ${mean.toFixed(2)} levels off on average, ` +
+        `${(farShare * 100).toFixed(2)}% of its pixels far off`);
+}
+
+// A video recording of a run at `hz` retraces a second: its stream as this
+// browser makes `format`, and `frames` frames, frame n at n / hz, to the
+// container's tick.
+function checkVideoTimes(file, format, hz, frames, what) {
+  const expected = kVideoFormats[format];
+  const { stream, times } = probeVideo(file);
+  const scale = expected.scale;
+  check(stream.codec_name === expected.codec && stream.profile === expected.profile &&
+        stream.pix_fmt === expected.pixels && stream.width === 640 * scale &&
+        stream.height === 480 * scale,
+        `${what}: ${stream.codec_name} ${stream.profile} ${stream.pix_fmt} ` +
+        `${stream.width}x${stream.height}`);
+  if (frames !== null) {
+    check(times.length === frames, `${what}: ${times.length} frames, not ${frames}`);
+  }
+  const off = times.findIndex((time, n) => Math.abs(time - n / hz) > expected.tick / 2 + 1e-9);
+  check(off < 0, `${what}: frame ${off} is at ${times[off]} s, not ${off}/${hz} s`);
+  return times.length;
 }
 
 // A key script of one key a frame, as long as fits `limit` bytes.
@@ -588,6 +711,217 @@ const cases = {
     check(Math.min(...gif.delays) >= 4, `a frame of ${Math.min(...gif.delays)} hundredths`);
     check(gif.delays.length >= seconds * 15,
           `${gif.delays.length} frames in ${seconds.toFixed(2)} s of turning flight`);
+  },
+
+  // In the test mode the page's video recordings of a linked flight are the
+  // native recordings of the same link (at 70 Hz, at the EGA's 59.7, and of a
+  // flight that quits): as many frames at the same times, frame n at n /
+  // rate; the WebM's frames decode to the native WebM's pixel for pixel (both
+  // lossless), the MP4's are within the tolerance of its codec of them; the
+  // first frame is the first picture and the last what the run ended with,
+  // as the native screenshots show them.
+  async video({ page, url, browser, siteDir }) {
+    const downloads = join(work, 'downloads');
+    mkdirSync(downloads);
+    const files = await collectDownloads(browser, downloads);
+    const link = nativeLink(kFlight);
+    await page.goto(url);
+    for (const format of Object.keys(kVideoFormats)) {
+      const supported = await page.evaluate(async (f) => {
+        if (typeof OrbiluxVideo === 'undefined') {
+          await new Promise((resolve, reject) => {
+            const script = Object.assign(document.createElement('script'), { src: 'video.js' });
+            script.onload = resolve;
+            script.onerror = reject;
+            document.head.appendChild(script);
+          });
+        }
+        return OrbiluxVideo.supported(f, 70);
+      }, format).catch(() => false);
+      check(supported, `this Chromium has no encoder for ${format}`);
+    }
+    const runs = [
+      { name: 'VGA', link, hz: 70, frames: 300, query: '', options: [],
+        sampled: [0, 1, 75, 150, 225, 299] },
+      { name: 'EGA', link, hz: 59.7, frames: 120, query: '&refresh=59.7',
+        options: ['--refresh', '59.7'], sampled: [] },
+      // It ends before frame 100: as many frames as the native recording.
+      { name: 'quitting', link: nativeLink('0 space\n4 up\n9 q\n'), hz: 70, frames: 100,
+        ends: 'sooner', query: '', options: [], sampled: [] },
+    ];
+    for (const { name, link, hz, frames, ends, query, options, sampled } of runs) {
+      const decoded = {};
+      for (const format of Object.keys(kVideoFormats)) {
+        const what = `the ${name} ${format} recording`;
+        await page.goto(`${url}?test${query}&frames=${frames}&record=${format}${link}`);
+        const file = join(work, `page.${format}`);
+        writeFileSync(file, await downloaded(files, format, what));
+        checkVideoTimes(file, format, hz, ends ? null : frames, what);
+        const native = nativeRecording(link, frames, format, options);
+        const pageTimes = probeVideo(file).times, nativeTimes = probeVideo(native).times;
+        const tick = kVideoFormats[format].tick;
+        check(pageTimes.length === nativeTimes.length &&
+              pageTimes.every((time, n) => Math.abs(time - nativeTimes[n]) <= tick / 2 + 1e-9),
+              `${what}: ${pageTimes.length} frames at ${pageTimes.slice(0, 4)}..., the native ` +
+              `one's ${nativeTimes.length} at ${nativeTimes.slice(0, 4)}...`);
+        if (format === 'webm') {
+          const [ours, theirs] = [frameHashes(file), frameHashes(native)];
+          const differ = ours.findIndex((hash, n) => hash !== theirs[n]);
+          check(differ < 0 && ours.length === theirs.length,
+                `${what}: frame ${differ} decodes to other pixels than the native WebM's`);
+        }
+        if (sampled.length === 0) continue;
+        const scale = kVideoFormats[format].scale;
+        decoded[format] = decodedFrames(file, sampled, 640 * scale, 480 * scale);
+        checkVideoFrame(decoded[format][0], nativeScreenshot43(link, 0, 'first'), format,
+                        `the first frame of ${what}`);
+        checkVideoFrame(decoded[format].at(-1), nativeScreenshot43(link, frames, 'last'), format,
+                        `the last frame of ${what}`);
+        if (format === 'webm') decoded.native = decodedFrames(native, sampled, 640, 480);
+      }
+      for (const [i, n] of sampled.entries()) {
+        const exact = decoded.native[i];
+        const picture = Buffer.alloc(640 * 480 * 4);
+        for (let p = 0; p < 640 * 480; ++p) exact.copy(picture, p * 4, p * 3, p * 3 + 3);
+        checkVideoFrame(decoded.mp4[i], picture, 'mp4',
+                        `frame ${n} of the ${name} MP4 against the native WebM's`);
+      }
+    }
+    // The single file opened from disk records the same with video.js
+    // beside it.
+    const singleFile = pathToFileURL(join(siteDir, 'orbilux.html')).href;
+    await page.goto(`${singleFile}?test&frames=100&record=webm${link}`);
+    const single = join(work, 'single.webm');
+    writeFileSync(single, await downloaded(files, 'webm', 'the single file\'s recording'));
+    checkVideoTimes(single, 'webm', 70, 100, 'the single file\'s recording');
+    checkVideoFrame(decodedFrames(single, [99], 640, 480)[0],
+                    nativeScreenshot43(link, 100, 'at100'), 'webm',
+                    'the last frame of the single file\'s recording');
+  },
+
+  // A browser without video encoders (here Chromium on a page served over
+  // plain HTTP from a name other than 127.0.0.1 or localhost, where it has no
+  // WebCodecs) offers no "Record as", and a video asked for is recorded as a
+  // GIF, which the page says: the native GIF, byte for byte.
+  async video_fallback({ page, url, browser }) {
+    await watchMessages(page);
+    const downloads = join(work, 'downloads');
+    mkdirSync(downloads);
+    const files = await collectDownloads(browser, downloads);
+    const plain = url.replace('127.0.0.1', kPlainHost);
+    const link = nativeLink(kFlight);
+    await page.goto(`${plain}?test&frames=300&record=mp4${link}`);
+    check(await page.evaluate(() => typeof VideoEncoder === 'undefined'),
+          'the page served over plain HTTP has video encoders');
+    check(await page.$eval('#format', (select) => getComputedStyle(select).display === 'none'),
+          '"Record as" is shown without video encoders');
+    checkSameBytes(await downloaded(files, 'gif', 'the recording without encoders'),
+                   nativeCaptures(link, 300, 'fallback').gif, 'the recording without encoders');
+    const said = await page.evaluate(() => window.messagesShown);
+    check(said.includes('The recording is a GIF: this browser has no video encoders.'),
+          `without encoders the page said ${JSON.stringify(said)}`);
+  },
+
+  // Record and Stop make a video of the live flight where "Record as" asks
+  // for one: a frame for every retrace from Record to Stop at the page's
+  // retrace rate, timed by the frame's number, not the wall clock.
+  async live_video({ page, url, browser }) {
+    const downloads = join(work, 'downloads');
+    mkdirSync(downloads);
+    const files = await collectDownloads(browser, downloads);
+    await page.goto(url);
+    await waitForTitle(page);
+    check(await page.$eval('#format', (select) => getComputedStyle(select).display !== 'none'),
+          '"Record as" is not shown');
+    await page.select('#format', 'mp4');
+    await page.keyboard.press('Space');
+    await waitForFrame(page, 10);
+    await page.click('#record');
+    await waitFor(page, 'the recording to start',
+                  () => document.getElementById('record').textContent === 'Stop');
+    const started = performance.now();
+    for (const key of ['ArrowLeft', 'ArrowUp', 'f']) {
+      await page.keyboard.press(key);
+      await sleep(100);
+    }
+    await sleep(2000);
+    await page.click('#record');
+    const seconds = (performance.now() - started) / 1000;
+    const file = join(work, 'live.mp4');
+    writeFileSync(file, await downloaded(files, 'mp4', 'the live video'));
+    const hz = await page.evaluate(() => Module.orbilux.displayHz);
+    check(hz > 0, 'the page measured no display rate');
+    const frames = checkVideoTimes(file, 'mp4', hz, null, 'the live video');
+    check(Math.abs(frames / hz - seconds) <= 0.25,
+          `the live video lasts ${(frames / hz).toFixed(2)} s, Record to Stop took ` +
+          `${seconds.toFixed(2)} s`);
+    // The choice is kept for the next visit.
+    await page.reload();
+    await waitForTitle(page);
+    check(await page.$eval('#format', (select) => select.value) === 'mp4',
+          'the page did not keep "Record as"');
+  },
+
+  // Where the browser shares files (Chromium with its Web Share feature, see
+  // kBrowserArguments), a capture's file is offered to the share sheet or to
+  // be saved, as the browser's own canShare decides: Save downloads it, Share
+  // hands the file to the share sheet, and a sheet dismissed leaves it
+  // offered. Headless on Linux the sheet cannot open, so navigator.share is
+  // answered here as the sheet would answer, keeping the file it was given.
+  // Where the browser shares no files (the other cases) the file is
+  // downloaded at once.
+  async share_file({ page, url, browser }) {
+    const downloads = join(work, 'downloads');
+    mkdirSync(downloads);
+    const files = await collectDownloads(browser, downloads);
+    await page.evaluateOnNewDocument(() => {
+      window.shared = [];
+      window.shareAnswer = 'done';
+      navigator.share = (data) => {
+        window.shared.push(...data.files);
+        return window.shareAnswer === 'done' ? Promise.resolve()
+          : Promise.reject(new DOMException('Share canceled', 'AbortError'));
+      };
+    });
+    const link = nativeLink(kFlight);
+    const expected = nativeCaptures(link, 300, 'shared');
+    await page.goto(`${url}?test&frames=300&record${link}`);
+    await page.waitForFunction(() => document.body.dataset.done === '1', { timeout: kWaitMs });
+    const offer = () => page.$eval('#offer', (box) => (box.hidden ? null : box.textContent));
+    await waitFor(page, 'the recording offered', () => !document.getElementById('offer').hidden);
+    check(kCaptureName.test((await offer()).replace(/Share.*$/, '')),
+          `the recording is offered as "${await offer()}"`);
+    check(files.pending() === 0, 'the offered recording was downloaded before Save');
+    await page.click('#save');
+    checkSameBytes(await downloaded(files, 'gif', 'the saved recording'), expected.gif,
+                   'the recording saved from the offer');
+    check(await offer() === null, 'the offer stays after Save');
+
+    // The picture, to the share sheet: dismissed once, then shared.
+    await page.click('#picture');
+    await waitFor(page, 'the picture offered', () => !document.getElementById('offer').hidden);
+    await page.evaluate(() => { window.shareAnswer = 'dismissed'; });
+    await page.click('#send');
+    await waitFor(page, 'the picture offered again after the dismissed sheet',
+                  () => window.shared.length === 1 && !document.getElementById('offer').hidden);
+    await page.evaluate(() => { window.shareAnswer = 'done'; });
+    await page.click('#send');
+    await waitFor(page, 'the notice that the picture was shared',
+                  () => /^Shared orbilux-.*\.png\.$/.test(
+                    document.getElementById('message').textContent));
+    const sharedFile = await page.evaluate(async () => {
+      const file = window.shared.at(-1);
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      let binary = '';
+      for (const byte of bytes) binary += String.fromCharCode(byte);
+      return { name: file.name, type: file.type, count: window.shared.length, data: btoa(binary) };
+    });
+    check(sharedFile.count === 2 && sharedFile.type === 'image/png' &&
+          kCaptureName.test(sharedFile.name),
+          `shared ${JSON.stringify({ ...sharedFile, data: 0 })}`);
+    checkSameBytes(Buffer.from(sharedFile.data, 'base64'), expected.png, 'the shared picture');
+    check(await offer() === null && files.pending() === 0,
+          'the shared picture is still offered or was downloaded too');
   },
 
   // A link of nearly 1 MiB of keys flies as natively; the page keeps as
@@ -1491,7 +1825,7 @@ const cases = {
           `the caches are ${names}`);
     const kept = stored[names[0]].sort();
     const site = ['index.html', 'index.js', 'index.wasm', 'index.simd.wasm', 'capture.js',
-                  'capture.wasm', 'icon.svg',
+                  'capture.wasm', 'video.js', 'icon.svg',
                   'manifest.webmanifest', 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png',
                   'apple-touch-icon.png'];
     const expected = site.map((name) => url + name).sort();
@@ -1620,6 +1954,16 @@ const cases = {
 
 };
 
+// Chromium's own switches a case needs: headless on Linux it has the Web
+// Share API (navigator.share, navigator.canShare) only with its feature
+// switched on.
+const kPlainHost = 'orbilux.test';
+const kBrowserArguments = {
+  share_file: ['--enable-features=WebShare'],
+  // A name of the page's server that is no secure context: plain HTTP.
+  video_fallback: [`--host-resolver-rules=MAP ${kPlainHost} 127.0.0.1`],
+};
+
 async function main() {
   const chromium = findChromium();
   if (chromium === null) {
@@ -1632,7 +1976,7 @@ async function main() {
     return 1;
   }
   const server = await serve(siteDir);
-  const { browser, close } = await launch(chromium);
+  const { browser, close } = await launch(chromium, kBrowserArguments[caseName]);
   const problems = [];
   try {
     const page = await openPage(browser, problems);

@@ -71,6 +71,9 @@ PixelRect CanvasPicture::Update(const Picture& picture) {
   const bool changed =
       picture.Graphics() ? changes_.UpdateShownPage(picture.Screen()) : changes_.Update(pixels);
   if (!changed) return {};
+#if defined(__wasm_simd128__)
+  static const PaletteChannels kChannels = ChannelsOf(kRgbaBytesPalette);
+#endif
   // Only the pixels that changed are turned into RGBA: a row of a wireframe
   // has few, however far apart.
   for (int y = changes_.FirstRow(); y <= changes_.LastRow(); ++y) {
@@ -81,7 +84,6 @@ PixelRect CanvasPicture::Update(const Picture& picture) {
 #if defined(__wasm_simd128__)
     // Each group of 16 columns with a change is turned into RGBA whole: the
     // others of the group are as they were, and come out the same.
-    static const PaletteChannels kChannels = ChannelsOf(kRgbaBytesPalette);
     const RowMask& changed = changes_.Changed(y);
     for (size_t word = 0; word < changed.size(); ++word) {
       for (size_t part = 0; part < 4; ++part) {

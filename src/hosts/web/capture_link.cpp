@@ -13,12 +13,13 @@ CaptureLink* gLink = nullptr;
 EM_JS(int, JsCapturesLoaded, (), { return Module.orbilux.captures ? 1 : 0; });
 EM_JS(void, JsHandOver, (const uint8_t* page), { Module.orbilux.handOverPage(page); });
 EM_JS(void, JsCapturePicture, (), { Module.orbilux.captures._orbilux_capture_picture(); });
-EM_JS(void, JsCaptureStart, (double nanos, int virtualClock),
-      { Module.orbilux.captures._orbilux_capture_start(nanos, virtualClock); });
-EM_JS(int, JsCapturePresent, (double nanos),
-      { return Module.orbilux.captures._orbilux_capture_present(nanos); });
-EM_JS(void, JsCaptureStop, (double nanos),
-      { Module.orbilux.captures._orbilux_capture_stop(nanos); });
+// A recording goes to the recorder the page's script chooses: the GIF of
+// the captures' program, or a video of the browser's encoders.
+EM_JS(void, JsCaptureStart, (double nanos, int virtualClock, double refreshHz),
+      { Module.orbilux.recordingStart(nanos, virtualClock, refreshHz); });
+EM_JS(int, JsCapturePresent, (double nanos), { return Module.orbilux.recordingPresent(nanos); });
+EM_JS(void, JsCaptureStop, (double nanos), { Module.orbilux.recordingStop(nanos); });
+EM_JS(int, JsCaptureBusy, (), { return Module.orbilux.recordingBusy() ? 1 : 0; });
 EM_JS(void, JsAskFor, (int picture), { Module.orbilux.askForCapture(picture ? true : false); });
 EM_JS(void, JsNotice, (const char* text), { Module.orbilux.showNotice(UTF8ToString(text)); });
 
@@ -43,7 +44,7 @@ void CaptureLink::Present(const ScreenMemory& screen, int64_t nanos) {
     recording_ = JsCapturesLoaded() != 0;
     if (!recording_) return;
     HandOver(screen);
-    JsCaptureStart(Nanos(nanos), virtualClock_ ? 1 : 0);
+    JsCaptureStart(Nanos(nanos), virtualClock_ ? 1 : 0, refreshHz_);
     return;
   }
   if (!recording_) return;
@@ -83,7 +84,7 @@ void CaptureLink::ToggleRecording() {
     return;
   }
   HandOver(*shown_);
-  JsCaptureStart(Nanos(now_()), virtualClock_ ? 1 : 0);
+  JsCaptureStart(Nanos(now_()), virtualClock_ ? 1 : 0, refreshHz_);
   recording_ = true;
 }
 
@@ -93,6 +94,8 @@ void CaptureLink::StopRecording(int64_t nanos) {
   recording_ = false;
   JsCaptureStop(Nanos(nanos));
 }
+
+bool CaptureLink::Busy() const { return recording_ && JsCaptureBusy() != 0; }
 
 void CaptureLink::AskFor(HostCommand command) {
   JsAskFor(command == HostCommand::Screenshot ? 1 : 0);

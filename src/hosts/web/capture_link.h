@@ -26,6 +26,8 @@ class CaptureLink {
 
   // The clock of the runs from now on (see PageCaptures::StartRecording).
   void UseClock(bool virtualClock) { virtualClock_ = virtualClock; }
+  // The runs' retraces a second: a video recording has a frame for each.
+  void UseRefreshRate(double hz) { refreshHz_ = hz; }
   // What is shown from clock time `nanos`; `screen` stays valid until the
   // next Present or KeepShown. Allocates nothing.
   void Present(const ScreenMemory& screen, int64_t nanos);
@@ -48,6 +50,9 @@ class CaptureLink {
   // Ends the recording at clock time `nanos`, the picture shown last held
   // until then.
   void StopRecording(int64_t nanos);
+  // A recording's encoder has fallen behind: a run on the virtual clock
+  // waits for it before its next picture.
+  bool Busy() const;
 
   // A line for the user about what the page keeps.
   static void Notice(const std::string& text);
@@ -58,6 +63,7 @@ class CaptureLink {
 
   std::function<int64_t()> now_;
   bool virtualClock_ = false;
+  double refreshHz_ = 70;
   bool recording_ = false;
   bool startPending_ = false;
   const ScreenMemory* shown_ = nullptr;

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "hosts/web/page_captures.h"
+#include "hosts/web/video_planes.h"
 
 namespace orbilux {
 namespace {
@@ -43,6 +45,12 @@ PageCaptures& Captures() {
 
 int64_t Nanos(double nanos) { return static_cast<int64_t>(nanos); }
 
+// A video recording's picture, made anew for each frame.
+std::vector<uint8_t>& VideoPicture() {
+  static std::vector<uint8_t> planes;
+  return planes;
+}
+
 }  // namespace
 }  // namespace orbilux
 
@@ -62,5 +70,17 @@ EMSCRIPTEN_KEEPALIVE int orbilux_capture_present(double nanos) {
 }
 EMSCRIPTEN_KEEPALIVE void orbilux_capture_stop(double nanos) {
   orbilux::Captures().StopRecording(orbilux::Nanos(nanos));
+}
+// The incoming page as a video frame's planes (layout 0: GBR 4:4:4, 1: I420;
+// see video_planes.h) at `scale`; null for a scale the layout cannot take.
+// Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const uint8_t* orbilux_capture_video_planes(int layout, int scale) {
+  const orbilux::VideoPlanes planes{
+      layout == 0 ? orbilux::VideoLayout::Gbr444 : orbilux::VideoLayout::Yuv420, scale};
+  if (!planes.Valid()) return nullptr;
+  std::vector<uint8_t>& bytes = orbilux::VideoPicture();
+  bytes.resize(planes.Bytes());
+  orbilux::WriteVideoPlanes(orbilux::Captures().Incoming(), planes, bytes);
+  return bytes.data();
 }
 }

@@ -1,6 +1,7 @@
 // The page around the program: settings from the address, the canvas, the
-// key panel, the gamepads, the pause, fullscreen, sharing, starting again,
-// and the service worker that keeps the site for offline use.
+// key panel, the gamepads, the pause, fullscreen, sharing, the captures and
+// the recorder they go to, starting again, and the service worker that keeps
+// the site for offline use.
 //
 // A shared flight is the key script of the flight, compressed with raw
 // DEFLATE (RFC 1951) and written in base64url without padding (RFC 4648,
@@ -155,6 +156,41 @@
     askForCapture: function (picture) {
       capture(picture ? '_orbilux_save_picture' : '_orbilux_toggle_recording');
     },
+    // A recording's pictures, from the program (capture_link.cpp), go to the
+    // recorder chosen before it started: a video of the browser's encoders
+    // (video.js), or the captures' program's GIF. Clock times in
+    // nanoseconds; `hz`: the run's retraces a second.
+    recordingStart: function (nanos, virtualClock, hz) {
+      if (recordAs === 'gif') {
+        page.captures._orbilux_capture_start(nanos, virtualClock);
+        return;
+      }
+      var format = recordAs;
+      video = OrbiluxVideo.record(format, hz, !virtualClock, page.captures,
+                                  function (blob, why, notice) {
+        if (!blob) {
+          showMessage('The recording cannot be saved: ' + why);
+          return;
+        }
+        offerFile(blob, format);
+        if (notice) showNotice(notice);
+      });
+      showRecording(true);
+      video.present(nanos);
+    },
+    recordingPresent: function (nanos) {
+      if (video === null) return page.captures._orbilux_capture_present(nanos);
+      if (video.present(nanos)) return 1;
+      stopVideo(nanos);
+      return 0;
+    },
+    recordingStop: function (nanos) {
+      if (video === null) page.captures._orbilux_capture_stop(nanos);
+      else stopVideo(nanos);
+    },
+    // The recording's encoder has fallen behind (a run on the virtual clock
+    // then waits for it).
+    recordingBusy: function () { return video !== null && video.busy(); },
     offerRestart: function (offered) {
       restartBox.hidden = !offered;
       restartClicked = false;
@@ -221,9 +257,10 @@
   // Captures: the captures' program (capture.js and capture.wasm; for the
   // single file, capture.single.js beside it, with its wasm inside, which a
   // page opened from disk can load) is loaded when one is first asked for; it
-  // hands over a picture, or a recording in parts, and the page offers it as
-  // a download named for the local date and time, as the native program
-  // names its captures (orbilux-2026-12-22-14-03-07.png).
+  // hands over a picture, or a recording in parts, and the page offers the
+  // file named for the local date and time, as the native program names its
+  // captures (orbilux-2026-12-22-14-03-07.png): to the share sheet where the
+  // browser shares files, else as a download.
   var recordButton = document.getElementById('record');
   var recordingParts = [];
   var capturesLoading = null;
@@ -240,22 +277,24 @@
     },
     showNotice: showNotice,
   };
+  // Loads the script `src` once it is asked for (beside the page); rejects
+  // with `missing` where it cannot be.
+  function loadScript(src, missing) {
+    return new Promise(function (resolve, reject) {
+      var script = document.createElement('script');
+      script.src = src;
+      script.onload = resolve;
+      script.onerror = function () { reject(new Error(missing)); };
+      document.head.appendChild(script);
+    });
+  }
   function loadCaptures() {
     if (capturesLoading === null) {
-      capturesLoading = new Promise(function (resolve, reject) {
-        if (typeof OrbiluxCaptures === 'function') {
-          resolve();
-          return;
-        }
-        var script = document.createElement('script');
-        script.src = isSite ? 'capture.js' : 'capture.single.js';
-        script.onload = resolve;
-        script.onerror = function () {
-          reject(new Error(isSite ? 'capture.js cannot be loaded'
-            : 'they are not inside this file but in capture.single.js, which is not beside it'));
-        };
-        document.head.appendChild(script);
-      }).then(function () {
+      capturesLoading = (typeof OrbiluxCaptures === 'function' ? Promise.resolve()
+        : isSite ? loadScript('capture.js', 'capture.js cannot be loaded')
+        : loadScript('capture.single.js',
+                     'they are not inside this file but in capture.single.js, which is not beside it')
+      ).then(function () {
         return OrbiluxCaptures({ page: captureHooks });
       }).then(function (captures) {
         page.captures = captures;
@@ -266,9 +305,77 @@
     }
     return capturesLoading;
   }
-  // Calls the program's export `name` once the captures' program is there.
+  // Recordings: the format the next one is made in. The choice beside
+  // Record (in the test mode ?record=webm or mp4) asks for a video; the
+  // encoders and the muxer (video.js, beside the page or the single file) are
+  // loaded for the first, and where the browser cannot encode the format
+  // asked for, the recording is a GIF, and the page says so.
+  var formatChoice = document.getElementById('format');
+  var kFormatKept = 'orbilux-record-format';
+  // (The page's class "encoders" shows the choice, set before the first
+  // picture.)
+  var hasEncoders = document.documentElement.classList.contains('encoders');
+  var recordAs = 'gif';
+  var video = null;  // the video recording going on (video.js's)
+  var videoLoading = null;
+  try {
+    var kept = localStorage.getItem(kFormatKept);
+    if (hasEncoders && kept && formatChoice.querySelector('option[value="' + kept + '"]')) {
+      formatChoice.value = kept;
+    }
+  } catch (error) {
+    // Storage refused (a page opened from disk, a private window): the
+    // choice is not kept.
+  }
+  formatChoice.addEventListener('change', function () {
+    try {
+      localStorage.setItem(kFormatKept, formatChoice.value);
+    } catch (error) {
+      // As above.
+    }
+    canvas.focus();
+  });
+  function askedFormat() {
+    if (params.has('test')) return params.get('record') || 'gif';
+    return hasEncoders ? formatChoice.value : 'gif';
+  }
+  function loadRecorder() {
+    var asked = askedFormat();
+    if (asked === 'gif') {
+      recordAs = 'gif';
+      return Promise.resolve();
+    }
+    if (videoLoading === null) {
+      videoLoading = hasEncoders ? loadScript('video.js', 'video.js cannot be loaded')
+        : Promise.reject(new Error('this browser has no video encoders'));
+      videoLoading.catch(function () { videoLoading = null; });
+    }
+    return videoLoading.then(function () {
+      return OrbiluxVideo.supported(asked, page.displayHz || 70);
+    }).then(function (supported) {
+      if (!supported) throw new Error('this browser cannot encode ' + asked.toUpperCase());
+      recordAs = asked;
+    }).catch(function (error) {
+      recordAs = 'gif';
+      showNotice('The recording is a GIF: ' + error.message + '.');
+    });
+  }
+  function stopVideo(nanos) {
+    var ending = video;
+    video = null;
+    showRecording(false);
+    ending.stop(nanos);
+  }
+
+  // Calls the program's export `name` once the captures' program is there
+  // (and for a recording to start, its recorder).
   function capture(name) {
-    loadCaptures().then(function () {
+    var ready = loadCaptures();
+    var starting = recordButton.getAttribute('aria-pressed') !== 'true';
+    if (name === '_orbilux_toggle_recording' && starting) {
+      ready = ready.then(loadRecorder);
+    }
+    ready.then(function () {
       if (page.ready && typeof Module[name] === 'function') Module[name]();
     }, function (error) {
       showMessage('Captures cannot be made: ' + error.message);
@@ -281,17 +388,66 @@
            two(now.getDate()) + '-' + two(now.getHours()) + '-' + two(now.getMinutes()) + '-' +
            two(now.getSeconds()) + '.' + extension;
   }
-  function offerFile(blob, extension) {
-    var name = captureName(extension);
+  // A capture's file: where the browser can share it (the Web Share API
+  // with files, as on phones), a line over the picture offers Share (the
+  // share sheet) and Save; elsewhere it is downloaded at once. The share
+  // sheet needs the user's tap, which the file's line asks for.
+  var offerBox = document.getElementById('offer');
+  var offered = null;
+  function canShareFile(file) {
+    try {
+      return typeof navigator.share === 'function' && typeof navigator.canShare === 'function' &&
+             navigator.canShare({ files: [file] });
+    } catch (error) {
+      return false;
+    }
+  }
+  function download(file) {
     var link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = name;
+    link.href = URL.createObjectURL(file);
+    link.download = file.name;
     document.body.appendChild(link);
     link.click();
     link.remove();
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
-    showNotice('Saved ' + name + '.');
+    showNotice('Saved ' + file.name + '.');
   }
+  function offerFile(blob, extension) {
+    offer(new File([blob], captureName(extension), { type: blob.type }));
+  }
+  function offer(file) {
+    if (!canShareFile(file)) {
+      download(file);
+      return;
+    }
+    offered = file;
+    offerBox.querySelector('span').textContent = file.name;
+    offerBox.hidden = false;
+  }
+  function takeOffered() {
+    var file = offered;
+    offered = null;
+    offerBox.hidden = true;
+    canvas.focus();
+    return file;
+  }
+  document.getElementById('send').addEventListener('click', function () {
+    var file = takeOffered();
+    if (file === null) return;
+    navigator.share({ files: [file] }).then(function () {
+      showNotice('Shared ' + file.name + '.');
+    }, function (error) {
+      // Dismissed, the file stays offered; where it cannot be shared, it
+      // is saved instead.
+      if (error.name === 'AbortError') offer(file);
+      else download(file);
+    });
+  });
+  document.getElementById('save').addEventListener('click', function () {
+    var file = takeOffered();
+    if (file !== null) download(file);
+  });
+  document.getElementById('dismiss').addEventListener('click', takeOffered);
   // While a recording runs, a red dot and the time recorded so far show in
   // the corner of the picture's place.
   var recordingSign = document.getElementById('recording');
@@ -359,7 +515,7 @@
   // first picture: the captures' program is loaded before.
   function loadCapturesForTest() {
     if (!params.has('test') || !params.has('record')) return Promise.resolve();
-    return loadCaptures().catch(function (error) {
+    return loadCaptures().then(loadRecorder).catch(function (error) {
       showMessage('Captures cannot be made: ' + error.message);
     });
   }

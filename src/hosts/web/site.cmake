@@ -28,7 +28,7 @@ ExternalProject_Add(orbilux_native
 # The files the service worker keeps; it is written after them, named for the
 # program's version and their contents, so that a new release, or any change
 # to them, is a new service worker with a cache of its own; then minified.
-set(site_files index.html index.js index.wasm index.simd.wasm capture.js capture.wasm icon.svg
+set(site_files index.html index.js index.wasm index.simd.wasm capture.js capture.wasm video.js icon.svg
   manifest.webmanifest ${site_icons})
 add_custom_target(orbilux_site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${native_icons} "${ORBILUX_SITE_DIR}"
@@ -38,7 +38,7 @@ add_custom_target(orbilux_site ALL
     "-DFILES=${site_files}" -DTEMPLATE=${site_source}/service_worker.js
     -DOUTPUT=${ORBILUX_SITE_DIR}/service_worker.js -P "${site_source}/service_worker.cmake"
   COMMAND ${ORBILUX_SITE_FILES} js "${ORBILUX_SITE_DIR}/service_worker.js"
-  DEPENDS orbilux_web orbilux_web_simd orbilux_captures orbilux_native "${site_source}/manifest.webmanifest"
+  DEPENDS orbilux_web orbilux_web_simd orbilux_captures orbilux_video orbilux_native "${site_source}/manifest.webmanifest"
     "${site_source}/service_worker.js" "${site_source}/service_worker.cmake"
     "${site_files_script}"
   COMMENT "The site's icons, manifest and service worker" VERBATIM)

@@ -1,6 +1,11 @@
 // The site's files made smaller once they are built, and the single file.
 //
 //   node site_files.mjs js FILE...       each script minified in place
+//   node site_files.mjs beside FILE...   each script minified in place, its top-level
+//                                        names as they are: a script loaded into the
+//                                        page's global scope beside the program
+//                                        (the captures'), whose short names it must
+//                                        not take
 //   node site_files.mjs html FILE        the page minified in place: its style, its
 //                                        scripts, the comments and the lines between tags
 //   node site_files.mjs single PAGE OUT  PAGE (linked beside its program, PAGE's .js
@@ -12,6 +17,10 @@
 // tests and benchmarks read Module and the runtime's UTF8ToString, HEAP8 and
 // abort),
 // and leaves the names of properties alone, which the page's parts share.
+// The top-level names of a script are global: a script loaded beside the
+// program keeps its own as they are, so that it never takes one of the
+// program's short ones (the captures' "A" was once the program's list of
+// start-up calls).
 //
 // The single file carries the program and its wasm packed with raw DEFLATE
 // (RFC 1951) in base64, which gzips to about the size of the packed bytes
@@ -27,9 +36,9 @@ const { minify } = require('terser');
 
 const kKeptNames = ['Module', 'OrbiluxCaptures', 'UTF8ToString', 'HEAP8', 'abort'];
 
-async function minifiedScript(code) {
+async function minifiedScript(code, toplevel = true) {
   const result = await minify(code, {
-    toplevel: true,
+    toplevel,
     mangle: { reserved: kKeptNames },
     compress: { passes: 2, top_retain: kKeptNames },
     format: { comments: false },
@@ -92,13 +101,15 @@ async function singleFile(pagePath, outPath) {
 }
 
 const [mode, ...files] = process.argv.slice(2);
-if (mode === 'js') {
-  for (const file of files) writeFileSync(file, await minifiedScript(readFileSync(file, 'utf8')));
+if (mode === 'js' || mode === 'beside') {
+  for (const file of files) {
+    writeFileSync(file, await minifiedScript(readFileSync(file, 'utf8'), mode === 'js'));
+  }
 } else if (mode === 'html' && files.length === 1) {
   writeFileSync(files[0], await minifiedPage(readFileSync(files[0], 'utf8')));
 } else if (mode === 'single' && files.length === 2) {
   await singleFile(files[0], files[1]);
 } else {
-  console.error('usage: node site_files.mjs js FILE... | html FILE | single PAGE OUT');
+  console.error('usage: node site_files.mjs js FILE... | beside FILE... | html FILE | single PAGE OUT');
   process.exit(2);
 }

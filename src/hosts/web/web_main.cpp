@@ -292,6 +292,7 @@ class PageRuns {
       if (byFrames_) DrawInAnimationFrames();
       halfDisplayFrame_ = byFrames_ ? static_cast<int64_t>(5e8 / settings_.displayHz) : 0;
     }
+    captures_.UseRefreshRate(settings_.refreshHz);
     ServeCaptureButtons(&captures_);
     PageLink link = ReadPageLink(settings_.fragment);
     if (!link.refusal.empty()) ShowPageMessage(link.refusal);
@@ -356,10 +357,11 @@ class PageRuns {
     gFigures.busyNanos += static_cast<double>(BrowserNanos() - start);
   }
 
-  // Frames until the browser's turn; the virtual clock never waits.
+  // Frames until the browser's turn, or until a recording's encoder has
+  // fallen behind; the virtual clock never waits.
   void TestTurn() {
     const double until = gFigures.presents + kPresentsPerTurn;
-    while (gFigures.presents < until) {
+    while (gFigures.presents < until && !captures_.Busy()) {
       if (!session_->Turn(INT64_MAX)) {
         EndRun();
         return;

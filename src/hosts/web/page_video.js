@@ -1,0 +1,192 @@
+// The page's video recordings, loaded when one is first asked for (video.js,
+// bundled by the build with the muxer, mediabunny): the browser's own
+// encoders (WebCodecs) make a frame of every retrace of the run, from the
+// first picture recorded, timed by its number and the run's retrace rate,
+// never by the wall clock: frame n is at n / rate. A retrace shows the last
+// picture presented by then.
+//
+// - WebM: VP9 in its RGB layout (profile 1, 4:4:4, the identity matrix) at
+//   quantizer 0, which is lossless: every decoded frame is the picture shown,
+//   pixel for pixel, at 640x480.
+// - MP4: H.264 at twice the size (1280x960), 4:2:0 in BT.709 studio range, a
+//   chroma sample for each pixel of the picture; the index at the file's
+//   start, so that it plays while it loads.
+//
+// The planes of each frame come from the captures' program
+// (video_planes.h, orbilux_capture_video_planes); this script only hands
+// them to the encoder and the encoded frames to the muxer.
+import {
+  BufferTarget, EncodedPacket, EncodedVideoPacketSource, Mp4OutputFormat, Output, WebMOutputFormat,
+} from 'mediabunny';
+
+const kFormats = {
+  webm: {
+    layout: 0, scale: 1, type: 'video/webm', packets: 'vp9',
+    // Profile 1, level 3.1 (640x480 at up to 75 frames a second), 8 bits,
+    // 4:4:4; the muxer wants the long form, with the colour: BT.709
+    // primaries, sRGB's transfer, the identity matrix, full range.
+    codec: 'vp09.01.31.08.03', longCodec: 'vp09.01.31.08.03.01.13.00.01',
+    frameFormat: 'I444',
+    colorSpace: { primaries: 'bt709', transfer: 'iec61966-2-1', matrix: 'rgb', fullRange: true },
+    config: { bitrateMode: 'quantizer' },
+    frameOptions: { vp9: { quantizer: 0 } },
+    container: () => new WebMOutputFormat(),
+  },
+  mp4: {
+    layout: 1, scale: 2, type: 'video/mp4', packets: 'avc',
+    // High profile, level 4.2 (1280x960 at up to 108 frames a second).
+    codec: 'avc1.64002a', longCodec: null,
+    frameFormat: 'I420',
+    colorSpace: { primaries: 'bt709', transfer: 'bt709', matrix: 'bt709', fullRange: false },
+    config: { bitrate: 8e6, avc: { format: 'avc' } },
+    frameOptions: {},
+    container: () => new Mp4OutputFormat({ fastStart: 'in-memory' }),
+  },
+};
+
+// A recording is at most this long, as the GIF's is bounded: it stops by
+// itself once within the room the encoder's frames still to come may take.
+const kLongestMiB = 256;
+const kLongestBytes = kLongestMiB * 1024 * 1024;
+const kRoomBytes = 8 * 1024 * 1024;
+// Frames waiting for the encoder: past this it has fallen behind.
+const kMostQueued = 8;
+// A key frame at least this often, for seeking.
+const kKeyFrameSeconds = 5;
+
+function encoderConfig(spec, hz) {
+  return {
+    codec: spec.codec, width: 640 * spec.scale, height: 480 * spec.scale, framerate: hz,
+    latencyMode: 'realtime', ...spec.config,
+  };
+}
+
+// Whether this browser encodes `format` ('webm' or 'mp4') at `hz`.
+async function supported(format, hz) {
+  const spec = kFormats[format];
+  if (!spec || typeof VideoEncoder === 'undefined' || typeof VideoFrame === 'undefined') {
+    return false;
+  }
+  try {
+    return (await VideoEncoder.isConfigSupported(encoderConfig(spec, hz))).supported === true;
+  } catch (error) {
+    return false;
+  }
+}
+
+// A recording of `format` at `hz` retraces a second, its pictures the
+// incoming page of the captures' program `captures` as a frame's planes;
+// `ended(blob, why, notice)` gets the file once it is complete (with a
+// notice where it stopped by itself), or null and why not. `live`: the run
+// is on the browser's clock, and a picture the encoder cannot take in time
+// is left out (the one before it stays on for longer); on the virtual clock
+// the run waits for it instead (busy()).
+function record(format, hz, live, captures, ended) {
+  const spec = kFormats[format];
+  const width = 640 * spec.scale, height = 480 * spec.scale;
+  const planeBytes = spec.layout === 0 ? 3 * width * height : width * height * 3 / 2;
+  const planes = () => {
+    const at = captures._orbilux_capture_video_planes(spec.layout, spec.scale);
+    return captures.HEAPU8.subarray(at, at + planeBytes);
+  };
+  const micros = (frame) => Math.round(frame * 1e6 / hz);
+  const output = new Output({ format: spec.container(), target: new BufferTarget() });
+  const source = new EncodedVideoPacketSource(spec.packets);
+  output.addVideoTrack(source, { frameRate: hz });
+  let failure = null;
+  let bytes = 0;
+  let full = false;  // it has reached its longest
+  // The muxer takes the packets in order, one after the other.
+  let muxed = output.start();
+  const fail = (error) => { failure = failure || (error && error.message) || String(error); };
+  const encoder = new VideoEncoder({
+    output(chunk, meta) {
+      bytes += chunk.byteLength;
+      if (bytes > kLongestBytes) fail(new Error(`it would be longer than ${kLongestMiB} MiB`));
+      if (failure) return;
+      full = full || bytes >= kLongestBytes - kRoomBytes;
+      const packet = EncodedPacket.fromEncodedChunk(chunk);
+      if (meta && meta.decoderConfig && spec.longCodec) {
+        meta = { ...meta, decoderConfig: { ...meta.decoderConfig, codec: spec.longCodec } };
+      }
+      muxed = muxed.then(() => source.add(packet, meta)).catch(fail);
+    },
+    error: fail,
+  });
+  encoder.configure(encoderConfig(spec, hz));
+
+  let start = null;     // the clock's time of the first picture
+  let held = null;      // { frame: its retrace, picture: VideoFrame } not yet encoded
+  let lastKey = -Infinity;
+  const busy = () => encoder.encodeQueueSize >= kMostQueued;
+
+  // The held picture to the encoder, once for each retrace it is shown in,
+  // up to retrace `until`.
+  function encodeHeld(until) {
+    const { frame, picture } = held;
+    held = null;
+    for (let retrace = frame; retrace < until && !failure; ++retrace) {
+      const timed = new VideoFrame(picture, {
+        timestamp: micros(retrace), duration: micros(retrace + 1) - micros(retrace) });
+      const keyFrame = retrace - lastKey >= kKeyFrameSeconds * hz;
+      if (keyFrame) lastKey = retrace;
+      if (encoder.state === 'configured') encoder.encode(timed, { keyFrame, ...spec.frameOptions });
+      timed.close();
+    }
+    picture.close();
+  }
+
+  return {
+    // The picture shown from clock time `nanos`; false once the recording
+    // cannot go on.
+    present(nanos) {
+      if (failure || full) return false;
+      if (start === null) start = nanos;
+      const frame = Math.round((nanos - start) * hz / 1e9);
+      // Left out while the encoder is behind: the held picture stays on.
+      if (live && busy()) return true;
+      if (held !== null && frame <= held.frame) {
+        // A later picture of the same retrace is the one it shows.
+        held.picture.close();
+        held = null;
+      } else if (held !== null) {
+        encodeHeld(frame);
+      }
+      const data = planes();
+      held = {
+        frame,
+        picture: new VideoFrame(data, {
+          format: spec.frameFormat, codedWidth: width, codedHeight: height,
+          timestamp: micros(frame), colorSpace: spec.colorSpace }),
+      };
+      return true;
+    },
+    busy,
+    // Ends the recording at clock time `nanos`, the picture shown last held
+    // until then (at least for its own retrace).
+    async stop(nanos) {
+      if (held !== null) {
+        const frame = start === null ? 0 : Math.round((nanos - start) * hz / 1e9);
+        encodeHeld(Math.max(frame, held.frame + 1));
+      }
+      try {
+        if (encoder.state === 'configured') await encoder.flush();
+        encoder.close();
+        await muxed;
+        if (failure) throw new Error(failure);
+        if (start === null) throw new Error('it holds no picture');
+        await output.finalize();
+        const notice = full
+          ? `The recording stopped at ${kLongestMiB} MiB, the longest the page makes.` : '';
+        ended(new Blob([output.target.buffer], { type: spec.type }), '', notice);
+      } catch (error) {
+        if (output.state !== 'finalized' && output.state !== 'canceled') {
+          await output.cancel().catch(() => {});
+        }
+        ended(null, failure || error.message);
+      }
+    },
+  };
+}
+
+window.OrbiluxVideo = { supported, record };
