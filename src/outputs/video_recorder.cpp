@@ -473,15 +473,25 @@ void VideoRecorder::FillLookFrame() {
   const int width = frame_->width;
   const int height = frame_->height;
   uint8_t* top = lookRows_.data();
-  uint8_t* bottom = top + static_cast<ptrdiff_t>(width) * 3;
+  // The black around the picture is written once: a frame made writable
+  // again keeps it. After that only the picture's rows and columns, to whole
+  // 2x2 blocks.
+  int fromRow = 0, toRow = height, fromX = 0, toX = width;
+  if (lookFramed_) {
+    fromRow = lookPlace_.y & ~1;
+    toRow = std::min(height, (lookPlace_.y + lookPlace_.height + 1) & ~1);
+    fromX = lookPlace_.x & ~1;
+    toX = std::min(width, (lookPlace_.x + lookPlace_.width + 1) & ~1);
+  }
+  lookFramed_ = true;
   if (shape_.format == RecordingFormat::WebM) {
-    for (int row = 0; row < height; ++row) {
+    for (int row = fromRow; row < toRow; ++row) {
       LookRow(row, top);
       // GBRP: green, blue, red.
       uint8_t* g = frame_->data[0] + static_cast<ptrdiff_t>(row) * frame_->linesize[0];
       uint8_t* b = frame_->data[1] + static_cast<ptrdiff_t>(row) * frame_->linesize[1];
       uint8_t* r = frame_->data[2] + static_cast<ptrdiff_t>(row) * frame_->linesize[2];
-      for (int x = 0; x < width; ++x) {
+      for (int x = fromX; x < toX; ++x) {
         const uint8_t* pixel = top + static_cast<ptrdiff_t>(x) * 3;
         r[x] = pixel[0];
         g[x] = pixel[1];
@@ -490,19 +500,25 @@ void VideoRecorder::FillLookFrame() {
     }
     return;
   }
+  FillLookMp4(fromRow, toRow, fromX, toX);
+}
+
+void VideoRecorder::FillLookMp4(int fromRow, int toRow, int fromX, int toX) {
+  uint8_t* top = lookRows_.data();
+  uint8_t* bottom = top + static_cast<ptrdiff_t>(frame_->width) * 3;
   const auto& t = lookYuv_;
   const auto luma = [&t](const uint8_t* p) {
     return static_cast<uint8_t>(
         std::clamp((t[0][p[0]] + t[1][p[1]] + t[2][p[2]] + (16 << 16) + (1 << 15)) >> 16, 0, 255));
   };
-  for (int row = 0; row + 1 < height; row += 2) {
+  for (int row = fromRow; row + 1 < toRow; row += 2) {
     LookRow(row, top);
     LookRow(row + 1, bottom);
     uint8_t* y0 = frame_->data[0] + static_cast<ptrdiff_t>(row) * frame_->linesize[0];
     uint8_t* y1 = y0 + frame_->linesize[0];
     uint8_t* cb = frame_->data[1] + static_cast<ptrdiff_t>(row / 2) * frame_->linesize[1];
     uint8_t* cr = frame_->data[2] + static_cast<ptrdiff_t>(row / 2) * frame_->linesize[2];
-    for (int x = 0; x + 1 < width; x += 2) {
+    for (int x = fromX; x + 1 < toX; x += 2) {
       const uint8_t* block[4] = {
           top + static_cast<ptrdiff_t>(x) * 3, top + static_cast<ptrdiff_t>(x + 1) * 3,
           bottom + static_cast<ptrdiff_t>(x) * 3, bottom + static_cast<ptrdiff_t>(x + 1) * 3};

@@ -89,6 +89,9 @@ class VideoRecorder final : public Recording {
   // The frame with the CRT look: its rows rendered (CrtPicture::RenderRow)
   // and put in the planes.
   void FillLookFrame();
+  // An MP4's planes of frame rows [fromRow, toRow), columns [fromX, toX),
+  // both even.
+  void FillLookMp4(int fromRow, int toRow, int fromX, int toX);
   // Frame row `row`, red, green and blue, the look's picture in its place.
   void LookRow(int row, uint8_t* rgb);
   // Sends `frame` (nullptr: the end) and writes the packets that come out.
@@ -127,6 +130,7 @@ class VideoRecorder final : public Recording {
   std::unique_ptr<CrtPicture> crt_;
   PixelRect lookPlace_;
   std::vector<uint8_t> lookRows_;
+  bool lookFramed_ = false;  // the frame holds the black around the picture
   std::array<std::array<int32_t, 256>, 9> lookYuv_{};
   std::unique_ptr<Page> held_, incoming_;
   bool started_ = false;
