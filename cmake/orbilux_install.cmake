@@ -94,8 +94,8 @@ if(ORBILUX_HOMEPAGE)
   set(MAN_HOMEPAGE ".PP\nThe project's site flies the demo in a browser; its releases for Debian and\nWindows, the single-file page and this manual are on its\n.UR ${man_address}/download.html\ndownload page\n.UE .")
 endif()
 configure_file(packaging/orbilux.6.in "${ORBILUX_DATA_DIR}/orbilux.6.in" @ONLY)
-# Its OPTIONS, and its FILES' entry of the outputs, come from the tables of
-# options and outputs, as --help does.
+# Its list of hosts, its OPTIONS and its FILES' entry of the outputs come
+# from the tables of hosts, options and outputs, as --help does.
 add_executable(orbilux_manpage tools/manpage.cpp)
 target_link_libraries(orbilux_manpage PRIVATE orbilux_options orbilux_warnings)
 add_custom_command(OUTPUT "${ORBILUX_DATA_DIR}/orbilux.6"

@@ -1,4 +1,5 @@
 // orbilux: parses the command line, picks the host and runs the demo on it.
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "keys/output_file.h"
 #include "os/os.h"
 #include "outputs/flight_link.h"
+#include "run/host_rows.h"
 #include "run/options.h"
 #ifdef ORBILUX_HAVE_WINDOW
 #include "hosts/window/window_host.h"
@@ -18,38 +20,66 @@
 namespace orbilux {
 namespace {
 
-bool WindowAvailable([[maybe_unused]] bool verbose) {
+// How main runs each host of the table, and whether a run that names none
+// can get it here.
+struct HostRun {
+  HostId host;
+  bool (*available)(const Options& options);
+  Result<RunEnd> (*run)(const Options& options);
+};
+
 #ifdef ORBILUX_HAVE_WINDOW
-  return WindowDisplayAvailable(verbose);
+bool WindowAvailable(const Options& options) { return WindowDisplayAvailable(options.verbose); }
 #else
-  return false;
+bool WindowAvailable(const Options&) { return false; }
+Result<RunEnd> RunWindow(const Options&) {
+  return UsageError("this build has no window host; try --terminal");
+}
 #endif
+
+constexpr std::array kHostRuns = std::to_array<HostRun>({
+    {HostNamed("window"), WindowAvailable, RunWindow},
+    {HostNamed("terminal"), [](const Options&) { return TerminalAvailable(); }, RunTerminal},
+    {HostNamed("headless"), nullptr, RunHeadless},
+});
+
+// Every host the command line names runs here, and one a run may get
+// unnamed says whether it is available.
+consteval bool EveryNamedHostRuns() {
+  for (size_t row = 0; row < kHostCount; ++row) {
+    const HostRun* found = nullptr;
+    for (const HostRun& run : kHostRuns) {
+      if (run.host.row == row) found = &run;
+    }
+    if (!kHostTable[row].flag.empty() && found == nullptr) return false;
+    if (kHostTable[row].choosable && (found == nullptr || found->available == nullptr)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(EveryNamedHostRuns());
+
+const HostRun* RunOf(HostId host) {
+  for (const HostRun& run : kHostRuns) {
+    if (run.host == host) return &run;
+  }
+  return nullptr;
 }
 
 Result<RunEnd> RunChosenHost(const Options& options) {
-  using HostKind = Options::HostKind;
-  HostKind host = options.host;
-  if (host == HostKind::Auto) {
-    if (WindowAvailable(options.verbose)) {
-      host = HostKind::Window;
-    } else if (TerminalAvailable()) {
-      host = HostKind::Terminal;
-    } else {
-      return UsageError("there is neither a display nor a terminal here; try --headless");
-    }
+  HostId host = options.host;
+  // A run that names no host gets the first of the table it can have here.
+  for (uint8_t row = 0; host.Any() && row < kHostCount; ++row) {
+    const HostRun* run = RunOf(HostId{row});
+    if (kHostTable[row].choosable && run->available(options)) host = HostId{row};
   }
-  switch (host) {
-    case HostKind::Headless: return RunHeadless(options);
-    case HostKind::Terminal: return RunTerminal(options);
-    case HostKind::Window:
-#ifdef ORBILUX_HAVE_WINDOW
-      return RunWindow(options);
-#else
-      return UsageError("this build has no window host; try --terminal");
-#endif
-    case HostKind::Auto: break;
+  if (host.Any()) {
+    return UsageError("there is neither a display nor a terminal here; try --headless");
   }
-  return UsageError("no host was chosen");
+  const HostRun* run = RunOf(host);
+  if (run == nullptr) return UsageError("no host was chosen");
+  return run->run(options);
 }
 
 // Help and version on standard output.
@@ -91,14 +121,12 @@ Result<RunEnd> Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   orbilux::os::HoldStandardStreams();
-  // The one place that names the program in a message and turns what went
-  // wrong into the exit status.
+  // The one place that turns what went wrong into the exit status (Warn
+  // names the program in the message).
   const orbilux::Result<orbilux::RunEnd> done = orbilux::Run(argc, argv);
   int status = 0;
   if (!done) {
-    if (!done.error().message.empty()) {
-      std::fprintf(stderr, "orbilux: %s\n", done.error().message.c_str());
-    }
+    if (!done.error().message.empty()) orbilux::Warn(stderr, done.error().message);
     status = orbilux::ExitStatusOf(done.error().kind);
   }
   // An output whose reader went away ends the program by SIGPIPE, once it
@@ -107,8 +135,7 @@ int main(int argc, char** argv) {
   // What went to standard output must have arrived: the farewell, the help.
   const orbilux::Status closed = orbilux::CloseStandardOutput();
   if (!closed && status == 0) {
-    std::fprintf(stderr, "orbilux: cannot write to standard output: %s\n",
-                 closed.error().message.c_str());
+    orbilux::Warn(stderr, "cannot write to standard output: " + closed.error().message);
     status = 1;
   }
   if (std::fflush(stderr) != 0 && status == 0) status = 1;

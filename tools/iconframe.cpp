@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   orbilux::Options options;
-  options.host = orbilux::Options::HostKind::Headless;
+  options.host = orbilux::HostNamed("headless");
   options.keysFile = argv[1];
   options.frames = std::atoll(argv[2]);
   options.squarePixels = true;

@@ -1,6 +1,7 @@
-// Makes the manual page from its template: the line ".\" OPTIONS" becomes
-// the OPTIONS section made from the table of options, and ".\" OUTPUT FILES"
-// the entry of FILES for the outputs' files, from the table of outputs.
+// Makes the manual page from its template: the line ".\" HOSTS" becomes the
+// list of hosts made from the table of hosts, ".\" OPTIONS" the OPTIONS
+// section made from the table of options, and ".\" OUTPUT FILES" the entry
+// of FILES for the outputs' files, from the table of outputs.
 //   orbilux_manpage TEMPLATE PAGE
 #include <cstdio>
 #include <fstream>
@@ -23,7 +24,10 @@ int main(int argc, char** argv) {
   std::ostringstream page;
   int marks = 0;
   for (std::string line; std::getline(in, line);) {
-    if (line == ".\\\" OPTIONS") {
+    if (line == ".\\\" HOSTS") {
+      page << orbilux::ManualHosts();
+      ++marks;
+    } else if (line == ".\\\" OPTIONS") {
       page << orbilux::ManualOptions();
       ++marks;
     } else if (line == ".\\\" OUTPUT FILES") {
@@ -33,8 +37,9 @@ int main(int argc, char** argv) {
       page << line << '\n';
     }
   }
-  if (marks != 2) {
-    std::fprintf(stderr, "orbilux_manpage: %s lacks a mark of OPTIONS or OUTPUT FILES\n", argv[1]);
+  if (marks != 3) {
+    std::fprintf(stderr, "orbilux_manpage: %s lacks a mark of HOSTS, OPTIONS or OUTPUT FILES\n",
+                 argv[1]);
     return 1;
   }
   std::ofstream out(argv[2], std::ios::binary);

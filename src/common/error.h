@@ -53,7 +53,9 @@ constexpr int ExitStatusOf(ErrorKind kind) { return kind == ErrorKind::Usage ? 2
 // What leads every line the program writes about itself on standard error.
 inline constexpr std::string_view kMessagePrefix = "orbilux: ";
 
-// A line on `stream` that is no error: the run goes on, or ended well.
+// A line of the program's about itself on `stream` (a warning, a capture's
+// notice, the figures of --stats, main's error): the one place that leads
+// it with the program's name.
 inline void Warn(std::FILE* stream, std::string_view message) {
   std::fprintf(stream, "%.*s%.*s\n", static_cast<int>(kMessagePrefix.size()), kMessagePrefix.data(),
                static_cast<int>(message.size()), message.data());

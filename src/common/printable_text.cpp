@@ -2,41 +2,14 @@
 
 #include <cstdint>
 
+#include "common/utf8.h"
 #include "os/os.h"
 
 namespace orbilux {
 
 namespace {
 
-// The length of the UTF-8 sequence at the start of `bytes` and its code point;
-// 0 when it is not one (truncated, overlong, a surrogate or past U+10FFFF).
-size_t DecodeUtf8(std::string_view bytes, uint32_t& point) {
-  const auto lead = static_cast<uint8_t>(bytes[0]);
-  size_t length = 0;
-  uint32_t minimum = 0;
-  if (lead < 0x80) {
-    point = lead;
-    return 1;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, point = lead & 0x1Fu, minimum = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, point = lead & 0x0Fu, minimum = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, point = lead & 0x07u, minimum = 0x10000;
-  } else {
-    return 0;
-  }
-  if (bytes.size() < length) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<uint8_t>(bytes[i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    point = (point << 6) | (next & 0x3Fu);
-  }
-  if (point < minimum || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
-  return length;
-}
-
-bool Shows(uint32_t point) {
+bool Shows(char32_t point) {
   if (point < 0x20 || (point >= 0x7F && point < 0xA0)) return false;
   if (point >= 0x200B && point <= 0x200F) return false;  // zero-width, direction marks
   if (point >= 0x2028 && point <= 0x202E) return false;  // separators, embeddings
@@ -51,7 +24,7 @@ std::string Printable(std::string_view bytes, size_t limit, Backslash backslash)
   std::string shown;
   size_t characters = 0;
   while (!bytes.empty()) {
-    uint32_t point = 0;
+    char32_t point = 0;
     size_t length = DecodeUtf8(bytes, point);
     std::string piece;
     if (length > 0 && point == '\\' && backslash == Backslash::Escaped) {

@@ -180,7 +180,7 @@ Status ApplySettings(const std::vector<SettingLine>& lines, const SettingFilter&
                    [](const Setting& a, const Setting& b) { return a.row < b.row; });
   for (const Setting& setting : settings) {
     const SettingLine& line = *setting.line;
-    if (given.Given(setting.row) || !applies(setting.row, given)) continue;
+    if (given.Given(setting.row) || !applies(setting.row, line.value, given)) continue;
     const bool takesValue = TakesValue(kOptionTable[setting.row]);
     if (!takesValue && line.value == "false") continue;
     given[setting.row] = GivenOption{1, takesValue ? line.value : std::string(), line.line};
@@ -188,7 +188,7 @@ Status ApplySettings(const std::vector<SettingLine>& lines, const SettingFilter&
   return {};
 }
 
-Result<std::string> WriteConfigText(const GivenOptions& given, Options::HostKind host) {
+Result<std::string> WriteConfigText(const GivenOptions& given, HostId host) {
   std::string out =
       "# orbilux settings: one long option a line, as name = value; the command line\n"
       "# wins over them. Options without a value are commented out.\n";
@@ -199,8 +199,8 @@ Result<std::string> WriteConfigText(const GivenOptions& given, Options::HostKind
     out += OptionHelp(option);
     out += '\n';
     const std::string name(option.name);
-    if (const auto* named = std::get_if<Options::HostKind>(&option.target)) {
-      out += name + (*named == host ? "=true\n" : "=false\n");
+    if (const auto* named = std::get_if<HostFlag>(&option.target)) {
+      out += name + (named->host == host ? "=true\n" : "=false\n");
     } else if (!TakesValue(option)) {
       out += name + (given.Given(row) ? "=true\n" : "=false\n");
     } else if (!given.Given(row)) {

@@ -53,8 +53,10 @@ struct SettingsFile {
 };
 Result<SettingsFile> ReadSettingsFile(const std::string& path);
 
-// Whether a setting for the table's row is for the run `given` asks for so far.
-using SettingFilter = std::function<bool(size_t row, const GivenOptions& given)>;
+// Whether a setting of `value` for the table's row is for the run `given`
+// asks for so far.
+using SettingFilter =
+    std::function<bool(size_t row, std::string_view value, const GivenOptions& given)>;
 
 // Gives each setting to its option in `given`, in the table's order (whether
 // one applies can depend on another: the host, the key script), unless the
@@ -69,6 +71,6 @@ Status ApplySettings(const std::vector<SettingLine>& lines, const SettingFilter&
 // The settings in effect as a file ApplySettings reads back: every option the
 // file may set, its --help text as a comment; the run's host; options with
 // no value given are commented out. Refuses a value no setting can hold.
-Result<std::string> WriteConfigText(const GivenOptions& given, Options::HostKind host);
+Result<std::string> WriteConfigText(const GivenOptions& given, HostId host);
 
 }  // namespace orbilux

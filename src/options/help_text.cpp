@@ -10,7 +10,7 @@ namespace orbilux {
 
 namespace {
 
-constexpr bool kTerminalBuilt = !(kBuiltHosts & kTerminal).Empty();
+constexpr bool kTerminalBuilt = kBuiltHosts.Holds(HostNamed("terminal"));
 
 constexpr std::string_view kHelpIntro =
     kTerminalBuilt

@@ -243,6 +243,18 @@ std::string ManualOptions() {
   return out;
 }
 
+std::string ManualHosts() {
+  std::string out;
+  for (const HostRow& row : kHostTable) {
+    if (row.flag.empty()) continue;
+    out += ".TP\n.B ";
+    AppendEscaped(out, row.flag);
+    out += '\n';
+    out += ManualLines(row.manual);
+  }
+  return out;
+}
+
 std::string ManualOutputFiles() {
   std::string tag = ".IR file \" of \"";
   const std::vector<std::string_view> names = OutputOptions(false);

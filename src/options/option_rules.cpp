@@ -14,52 +14,40 @@ namespace orbilux {
 
 namespace {
 
-using HostKind = Options::HostKind;
-
 const OptionRow& Row(size_t row) { return kOptionTable[row]; }
 
-bool IsHostFlag(size_t row) { return std::holds_alternative<HostKind>(Row(row).target); }
+bool IsHostFlag(size_t row) { return std::holds_alternative<HostFlag>(Row(row).target); }
 
-// The one host of `hosts` that a run naming none can get, or Auto.
-HostKind ChoosableHostOf(Hosts hosts) {
-  const Hosts choosable = hosts & kChoosableHosts;
-  if (choosable == kWindow) return HostKind::Window;
-  if (choosable == kTerminal) return HostKind::Terminal;
-  return HostKind::Auto;
-}
-
-std::string_view HostNoun(Hosts hosts) {
-  if (hosts == kWindow) return "window";
-  if (hosts == kTerminal) return "terminal";
-  return "headless run";
-}
-
-// The option that names `hosts`, when that is one host.
-std::string_view HostFlagOf(Hosts hosts) {
-  for (const OptionRow& row : kOptionTable) {
-    if (const auto* host = std::get_if<HostKind>(&row.target); host && Hosts::Of(*host) == hosts) {
-      return row.name;
-    }
+std::string FlagsOf(Hosts hosts) {
+  std::string flags;
+  for (size_t i = 0; i < kHostCount; ++i) {
+    if (!hosts.Holds(HostId{static_cast<uint8_t>(i)}) || kHostTable[i].flag.empty()) continue;
+    if (!flags.empty()) flags += " or ";
+    flags += "--" + std::string(kHostTable[i].flag);
   }
-  return {};
+  return flags;
 }
 
-bool SingleHost(Hosts hosts) {
-  return hosts == kWindow || hosts == kTerminal || hosts == kHeadless;
-}
+}  // namespace
 
-// Why a row is not for the chosen host, after "--NAME: ".
-std::string HostRefusal(const OptionRow& row, const HostChoice& host) {
+std::string HostRefusal(const OptionRow& row, HostChoice host) {
+  const Hosts takers = RowHosts(row) & kNamedHosts;
   // Only a host that must be named is refused where none is.
-  if ((row.hosts & kChoosableHosts).Empty()) return "needs --" + std::string(HostFlagOf(row.hosts));
+  if ((takers & kChoosableHosts).Empty()) return "needs " + FlagsOf(takers);
   const std::string namer = "--" + std::string(Row(host.by).name);
-  if (!SingleHost(row.hosts)) return "not with " + namer + " (" + std::string(row.hostsWhy) + ")";
-  std::string why = "only for the " + std::string(HostNoun(row.hosts)) + ", not with " + namer;
+  const HostId one = takers.Single();
+  if (one.Any()) {
+    // Several hosts take it: the one chosen says why it does not (its row's
+    // lack of what the option needs; the table holds it).
+    return "not with " + namer + " (" + std::string(LackWhy(host.host, *row.offer)) + ")";
+  }
+  std::string why = "only for the " + std::string(one.Row().noun) + ", not with " + namer;
   // The host was chosen by an option of its own, not named.
-  if (!IsHostFlag(host.by))
-    why += " (only for the " + std::string(HostNoun(Row(host.by).hosts)) + ")";
+  if (!IsHostFlag(host.by)) why += " (only for the " + std::string(host.host.Row().noun) + ")";
   return why;
 }
+
+namespace {
 
 // An output's file ends as its rows of the table of outputs claim (a
 // picture's says what it holds); standard output and devices are not named
@@ -105,12 +93,13 @@ Status CheckRecording(const GivenOptions& given, const Options& options) {
 HostChoice HostOf(const GivenOptions& given, bool withSettings) {
   for (size_t row = 0; row < kOptionCount; ++row) {
     if (IsHostFlag(row) && (withSettings ? given.Given(row) : given.OnCommandLine(row))) {
-      return {std::get<HostKind>(Row(row).target), row};
+      return {std::get<HostFlag>(Row(row).target).host, row};
     }
   }
+  // The one host a run naming none can get that an option is for.
   for (size_t row = 0; row < kOptionCount; ++row) {
     if (!given.OnCommandLine(row)) continue;
-    if (const HostKind host = ChoosableHostOf(Row(row).hosts); host != HostKind::Auto) {
+    if (const HostId host = (RowHosts(Row(row)) & kChoosableHosts).Single(); !host.Any()) {
       return {host, row};
     }
   }
@@ -121,12 +110,17 @@ HostChoice HostOf(const GivenOptions& given, bool withSettings) {
 
 HostChoice ChooseHost(const GivenOptions& given) { return HostOf(given, true); }
 
-bool SettingApplies(size_t row, const GivenOptions& given) {
+bool HostTakesValue(const OptionRow& row, std::string_view value, HostId host) {
+  if (!HostTakes(host, RowHosts(row))) return false;
+  const ValueRule& rule = row.valueRule;
+  return rule.value.empty() || value != rule.value || HostTakes(host, Hosts::Offering(rule.offer));
+}
+
+bool SettingApplies(size_t row, std::string_view value, const GivenOptions& given) {
   // Every host the file names counts, so that two of them are refused as on
   // the command line.
-  if (IsHostFlag(row)) return HostOf(given, false).host == HostKind::Auto;
-  const HostChoice host = ChooseHost(given);
-  if (!HostTakes(host.host, Row(row).hosts)) return false;
+  if (IsHostFlag(row)) return HostOf(given, false).host.Any();
+  if (!HostTakesValue(Row(row), value, ChooseHost(given).host)) return false;
   const std::string_view needs = Row(row).needs;
   return needs.empty() || given.Given(OptionIndex(needs));
 }
@@ -169,13 +163,18 @@ Status CheckCombinations(const GivenOptions& given, const HostChoice& host) {
     if (!option.needs.empty() && !given.Given(OptionIndex(option.needs))) {
       return UsageError(Where(given, row) + "needs --" + std::string(option.needs));
     }
-    if (!HostTakes(host.host, option.hosts)) {
-      return UsageError(Where(given, row) + HostRefusal(option, host));
-    }
-    const ValueRule& rule = option.valueRule;
-    if (!rule.value.empty() && given[row].value == rule.value &&
-        !HostTakes(host.host, rule.hosts)) {
-      return UsageError(Where(given, row) + std::string(rule.why));
+    if (IsHostFlag(row)) {
+      // One host a run: the first named refuses every later one.
+      for (size_t earlier = 0; earlier < row; ++earlier) {
+        if (IsHostFlag(earlier) && given.Given(earlier)) {
+          return UsageError(Where(given, row) + "cannot go with --" +
+                            std::string(Row(earlier).name) + " (one host a run)");
+        }
+      }
+    } else if (!HostTakesValue(option, given[row].value, host.host)) {
+      return UsageError(Where(given, row) + (HostTakes(host.host, RowHosts(option))
+                                                 ? std::string(option.valueRule.why)
+                                                 : HostRefusal(option, host)));
     }
     for (const std::string_view other : option.excludes) {
       if (!other.empty() && given.Given(OptionIndex(other))) {

@@ -15,44 +15,21 @@
 #include <utility>
 #include <variant>
 
+#include "common/fixed_text.h"
 #include "config/user_files.h"
 #include "keys/key_script.h"
 #include "os/os.h"
 #include "outputs/output_rows.h"
 #include "picture/picture_fit.h"
+#include "run/host_rows.h"
 #include "run/options.h"
 
 namespace orbilux {
 
-// A set of hosts.
-struct Hosts {
-  uint8_t bits = 0;
-
-  static constexpr Hosts Of(Options::HostKind host) {
-    switch (host) {
-      case Options::HostKind::Window: return Hosts{1};
-      case Options::HostKind::Terminal: return Hosts{2};
-      case Options::HostKind::Headless: return Hosts{4};
-      case Options::HostKind::Auto: break;
-    }
-    return Hosts{};
-  }
-  constexpr Hosts operator|(Hosts other) const { return Hosts{uint8_t(bits | other.bits)}; }
-  constexpr Hosts operator&(Hosts other) const { return Hosts{uint8_t(bits & other.bits)}; }
-  constexpr bool operator==(const Hosts&) const = default;
-  constexpr bool Empty() const { return bits == 0; }
+// Names the host of its row of kHostTable.
+struct HostFlag {
+  HostId host;
 };
-
-inline constexpr Hosts kWindow = Hosts::Of(Options::HostKind::Window);
-inline constexpr Hosts kTerminal = Hosts::Of(Options::HostKind::Terminal);
-inline constexpr Hosts kHeadless = Hosts::Of(Options::HostKind::Headless);
-inline constexpr Hosts kEveryHost = kWindow | kTerminal | kHeadless;
-// The hosts a run that names none can get: a window, else the terminal. An
-// option only one of them takes chooses it; a headless run is always named.
-inline constexpr Hosts kChoosableHosts = kWindow | kTerminal;
-
-// The hosts this build has: the terminal host needs a POSIX terminal.
-inline constexpr Hosts kBuiltHosts = os::kPosixTerminal ? kEveryHost : kWindow | kHeadless;
 
 // The headings --help groups the options under, in their order.
 enum class OptionGroup {
@@ -79,6 +56,8 @@ struct CellsChoice {
   Options::CellChoice Options::*cells;
   bool Options::*given;
 };
+// The names --cells takes, the first its default: --help, the settings
+// file, the value's check and the terminal's figures read them here.
 inline constexpr std::array<std::pair<std::string_view, Options::CellChoice>, 5> kCellNames = {{
     {"braille", Options::CellChoice::Braille},
     {"sextant", Options::CellChoice::Sextant},
@@ -86,6 +65,20 @@ inline constexpr std::array<std::pair<std::string_view, Options::CellChoice>, 5>
     {"ascii", Options::CellChoice::Ascii},
     {"pixels", Options::CellChoice::Pixels},
 }};
+
+// --cells' help, made from the names: "how the picture is drawn: braille,
+// ..., ascii or pixels [default: braille]".
+inline constexpr FixedText<128> kCellsHelp = [] {
+  FixedText<128> text("how the picture is drawn: ");
+  for (size_t i = 0; i < kCellNames.size(); ++i) {
+    if (i > 0) text.Append(i + 1 == kCellNames.size() ? " or " : ", ");
+    text.Append(kCellNames[i].first);
+  }
+  text.Append(" [default: ");
+  text.Append(kCellNames.front().first);
+  text.Append("]");
+  return text;
+}();
 
 // --look and --monitor: one of kLookNames, one of kMonitorNames.
 struct LookChoice {
@@ -99,10 +92,9 @@ struct MonitorChoice {
 // names the host, a bool is a flag, a string a name taken as it is, an int or
 // int64_t a whole number within the bounds. std::monostate: the command
 // line's own (help, version, the settings file, --link).
-using OptionTarget =
-    std::variant<std::monostate, Options::HostKind, bool Options::*, std::string Options::*,
-                 int Options::*, std::optional<int64_t> Options::*, RateOrWord, CellsChoice,
-                 LookChoice, MonitorChoice>;
+using OptionTarget = std::variant<std::monostate, HostFlag, bool Options::*, std::string Options::*,
+                                  int Options::*, std::optional<int64_t> Options::*, RateOrWord,
+                                  CellsChoice, LookChoice, MonitorChoice>;
 
 // A default that is one of the user's folders, or a file in it, which --help
 // names as the system writes it (os::UserFileText).
@@ -115,8 +107,8 @@ struct UserDefault {
 // One value of an option that only some hosts take.
 struct ValueRule {
   std::string_view value{};  // empty: none
-  Hosts hosts{};
-  std::string_view why{};  // the message after "--NAME: "
+  HostOffer offer{};         // what a host needs to take it
+  std::string_view why{};    // the message after "--NAME: "
 };
 
 struct OptionRow {
@@ -130,10 +122,9 @@ struct OptionRow {
   // or file of userDefault.
   std::string_view manual{};
   OptionTarget target{};
-  Hosts hosts = kEveryHost;  // the hosts that take it
-  // Why a host of kChoosableHosts, or headless, does not take it, where
-  // `hosts` holds more than one (the message is "--NAME: not with --HOST (WHY)").
-  std::string_view hostsWhy{};
+  // What a host needs to take it (the hosts' rows say who offers it);
+  // none: every host takes it.
+  std::optional<HostOffer> offer{};
   int64_t low = 0, high = 0;  // a whole number's or a rate's bounds
   std::string_view needs{};   // another option it needs
   // Options it cannot go with, and why (each an earlier row or a later one).
@@ -144,28 +135,10 @@ struct OptionRow {
   UserDefault userDefault{};
 };
 
-// In the order --help shows them, which is also the order the settings file
-// is applied in: the host first, the key script before --loop.
-inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
-    {.name = "window",
-     .group = OptionGroup::Host,
-     .help = "a window (SDL2)",
-     .manual = "Open a window (SDL2).",
-     .target = Options::HostKind::Window},
-    {.name = "terminal",
-     .group = OptionGroup::Host,
-     .help = "this terminal",
-     .manual = "Run in this terminal.",
-     .target = Options::HostKind::Terminal,
-     .excludes = {"window"},
-     .excludesWhy = "one host a run"},
-    {.name = "headless",
-     .group = OptionGroup::Host,
-     .help = "no window, no terminal: a key script and a virtual clock",
-     .manual = "No window and no terminal: a key script and a virtual clock.",
-     .target = Options::HostKind::Headless,
-     .excludes = {"window", "terminal"},
-     .excludesWhy = "one host a run"},
+// The options other than the host flags, in the order --help shows them,
+// which is also the order the settings file is applied in: the key script
+// before --loop.
+inline constexpr std::array kOtherOptions = std::to_array<OptionRow>({
     {.name = "refresh",
      .valueName = "HZ|host",
      .group = OptionGroup::Timing,
@@ -176,7 +149,8 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .target = RateOrWord{&Options::refreshHz, &Options::refreshFollowsDisplay, "host"},
      .low = 1,
      .high = 1000,
-     .valueRule = {"host", kWindow, "\"host\" needs a window; give a rate in hertz"}},
+     .valueRule = {"host", HostOffer::DisplayRate,
+                   "\"host\" needs a window; give a rate in hertz"}},
     {.name = "uncapped",
      .group = OptionGroup::Timing,
      .help = "never wait for the retrace (benchmarks)",
@@ -190,7 +164,7 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .manual = "End after frame *n*, from 0 (right after start-up) to 1000000000.\n"
                "Without it the run ends when the key script quits.",
      .target = &Options::frames,
-     .hosts = kHeadless,
+     .offer = HostOffer::FrameLimit,
      .low = 0,
      .high = kLastFrame},
     {.name = "keys",
@@ -204,7 +178,8 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
                "A value that holds `#keys=` is a link of the web page instead: only the part after "
                "`#keys=` is decoded (see --link), and nothing is fetched.",
      .target = &Options::keysFile,
-     .valueRule = {"-", kHeadless, "- (standard input) needs --headless; name a file"}},
+     .valueRule = {"-", HostOffer::KeysFromStdin,
+                   "- (standard input) needs --headless; name a file"}},
     {.name = "loop",
      .group = OptionGroup::Flights,
      .help = "start the --keys replay again from the title screen when it quits (not "
@@ -212,8 +187,7 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .manual = "Window, terminal: start the --keys replay again from the title screen each time it "
                "quits.",
      .target = &Options::loop,
-     .hosts = kChoosableHosts,
-     .hostsWhy = "the run would never end",
+     .offer = HostOffer::Loop,
      .needs = "keys",
      .excludes = {"record-keys", "trace"},
      .excludesWhy = "it holds one run"},
@@ -336,7 +310,7 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
                "look is on (it needs 700 rows), else 1: without a GPU the CPU scales it, at a "
                "cost that grows with the window.",
      .target = &Options::scale,
-     .hosts = kWindow,
+     .offer = HostOffer::WindowPlacement,
      .low = 1,
      .high = 8},
     {.name = "integer-scaling",
@@ -344,13 +318,13 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .help = "scale the picture by whole multiples only",
      .manual = "Scale the picture by whole multiples only.",
      .target = &Options::integerScaling,
-     .hosts = kWindow},
+     .offer = HostOffer::WindowPlacement},
     {.name = "fullscreen",
      .group = OptionGroup::Window,
      .help = "start in desktop fullscreen (Alt+Enter and F11 toggle)",
      .manual = "Start in desktop fullscreen; Alt+Enter and F11 toggle.",
      .target = &Options::fullscreen,
-     .hosts = kWindow},
+     .offer = HostOffer::WindowPlacement},
     {.name = "screenshot-dir",
      .valueName = "DIR",
      .group = OptionGroup::Window,
@@ -358,25 +332,24 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .manual = "Where F12 (a screenshot) and Shift+F12 (a recording started and stopped) save, "
                "instead of {default}; files are named for the date and time and never replace one.",
      .target = &Options::screenshotDir,
-     .hosts = kWindow,
+     .offer = HostOffer::Captures,
      .userDefault = {true, os::UserFolderKind::Pictures}},
     {.name = "pause-unfocused",
      .group = OptionGroup::Window,
      .help = "pause while the window has no focus",
      .manual = "Pause while the window has no focus, as the Pause key pauses.",
      .target = &Options::pauseUnfocused,
-     .hosts = kWindow},
+     .offer = HostOffer::Pause},
     {.name = "remember-window",
      .group = OptionGroup::Window,
      .help = "open at the size and fullscreen state the window was left in",
      .manual = "Open at the size and fullscreen state the window was left in.",
      .target = &Options::rememberWindow,
-     .hosts = kWindow},
+     .offer = HostOffer::WindowPlacement},
     {.name = "cells",
      .valueName = "KIND",
      .group = OptionGroup::Terminal,
-     .help = "how the picture is drawn: braille, sextant, halfblock, ascii or pixels "
-             "[default: braille]",
+     .help = kCellsHelp.View(),
      .manual =
          "How the picture is drawn: `braille`, `sextant`, `halfblock`, `ascii` or `pixels`.\n"
          "Without it the terminal decides: `ascii` where the locale (`LC_ALL`, `LC_CTYPE`, `LANG`) "
@@ -384,14 +357,13 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
          "of its font) and on a VT100 (`TERM=vt100` or `vt102`, without colour), else `braille`.\n"
          "The text screens keep to the same characters.",
      .target = CellsChoice{&Options::cells, &Options::cellsGiven},
-     .hosts = kTerminal},
+     .offer = HostOffer::Cells},
     {.name = "stats",
      .group = OptionGroup::WindowAndTerminal,
      .help = "at exit, timing figures on standard error",
      .manual = "At exit, print timing figures on standard error (window, terminal).",
      .target = &Options::stats,
-     .hosts = kChoosableHosts,
-     .hostsWhy = "a headless run's clock is virtual"},
+     .offer = HostOffer::Stats},
     {.name = "config",
      .valueName = "FILE",
      .group = OptionGroup::Settings,
@@ -447,6 +419,27 @@ inline constexpr std::array kOptionTable = std::to_array<OptionRow>({
      .inSettings = false},
 });
 
+// A row of the host flags: one for each host the command line names.
+constexpr OptionRow HostFlagRow(size_t host) {
+  return {.name = kHostTable[host].flag,
+          .group = OptionGroup::Host,
+          .help = kHostTable[host].help,
+          .manual = kHostTable[host].flagManual,
+          .target = HostFlag{HostId{static_cast<uint8_t>(host)}}};
+}
+
+// Every option: the host flags first (the settings file names the host
+// before anything else), then the others.
+inline constexpr std::array kOptionTable = [] {
+  std::array<OptionRow, kNamedHosts.Count() + kOtherOptions.size()> rows{};
+  size_t at = 0;
+  for (size_t host = 0; host < kHostCount; ++host) {
+    if (!kHostTable[host].flag.empty()) rows[at++] = HostFlagRow(host);
+  }
+  for (const OptionRow& row : kOtherOptions) rows[at++] = row;
+  return rows;
+}();
+
 inline constexpr size_t kOptionCount = kOptionTable.size();
 inline constexpr size_t kNoOption = kOptionCount;
 
@@ -471,10 +464,15 @@ consteval size_t OptionNamed(std::string_view name) {
 
 constexpr bool TakesValue(const OptionRow& row) { return !row.valueName.empty(); }
 
-// The hosts a row is for: a host's own flag is for that host.
+// The hosts that take a row: a host's own flag is for that host, an option
+// that needs an offer for the hosts that offer it.
 constexpr Hosts RowHosts(const OptionRow& row) {
-  if (const auto* host = std::get_if<Options::HostKind>(&row.target)) return Hosts::Of(*host);
-  return row.hosts;
+  // std::get, not get_if: the sanitizers' null check of an address is no
+  // constant expression to GCC.
+  if (std::holds_alternative<HostFlag>(row.target)) {
+    return Hosts::Of(std::get<HostFlag>(row.target).host);
+  }
+  return row.offer ? Hosts::Offering(*row.offer) : kEveryHost;
 }
 
 // A row's help, with its default where that is one of the user's folders or
@@ -498,7 +496,7 @@ constexpr bool InThisBuild(const OptionRow& row) { return !(RowHosts(row) & kBui
 consteval bool TableHoldsTogether() {
   for (const OptionRow& row : kOptionTable) {
     const bool flag = std::holds_alternative<bool Options::*>(row.target) ||
-                      std::holds_alternative<Options::HostKind>(row.target);
+                      std::holds_alternative<HostFlag>(row.target);
     if (flag == TakesValue(row) && !std::holds_alternative<std::monostate>(row.target)) {
       return false;
     }
@@ -507,7 +505,18 @@ consteval bool TableHoldsTogether() {
     for (const std::string_view& other : row.excludes) {
       if (!other.empty() && OptionIndex(other) == kNoOption) return false;
     }
-    if (row.hosts.Empty() || row.manual.empty()) return false;
+    // An option no host of the command line takes could never be given.
+    const Hosts takers = RowHosts(row) & kNamedHosts;
+    if (takers.Empty()) return false;
+    // Where several hosts take it, one of them a run may get unnamed, the
+    // others say why they do not ("--NAME: not with --HOST (WHY)").
+    if (takers.Count() > 1 && !(takers & kChoosableHosts).Empty()) {
+      for (uint8_t host = 0; host < kHostCount; ++host) {
+        if (kHostTable[host].flag.empty() || takers.Holds(HostId{host})) continue;
+        if (LackWhy(HostId{host}, *row.offer).empty()) return false;
+      }
+    }
+    if (row.name.empty() || row.manual.empty()) return false;
   }
   return true;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -203,19 +204,24 @@ bool GpuReachable();
 // Until EndStopSignals, what asks a program to end (SIGINT, SIGTERM, SIGHUP,
 // and SIGPIPE, which a write to a reader that went away raises; on Windows
 // Ctrl+C as SIGINT, Ctrl+Break as SIGBREAK and closing the console, logging
-// off or shutting down as SIGTERM) only calls `onStop` with the signal's
-// number, from a signal handler or the console's own thread: it may only set
-// a flag. On POSIX systems it also makes StopWakeFd readable. A write to a
-// reader that went away fails with EPIPE. A signal the program was started
-// with ignored (nohup's SIGHUP) stays ignored.
-void BeginStopSignals(void (*onStop)(int signal));
+// off or shutting down as SIGTERM) is only noted (StopSignalPending). On
+// POSIX systems each signal that came, these and the `heard` ones a host
+// answers itself (the terminal's SIGWINCH, SIGTSTP, SIGCONT), is also put
+// on one self-pipe: SignalWakeFd is readable while TakeSignal has one to
+// give. A write to a reader that went away fails with EPIPE. A signal the
+// program was started with ignored (nohup's SIGHUP) stays ignored.
+inline constexpr size_t kMostHeardSignals = 4;
+void BeginStopSignals(std::span<const int> heard = {});
 void EndStopSignals();
 // The first stop signal that came since BeginStopSignals, or 0: a read that
 // waits on input (a key script on standard input) gives up once one came.
 int StopSignalPending();
-// Readable once a stop signal came, until DrainStopWake; -1 on Windows.
-int StopWakeFd();
-void DrainStopWake();
+// Readable once a signal came, until TakeSignal has taken them all; -1 on
+// Windows.
+int SignalWakeFd();
+// The next signal that came (stop signals among them), or 0 once none is
+// left.
+int TakeSignal();
 // The signal a write to a reader that went away stands for: SIGPIPE; on
 // Windows, which has none, its POSIX number, so that the status tells it.
 #ifdef _WIN32

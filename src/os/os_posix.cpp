@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -48,21 +49,33 @@ FileFacts FactsOf(const struct stat& st) {
   return facts;
 }
 
-void (*gOnStop)(int) = nullptr;
 int gWake[2] = {-1, -1};  // the self-pipe: read end, write end
 volatile sig_atomic_t gPending = 0;
-extern "C" void OnStopSignal(int signal) {
-  const int savedErrno = errno;
-  if (gPending == 0) gPending = signal;
-  if (gOnStop != nullptr) gOnStop(signal);
+// Set after a handler wrote its byte: the pipe is read only then.
+volatile sig_atomic_t gWoken = 0;
+void Wake(int signal) {
   const auto byte = static_cast<unsigned char>(signal);
   if (gWake[1] >= 0) {
     [[maybe_unused]] const ssize_t ignored = write(gWake[1], &byte, 1);
   }
+  gWoken = 1;
+}
+extern "C" void OnStopSignal(int signal) {
+  const int savedErrno = errno;
+  if (gPending == 0) gPending = signal;
+  Wake(signal);
+  errno = savedErrno;
+}
+extern "C" void OnHeardSignal(int signal) {
+  const int savedErrno = errno;
+  Wake(signal);
   errno = savedErrno;
 }
 constexpr std::array<int, 4> kStopSignals = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 std::array<struct sigaction, kStopSignals.size()> gOldActions{};
+std::array<int, kMostHeardSignals> gHeard{};
+size_t gHeardCount = 0;
+std::array<struct sigaction, kMostHeardSignals> gOldHeard{};
 
 }  // namespace
 
@@ -354,11 +367,14 @@ bool GpuReachable() {
   return found;
 }
 
-void BeginStopSignals(void (*onStop)(int signal)) {
-  gOnStop = onStop;
+void BeginStopSignals(std::span<const int> heard) {
   // Made once and kept: a handler may still be running when a run ends.
   if (gWake[0] < 0 && pipe2(gWake, O_NONBLOCK | O_CLOEXEC) != 0) gWake[0] = gWake[1] = -1;
-  DrainStopWake();
+  // Whatever an earlier run left in the pipe.
+  unsigned char bytes[64];
+  while (gWake[0] >= 0 && read(gWake[0], bytes, sizeof bytes) > 0) {
+  }
+  gWoken = 0;
   gPending = 0;
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
@@ -370,22 +386,40 @@ void BeginStopSignals(void (*onStop)(int signal)) {
     if (gOldActions[i].sa_handler == SIG_IGN && kStopSignals[i] != SIGPIPE) continue;
     sigaction(kStopSignals[i], &action, nullptr);
   }
+  // What a host answers itself interrupts no call: it is only noted.
+  struct sigaction noted {};
+  noted.sa_handler = OnHeardSignal;
+  sigemptyset(&noted.sa_mask);
+  noted.sa_flags = SA_RESTART;
+  gHeardCount = std::min(heard.size(), gHeard.size());
+  for (size_t i = 0; i < gHeardCount; ++i) {
+    gHeard[i] = heard[i];
+    sigaction(gHeard[i], &noted, &gOldHeard[i]);
+  }
 }
 
 void EndStopSignals() {
   for (size_t i = 0; i < kStopSignals.size(); ++i) {
     sigaction(kStopSignals[i], &gOldActions[i], nullptr);
   }
+  for (size_t i = 0; i < gHeardCount; ++i) sigaction(gHeard[i], &gOldHeard[i], nullptr);
+  gHeardCount = 0;
 }
 
 int StopSignalPending() { return gPending; }
 
-int StopWakeFd() { return gWake[0]; }
+int SignalWakeFd() { return gWake[0]; }
 
-void DrainStopWake() {
-  unsigned char bytes[64];
-  while (gWake[0] >= 0 && read(gWake[0], bytes, sizeof bytes) > 0) {
-  }
+// Once the pipe is found empty the flag is cleared, and the pipe read once
+// more for a byte written just before that.
+int TakeSignal() {
+  if (gWoken == 0 || gWake[0] < 0) return 0;
+  unsigned char byte = 0;
+  if (read(gWake[0], &byte, 1) == 1) return byte;
+  gWoken = 0;
+  if (read(gWake[0], &byte, 1) != 1) return 0;
+  gWoken = 1;
+  return byte;
 }
 
 bool ReaderGone(int error) { return error == EPIPE; }

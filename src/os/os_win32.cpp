@@ -167,13 +167,11 @@ void HoldStream(int fd, bool console) {
 #endif
 }
 
-void (*gOnStop)(int) = nullptr;
 std::atomic<int> gPending = 0;  // set by the console's thread
 
 void Stop(int signal) {
   int none = 0;
   gPending.compare_exchange_strong(none, signal);
-  if (gOnStop != nullptr) gOnStop(signal);
 }
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
@@ -547,8 +545,8 @@ bool GpuReachable() {
   return true;
 }
 
-void BeginStopSignals(void (*onStop)(int signal)) {
-  gOnStop = onStop;
+// Windows has no signals a host answers itself, and nothing polls for them.
+void BeginStopSignals(std::span<const int> /*heard*/) {
   gPending = 0;
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
@@ -557,9 +555,9 @@ void EndStopSignals() { SetConsoleCtrlHandler(OnConsoleEvent, FALSE); }
 
 int StopSignalPending() { return gPending; }
 
-int StopWakeFd() { return -1; }
+int SignalWakeFd() { return -1; }
 
-void DrainStopWake() {}
+int TakeSignal() { return 0; }
 
 bool ReaderGone(int error) {
   if (error == EPIPE) return true;

@@ -2,8 +2,8 @@
 // which shift states types which character, or NUL and a scan code. This is
 // the 84-key keyboard's set: keys and combinations only the enhanced 101/102-
 // key keyboard added (F11, F12, Ctrl with Up, Alt with the cursor keys, ...)
-// give nothing and are dropped. Also the code page 437 conversions and the
-// UTF-8 decoder the hosts read typed text with.
+// give nothing and are dropped. Also the code page 437 conversions of the
+// characters the hosts read typed text as (common/utf8.h decodes it).
 #pragma once
 
 #include <cstdint>
@@ -60,29 +60,5 @@ TypedKey KeyOfCharacter(char32_t c);
 // The code page 437 character of a Unicode code point from typed text; 0 if it
 // has none (control characters included).
 uint8_t Cp437FromCodePoint(char32_t codePoint);
-
-// UTF-8, a byte at a time. Overlong forms, surrogates and points past
-// U+10FFFF are malformed.
-class Utf8Decoder {
- public:
-  static constexpr char32_t kMore = 0xFFFFFFFF;  // the character goes on
-  static constexpr char32_t kBad = 0xFFFD;
-
-  // Gives the code point `byte` ends, kMore, or kBad for a malformed
-  // character. A byte that cannot go on with the character begun ends it
-  // as kBad and sets `again`: that byte must be given again.
-  char32_t Take(uint8_t byte, bool& again);
-  bool Pending() const { return needed_ > 0; }
-  void Reset() { needed_ = 0; }
-
- private:
-  char32_t point_ = 0;
-  char32_t least_ = 0;
-  int needed_ = 0;
-};
-
-// Decodes one code point of the NUL-ended `text`, moves `text` past it;
-// kBad for a malformed sequence.
-char32_t NextCodePoint(const char*& text);
 
 }  // namespace orbilux

@@ -3,28 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "common/utf8.h"
 #include "pc/cp437.h"
 
 namespace orbilux {
 namespace {
-
-// `point` as UTF-8 (the screen's characters are below U+10000: at most three
-// bytes).
-size_t EncodePoint(uint32_t point, char (&bytes)[3]) {
-  if (point < 0x80) {
-    bytes[0] = static_cast<char>(point);
-    return 1;
-  }
-  if (point < 0x800) {
-    bytes[0] = static_cast<char>(0xC0u | point >> 6);
-    bytes[1] = static_cast<char>(0x80u | (point & 0x3Fu));
-    return 2;
-  }
-  bytes[0] = static_cast<char>(0xE0u | point >> 12);
-  bytes[1] = static_cast<char>(0x80u | (point >> 6 & 0x3Fu));
-  bytes[2] = static_cast<char>(0x80u | (point & 0x3Fu));
-  return 3;
-}
 
 // Columns up to the last one that shows a character; 0 for an empty row.
 int UsedColumns(const ScreenMemory& screen, int row) {
@@ -50,8 +33,8 @@ size_t WriteLines(const ScreenMemory& screen, char* out, size_t capacity, PointO
   for (int row = 1; row <= lastRow; ++row) {
     const int columns = UsedColumns(screen, row);
     for (int column = 1; column <= columns; ++column) {
-      char bytes[3];
-      const size_t length = EncodePoint(pointOf(screen.Cell(row, column).character), bytes);
+      char bytes[kMostUtf8Bytes];
+      const size_t length = EncodeUtf8(pointOf(screen.Cell(row, column).character), bytes);
       if (!put(bytes, length)) return used;
     }
     if (!put("\n", 1)) return used;

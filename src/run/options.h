@@ -7,13 +7,14 @@
 #include <string>
 
 #include "picture/look.h"
+#include "run/host_rows.h"
 
 namespace orbilux {
 
 struct Options {
-  // Where it runs; Auto: a window if there is a display, else the terminal.
-  enum class HostKind { Auto, Window, Terminal, Headless };
-  HostKind host = HostKind::Auto;
+  // Where it runs, a row of kHostTable; kAnyHost: a window if there is a
+  // display, else the terminal.
+  HostId host = kAnyHost;
 
   // Timing. Vertical retraces per second; unset: the host's default.
   std::optional<double> refreshHz;

@@ -6,13 +6,13 @@
 
 namespace orbilux {
 
-Status Host::WriteFarewell(const Picture& farewell, std::FILE* stream) {
+Status HostObserver::WriteFarewell(const Picture& farewell, std::FILE* stream) {
   std::array<char, kTextScreenUtf8Capacity> text{};
   const size_t length = TextScreenAsUtf8(farewell.Screen(), text.data(), text.size());
   return WriteText(std::string_view(text.data(), length), stream);
 }
 
-Status Host::WriteText(std::string_view text, std::FILE* stream) {
+Status HostObserver::WriteText(std::string_view text, std::FILE* stream) {
   const Status written = WriteAndFlush(stream, text);
   if (written) return {};
   return Within(stream == stdout ? "cannot write the farewell to standard output: "

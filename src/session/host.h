@@ -40,31 +40,20 @@ struct FrameNews {
   uint64_t missedRetraces = 0;  // of this run so far
 };
 
-class Host {
+// What a host does with the run beyond its clock, picture and input: each
+// has a default, so a host says only what it does differently.
+class HostObserver {
  public:
-  virtual ~Host() = default;
+  virtual ~HostObserver() = default;
 
-  // Given once, before anything else is asked; lives as long as the host.
-  virtual void SetKeySink(KeySink& sink) = 0;
-  // Monotonic time in nanoseconds, from any origin.
-  virtual int64_t Now() = 0;
-  // Takes the input that has arrived (into the sink), then waits until
-  // Now() >= deadline, or less: when input arrived, a redraw is wanted or the
-  // user asked to stop. Never spins. A deadline already past only takes input.
-  virtual void SleepUntil(int64_t deadline) = 0;
-  // Shows the picture; see Picture for how long it may be looked at.
-  virtual void Present(const Picture& picture) = 0;
   // True once the user asked the program to end (window closed, signal).
-  virtual bool StopRequested() const = 0;
+  virtual bool StopRequested() const { return false; }
   // The signal that asked it (SIGINT, SIGTERM, SIGHUP; Ctrl-C counts as
   // SIGINT however it came), or 0.
   virtual int StopSignal() const { return 0; }
   // True when the host has lost what it showed (a resize, an expose) and
   // wants the picture presented again.
   virtual bool RedrawWanted() const { return false; }
-  // A time that stands still unless waited for: nobody is in front of the
-  // host, and a run on it repeats exactly.
-  virtual bool VirtualClock() const { return false; }
   // A line about the captures the host's keys started, shown until the next
   // one (an empty text clears it): the window puts it in its title.
   virtual void ShowNotice(std::string_view /*notice*/) {}
@@ -81,6 +70,26 @@ class Host {
   virtual Status WriteFarewell(const Picture& farewell, std::FILE* stream);
   // What the default writes: the text as UTF-8.
   static Status WriteText(std::string_view text, std::FILE* stream);
+};
+
+// What every host gives the session. The kind of its clock is its row's
+// (host_rows.h), given to the session once (Session::Open).
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Given once, before anything else is asked; lives as long as the host.
+  virtual void SetKeySink(KeySink& sink) = 0;
+  // Monotonic time in nanoseconds, from any origin.
+  virtual int64_t Now() = 0;
+  // Takes the input that has arrived (into the sink), then waits until
+  // Now() >= deadline, or less: when input arrived, a redraw is wanted or the
+  // user asked to stop. Never spins. A deadline already past only takes input.
+  virtual void SleepUntil(int64_t deadline) = 0;
+  // Shows the picture; see Picture for how long it may be looked at.
+  virtual void Present(const Picture& picture) = 0;
+  // What else it does with the run; null: the defaults of HostObserver.
+  virtual HostObserver* Observer() { return nullptr; }
 };
 
 }  // namespace orbilux

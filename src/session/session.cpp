@@ -19,6 +19,13 @@ constexpr int64_t kWaitSliceNanos = 50'000'000;
 // A replay's title screen is held in steps of this.
 constexpr int64_t kHoldStepNanos = 20'000'000;
 
+// What `host` does with the run: its observer, else the defaults.
+HostObserver& ObserverOf(Host& host) {
+  static HostObserver none;
+  HostObserver* observer = host.Observer();
+  return observer != nullptr ? *observer : none;
+}
+
 }  // namespace
 
 // Sees each run from outside the core: types the script's keys at their
@@ -60,8 +67,8 @@ void Session::UseKeyText(std::string text, std::string name) {
   keyTextGiven_ = true;
 }
 
-Status Session::Open(bool virtualClock) {
-  virtualClock_ = virtualClock;
+Status Session::Open(HostClock clock) {
+  virtualClock_ = clock == HostClock::Virtual;
   if (files_) {
     if (Status checked = files_->Check(); !checked) return checked;
   }
@@ -85,10 +92,15 @@ Status Session::Open(bool virtualClock) {
 
 void Session::UseCaptureKeys(std::unique_ptr<CaptureKeys> keys) { captureKeys_ = std::move(keys); }
 
-DemoEnd Session::Run(Host& host, PcSettings settings) {
+void Session::Attend(Host& host) {
   host_ = &host;
-  refreshHz_ = settings.refreshHz;
+  observer_ = &ObserverOf(host);
   host.SetKeySink(*this);
+}
+
+DemoEnd Session::Run(Host& host, PcSettings settings) {
+  Attend(host);
+  refreshHz_ = settings.refreshHz;
   for (;;) {
     NewRun(settings);
     const DemoEnd end = RunDemo(*program_, *pc_, *watch_);
@@ -98,9 +110,8 @@ DemoEnd Session::Run(Host& host, PcSettings settings) {
 }
 
 void Session::Start(Host& host, PcSettings settings) {
-  host_ = &host;
+  Attend(host);
   refreshHz_ = settings.refreshHz;
-  host.SetKeySink(*this);
   NewRun(settings);
   steps_ = std::make_unique<DemoSteps>(*program_, *pc_, *watch_);
   promptWaited_ = false;
@@ -147,7 +158,7 @@ void Session::NewRun(PcSettings settings) {
   pc_ = std::make_unique<EmulatedPc>(asked, settings);
   program_ = std::make_unique<DemoState>();
   BeginRun();
-  host_->RunStarting(runs_);
+  observer_->RunStarting(runs_);
 }
 
 // Listening to the buffer starts before any key can enter it.
@@ -166,7 +177,7 @@ void Session::BeginRun() {
 }
 
 bool Session::LoopAgain(DemoEnd end) const {
-  return options_.loop && replaying_ && end == DemoEnd::Quit && !host_->StopRequested();
+  return options_.loop && replaying_ && end == DemoEnd::Quit && !observer_->StopRequested();
 }
 
 void Session::TypeKeysUpTo(int64_t frame) {
@@ -176,10 +187,10 @@ void Session::TypeKeysUpTo(int64_t frame) {
 }
 
 LoopControl Session::AfterFrame(int64_t frame) {
-  host_->FrameEnded(FrameNews{frame, pc_->Keys().Size(), pc_->Counters().missedRetraces});
-  if (host_->Failed()) return LoopControl::Stop;
+  observer_->FrameEnded(FrameNews{frame, pc_->Keys().Size(), pc_->Counters().missedRetraces});
+  if (observer_->Failed()) return LoopControl::Stop;
   // The user's end of a live run is the quit command's: the farewell shows.
-  if (host_->StopRequested()) return LoopControl::Quit;
+  if (observer_->StopRequested()) return LoopControl::Quit;
   if (options_.frames && frame >= *options_.frames) return LoopControl::Stop;
   TypeKeysUpTo(frame + 1);
   return LoopControl::Continue;
@@ -192,7 +203,7 @@ void Session::SleepUntil(int64_t deadline) {
     host_->SleepUntil(deadline);
     RedrawIfWanted();
     PollCaptures();
-    if (host_->StopRequested() || host_->Now() >= deadline) return;
+    if (observer_->StopRequested() || host_->Now() >= deadline) return;
   }
 }
 
@@ -238,7 +249,7 @@ std::optional<int64_t> Session::LookAtPrompt() {
   if (holdUntil_) {
     RedrawIfWanted();
     const int64_t now = host_->Now();
-    if (keys.Empty() && !host_->StopRequested() && now < *holdUntil_) {
+    if (keys.Empty() && !observer_->StopRequested() && now < *holdUntil_) {
       return std::min(*holdUntil_, now + kHoldStepNanos);
     }
     holdUntil_.reset();
@@ -250,13 +261,13 @@ std::optional<int64_t> Session::LookAtPrompt() {
   }
   host_->SleepUntil(INT64_MIN);
   PollCaptures();
-  if (!keys.Empty() || host_->StopRequested()) {
+  if (!keys.Empty() || observer_->StopRequested()) {
     blink_.reset();
     if (cursorShown_) ShowPicture(pc_->Screen());
     return std::nullopt;
   }
   const int64_t now = host_->Now();
-  if (blink_->On(now) != cursorShown_ || host_->RedrawWanted()) {
+  if (blink_->On(now) != cursorShown_ || observer_->RedrawWanted()) {
     cursorShown_ = blink_->On(now);
     ShowPicture(pc_->Screen());
   }
@@ -278,12 +289,12 @@ void Session::ShowScreen() {
 }
 
 void Session::RedrawIfWanted() {
-  if (pc_ && host_->RedrawWanted()) ShowPicture(pc_->Screen());
+  if (pc_ && observer_->RedrawWanted()) ShowPicture(pc_->Screen());
 }
 
 void Session::PollCaptures() {
   if (captureKeys_ && captureKeys_->NoticeChanged(host_->Now(), notice_)) {
-    host_->ShowNotice(notice_);
+    observer_->ShowNotice(notice_);
   }
 }
 
@@ -301,7 +312,8 @@ void Session::Command(HostCommand command) {
 // --- The end ---------------------------------------------------------------
 
 Result<RunEnd> Session::Finish(Host& host, DemoEnd end, bool failed) {
-  if (!pc_) return RunEnd{host.StopSignal()};
+  HostObserver& observer = ObserverOf(host);
+  if (!pc_) return RunEnd{observer.StopSignal()};
   const Picture shown(pc_->Screen(), false);
   const int64_t now = host.Now();
   if (captureKeys_) captureKeys_->End(shown, now);
@@ -311,16 +323,16 @@ Result<RunEnd> Session::Finish(Host& host, DemoEnd end, bool failed) {
   }
   if (done && !failed && end == DemoEnd::Quit) {
     const bool elsewhere = files_ && files_->ToStandardOutput();
-    done = host.WriteFarewell(shown, elsewhere ? stderr : stdout);
+    done = observer.WriteFarewell(shown, elsewhere ? stderr : stdout);
   }
   if (done && !failed && files_) done = files_->Commit();
   if (!done) {
     // An output whose reader went away raised SIGPIPE: the run ends by it.
     Error error = done.error();
-    if (host.StopSignal() == os::kReaderGoneSignal) error.signal = host.StopSignal();
+    if (observer.StopSignal() == os::kReaderGoneSignal) error.signal = observer.StopSignal();
     return tl::unexpected(std::move(error));
   }
-  return RunEnd{host.StopSignal()};
+  return RunEnd{observer.StopSignal()};
 }
 
 PcCounters Session::Counters() const {

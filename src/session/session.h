@@ -8,7 +8,8 @@
 // sees every picture shown and every wait for a key.
 //
 //   Session session(options);
-//   session.Open(virtualClock)      key source read, outputs opened
+//   session.Open(clock)             key source read, outputs opened (the
+//                                   clock of the host's row)
 //   session.Run(host, pcSettings)   the demo, until it quits or is stopped
 //   (the host leaves its screen as found)
 //   session.Finish(host, end)       outputs completed, farewell, all put in place
@@ -26,6 +27,7 @@
 #include "keys/key_replay.h"
 #include "keys/key_script.h"
 #include "pc/emulated_pc.h"
+#include "run/host_rows.h"
 #include "run/options.h"
 #include "session/host.h"
 #include "shell/demo.h"
@@ -73,10 +75,11 @@ class Session final : private PcHost, public KeySink {
   }
 
   // Reads the key source and opens every output, so that a bad name fails
-  // before anything is shown. On a virtual clock nothing but --frames or the
+  // before anything is shown. `clock`: the kind of the host's, from its row
+  // of the host table. On a virtual clock nothing but --frames or the
   // script's quit ends the run, and the recording is encoded in the run;
   // on a live one beside it.
-  Status Open(bool virtualClock);
+  Status Open(HostClock clock);
   // What the host's capture keys (HostCommand) do; without them nothing.
   void UseCaptureKeys(std::unique_ptr<CaptureKeys> keys);
 
@@ -140,8 +143,10 @@ class Session final : private PcHost, public KeySink {
   void PollKeys() override;
   bool WaitForKey() override;
   void Present(const ScreenMemory& screen) override;
-  bool StopRequested() const override { return host_->StopRequested(); }
+  bool StopRequested() const override { return observer_->StopRequested(); }
 
+  // The host the run is on, and what it does with the run.
+  void Attend(Host& host);
   void NewRun(PcSettings settings);
   void BeginRun();
   void BeginPromptWait();
@@ -159,6 +164,7 @@ class Session final : private PcHost, public KeySink {
 
   const Options& options_;
   Host* host_ = nullptr;
+  HostObserver* observer_ = nullptr;
   bool virtualClock_ = false;
   double refreshHz_ = kDefaultRefreshHz;
   std::vector<KeyEvent> events_;

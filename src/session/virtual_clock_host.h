@@ -2,7 +2,7 @@
 // while the PC waits, when it jumps to the deadline, so no run depends on how
 // fast the machine is. No input arrives; the session answers the start prompt
 // with a space unless a key is typed ahead. What it shows goes nowhere unless
-// a derived host shows it.
+// a derived host shows it. Its session runs on HostClock::Virtual.
 #pragma once
 
 #include <algorithm>
@@ -18,8 +18,6 @@ class VirtualClockHost : public Host {
   int64_t Now() override { return clock_; }
   void SleepUntil(int64_t deadline) override { clock_ = std::max(clock_, deadline); }
   void Present(const Picture&) override {}
-  bool StopRequested() const override { return false; }
-  bool VirtualClock() const override { return true; }
 
  private:
   int64_t clock_ = 0;

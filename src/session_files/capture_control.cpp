@@ -78,10 +78,7 @@ void CaptureControl::StopRecording(const ScreenMemory& screen, int64_t now) {
 }
 
 void CaptureControl::Show(const std::string& text, int64_t now) {
-  if (messages_ != nullptr) {
-    std::fprintf(messages_, "orbilux: %s\n", text.c_str());
-    std::fflush(messages_);
-  }
+  if (messages_ != nullptr) Warn(messages_, text);
   notice_ = text;
   noticeUntil_ = now > 0 ? now + kNoticeNanos : 0;
   ++noticeCount_;

@@ -10,15 +10,18 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "common/printable_text.h"
+#include "options/option_table.h"
+#include "outputs/output_rows.h"
 
 namespace orbilux {
 
 // What a failed comparison shows.
 void PrintTo(const Options& o, std::ostream* out) {
-  *out << "host " << static_cast<int>(o.host) << ", refresh "
+  *out << "host " << int{o.host.row} << ", refresh "
        << (o.refreshHz ? std::to_string(*o.refreshHz) : "-")
        << (o.refreshFollowsDisplay ? " host" : "") << ", frames "
        << (o.frames ? std::to_string(*o.frames) : "-") << ", keys " << o.keysFile << ", trace "
@@ -34,7 +37,13 @@ void PrintTo(const Options& o, std::ostream* out) {
 namespace {
 
 namespace fs = std::filesystem;
-using HostKind = Options::HostKind;
+// The hosts the cases name.
+namespace HostKind {
+constexpr HostId Auto = kAnyHost;
+constexpr HostId Window = HostNamed("window");
+constexpr HostId Terminal = HostNamed("terminal");
+constexpr HostId Headless = HostNamed("headless");
+}  // namespace HostKind
 using Edit = std::function<void(Options&)>;
 
 // Every parse sees a home of its own: no settings file and no window state
@@ -213,7 +222,7 @@ TEST_F(CommandLineTest, TheHostIsNamedOrChosenByTheOptions) {
   struct Case {
     std::vector<std::string> args;
     std::string settings;  // the settings file, if not empty
-    HostKind host;
+    HostId host;
     std::string refused;  // the message, if refused
   };
   const Case cases[] = {
@@ -276,6 +285,114 @@ TEST_F(CommandLineTest, TheHostIsNamedOrChosenByTheOptions) {
     }
     ASSERT_TRUE(parsed) << at << ": " << parsed.error().message;
     EXPECT_EQ(parsed->options.host, c.host) << at;
+  }
+}
+
+// A value each option takes, on any host that takes the option.
+std::vector<std::string> Giving(const OptionRow& row) {
+  std::vector<std::string> args = {"--" + std::string(row.name)};
+  // What an option's own rule asks for beside it, on every host.
+  if (row.name == "video-rate") args = {"--capture-format", "webm", args.front()};
+  if (!TakesValue(row)) return args;
+  if (row.name == "capture-format") {
+    args.emplace_back("webm");
+  } else if (std::holds_alternative<CellsChoice>(row.target)) {
+    args.emplace_back(kCellNames.front().first);
+  } else if (std::holds_alternative<LookChoice>(row.target)) {
+    args.emplace_back(kLookNames.back().first);
+  } else if (std::holds_alternative<MonitorChoice>(row.target)) {
+    args.emplace_back(kMonitorNames.back().first);
+  } else if (std::holds_alternative<std::string Options::*>(row.target)) {
+    // An output's file ends as its first row claims.
+    std::string name = "out";
+    for (const OutputRow& output : kOutputRows) {
+      if (output.option == row.name) {
+        name += output.endings.front();
+        break;
+      }
+    }
+    args.push_back(name);
+  } else {
+    args.push_back(std::to_string(row.low));
+  }
+  return args;
+}
+
+// Every option of the table on every host of the command line (and on none):
+// taken exactly where the host's row offers what the option needs, and where
+// refused, the message names the host or the hosts that take it, whole.
+TEST_F(CommandLineTest, EveryHostTakesTheOptionsOfItsRow) {
+  for (size_t host = 0; host <= kHostCount; ++host) {
+    const HostId id = host < kHostCount ? HostId{static_cast<uint8_t>(host)} : kAnyHost;
+    if (!id.Any() && id.Row().flag.empty()) continue;
+    const std::string flag = id.Any() ? "" : "--" + std::string(id.Row().flag);
+    for (const OptionRow& row : kOptionTable) {
+      if (std::holds_alternative<std::monostate>(row.target) ||
+          std::holds_alternative<HostFlag>(row.target)) {
+        continue;
+      }
+      std::vector<std::string> args = Giving(row);
+      if (!row.needs.empty()) args.insert(args.end(), {"--" + std::string(row.needs), "k"});
+      if (!id.Any()) args.insert(args.begin(), flag);
+      const Result<CommandLine> parsed = Parse(args);
+      const std::string at = ::testing::PrintToString(args);
+      const Hosts takers = RowHosts(row);
+      const bool takes = id.Any() ? !(takers & kChoosableHosts).Empty() : takers.Holds(id);
+      ASSERT_EQ(bool(parsed), takes) << at << ": " << Error(parsed);
+      if (takes) continue;
+      const std::string& message = parsed.error().message;
+      const std::string lead = "--" + std::string(row.name) + ": ";
+      ASSERT_TRUE(message.starts_with(lead)) << at << ": " << message;
+      const std::string why = message.substr(lead.size());
+      // The refusing host is named, or else every host of the command line
+      // that takes the option is, by its flag.
+      bool namesTakers = true;
+      for (size_t other = 0; other < kHostCount; ++other) {
+        const HostRow& taker = kHostTable[other];
+        if (taker.flag.empty() || !takers.Holds(HostId{static_cast<uint8_t>(other)})) continue;
+        const bool named = why.find("--" + std::string(taker.flag)) != std::string::npos ||
+                           why.find("the " + std::string(taker.noun)) != std::string::npos;
+        namesTakers = namesTakers && named;
+      }
+      EXPECT_TRUE((!flag.empty() && why.find(flag) != std::string::npos) || namesTakers)
+          << at << ": " << message;
+      EXPECT_FALSE(why.ends_with("--") || why.ends_with("()") ||
+                   why.find("( ") != std::string::npos || why.find("()") != std::string::npos ||
+                   why.find("-- ") != std::string::npos)
+          << at << ": " << message;
+    }
+  }
+}
+
+// A value that only some hosts take, on every host: taken where the host
+// offers what the value needs, else refused on the command line and passed
+// over in the settings file.
+TEST_F(CommandLineTest, EveryHostTakesTheValuesOfItsRow) {
+  for (size_t host = 0; host < kHostCount; ++host) {
+    const HostId id{static_cast<uint8_t>(host)};
+    if (id.Row().flag.empty()) continue;
+    for (const OptionRow& row : kOptionTable) {
+      if (row.valueRule.value.empty()) continue;
+      const std::vector<std::string> args = {"--" + std::string(id.Row().flag),
+                                             "--" + std::string(row.name),
+                                             std::string(row.valueRule.value)};
+      const Result<CommandLine> parsed = Parse(args);
+      const bool takes = id.Row().offers.Has(row.valueRule.offer);
+      EXPECT_EQ(Error(parsed),
+                takes ? "(accepted)"
+                      : "--" + std::string(row.name) + ": " + std::string(row.valueRule.why))
+          << ::testing::PrintToString(args);
+      // The same in the settings file is passed over where the host does
+      // not take it, as a setting for another host is.
+      const std::string file = Write(
+          "value.conf", std::string(row.name) + " = " + std::string(row.valueRule.value) + "\n");
+      const std::vector<std::string> withFile = {args.front(), "--config", file};
+      const Result<CommandLine> set = Parse(withFile);
+      const Result<CommandLine> alone = Parse({args.front()});
+      ASSERT_TRUE(set) << ::testing::PrintToString(withFile) << ": " << Error(set);
+      ASSERT_TRUE(alone);
+      EXPECT_EQ(set->options == alone->options, !takes) << ::testing::PrintToString(withFile);
+    }
   }
 }
 

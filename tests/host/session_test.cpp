@@ -56,7 +56,8 @@ class SessionTest : public ::testing::Test {
   // Runs a live session; returns how it ended.
   static Result<RunEnd> Run(FakeHost& host, const Options& options, int* runs = nullptr) {
     Session session(options, std::make_unique<DiskFiles>(options), LoadKeySource);
-    if (Status opened = session.Open(false); !opened) return tl::unexpected(opened.error());
+    if (Status opened = session.Open(HostClock::Live); !opened)
+      return tl::unexpected(opened.error());
     const DemoEnd end = session.Run(host, PcSettings{70.0, false});
     if (runs != nullptr) *runs = session.Runs();
     return session.Finish(host, end);
@@ -149,7 +150,7 @@ TEST_F(SessionTest, TurnsFlyTheFlightRunFliesAFrameATurn) {
   turns.traceFile = (dir_ / "turns.jsonl").string();
   FakeHost host = UserHost();
   Session session(turns, std::make_unique<DiskFiles>(turns), LoadKeySource);
-  ASSERT_TRUE(session.Open(false));
+  ASSERT_TRUE(session.Open(HostClock::Live));
   session.Start(host, PcSettings{70.0, false});
   int frameTurns = 0;
   for (std::optional<int64_t> wanted = host.now; wanted;) {
@@ -199,7 +200,7 @@ TEST_F(SessionTest, BadScriptsAndUnwritableFilesAreRefusedAtOpen) {
   };
   for (const Case& c : cases) {
     Session session(c.options, std::make_unique<DiskFiles>(c.options), LoadKeySource);
-    const Status opened = session.Open(false);
+    const Status opened = session.Open(HostClock::Live);
     ASSERT_FALSE(opened);
     EXPECT_EQ(opened.error().message.substr(0, c.why.size()), c.why);
     EXPECT_EQ(opened.error().kind, c.kind) << opened.error().message;

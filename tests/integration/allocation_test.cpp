@@ -16,8 +16,9 @@ namespace orbilux {
 namespace {
 
 // Counts the allocations made after the prompt was answered.
-class CountingHost final : public VirtualClockHost {
+class CountingHost final : public VirtualClockHost, public HostObserver {
  public:
+  HostObserver* Observer() override { return this; }
   void FrameEnded(const FrameNews& news) override {
     if (news.frame == 0) counter.emplace();
   }
@@ -46,7 +47,7 @@ TEST(Allocation, NothingIsAllocatedAfterStartUp) {
   options.frames = 10000;
   Session session(options, std::make_unique<DiskFiles>(options), LoadKeySource);
   session.UseKeyText(TypingScript(10000), "typing");
-  ASSERT_TRUE(session.Open(true));
+  ASSERT_TRUE(session.Open(HostClock::Virtual));
   CountingHost host;
   ASSERT_EQ(session.Run(host, PcSettings{70.0, false}), DemoEnd::Stopped);
   ASSERT_TRUE(host.counter.has_value());

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "options/option_table.h"
 
@@ -16,12 +17,11 @@ int main(int argc, char** argv) {
     if (hosts) {
       std::string names;
       const Hosts of = orbilux::RowHosts(row);
-      for (const auto& [host, name] :
-           {std::pair{orbilux::kWindow, "window"}, std::pair{orbilux::kTerminal, "terminal"},
-            std::pair{orbilux::kHeadless, "headless"}}) {
-        if ((of & host).Empty()) continue;
+      for (size_t host = 0; host < orbilux::kHostCount; ++host) {
+        const std::string_view flag = orbilux::kHostTable[host].flag;
+        if (flag.empty() || !of.Holds(orbilux::HostId{static_cast<uint8_t>(host)})) continue;
         if (!names.empty()) names += ',';
-        names += name;
+        names += flag;
       }
       std::printf(" %s\n", names.c_str());
       continue;

@@ -18,8 +18,9 @@
 
 namespace orbilux::testing {
 
-class FakeHost : public PcHost, public Host {
+class FakeHost : public PcHost, public Host, public HostObserver {
  public:
+  HostObserver* Observer() override { return this; }
   int64_t now = 0;
   std::deque<KeyText> arriving;                       // at the next poll or sleep
   std::vector<std::pair<int, KeyText>> atSleep;       // during the n-th sleep

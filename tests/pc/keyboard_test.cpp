@@ -160,23 +160,5 @@ TEST(Cp437FromCodePoint, TypesPrintableCharactersOnly) {
   }
 }
 
-TEST(NextCodePoint, DecodesUtf8AndStepsPastEachCharacter) {
-  const char* text =
-      "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
-      "b";
-  const char32_t expected[] = {U'a', U'\u00e9', U'\u20ac', U'\U0001F600', U'b'};
-  for (char32_t want : expected) EXPECT_EQ(NextCodePoint(text), want);
-  EXPECT_EQ(*text, '\0');
-
-  // A cut-off character, a stray continuation byte, an overlong 'A', a
-  // surrogate, and a character cut off by the text's end.
-  const char* broken =
-      "\xC3"
-      "a\x80\xC1\x81\xED\xA0\x80\xE2\x82";
-  const char32_t brokenExpected[] = {U'\uFFFD', U'a', U'\uFFFD', U'\uFFFD', U'\uFFFD', U'\uFFFD'};
-  for (char32_t want : brokenExpected) EXPECT_EQ(NextCodePoint(broken), want);
-  EXPECT_EQ(*broken, '\0');
-}
-
 }  // namespace
 }  // namespace orbilux

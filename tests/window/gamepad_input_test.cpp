@@ -265,8 +265,9 @@ std::string ReadFile(const fs::path& path) {
 // The window's input on the headless program's clock: each wait of the
 // session takes SDL's events and reads the pads, as the window's waits do.
 // `atFrameEnd` is told of each frame as it ends.
-class PadHost final : public VirtualClockHost {
+class PadHost final : public VirtualClockHost, public HostObserver {
  public:
+  HostObserver* Observer() override { return this; }
   PadHost(WindowEvents& events, GamepadInput& pads, std::function<void(int64_t)> atFrameEnd)
       : events_(events), pads_(pads), atFrameEnd_(std::move(atFrameEnd)) {}
 
@@ -311,7 +312,7 @@ Flight Fly(const fs::path& dir, const std::string& name, int64_t frames, Host* h
   session.KeepKeys();
   VirtualClockHost headless;
   Host& runOn = host != nullptr ? *host : headless;
-  EXPECT_TRUE(session.Open(true)) << name;
+  EXPECT_TRUE(session.Open(HostClock::Virtual)) << name;
   const DemoEnd end = session.Run(runOn, PcSettings{kDefaultRefreshHz, false});
   Flight flight;
   flight.keys = session.KeyScriptSoFar();

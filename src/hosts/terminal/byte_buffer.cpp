@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/utf8.h"
+
 namespace orbilux {
 
 void ByteBuffer::Append(std::string_view text) {
@@ -34,49 +36,13 @@ void ByteBuffer::AppendNumber(uint32_t value) {
 }
 
 void ByteBuffer::AppendUtf8(char32_t point) {
-  const auto p = static_cast<uint32_t>(point);
-  if (capacity_ - length_ < 4) {
-    // Near the end: byte by byte, each checked.
-    char bytes[4];
-    size_t count = 0;
-    if (p < 0x80) {
-      bytes[count++] = static_cast<char>(p);
-    } else if (p < 0x800) {
-      bytes[count++] = static_cast<char>(0xC0u | p >> 6);
-      bytes[count++] = static_cast<char>(0x80u | (p & 0x3Fu));
-    } else if (p < 0x10000) {
-      bytes[count++] = static_cast<char>(0xE0u | p >> 12);
-      bytes[count++] = static_cast<char>(0x80u | (p >> 6 & 0x3Fu));
-      bytes[count++] = static_cast<char>(0x80u | (p & 0x3Fu));
-    } else {
-      bytes[count++] = static_cast<char>(0xF0u | p >> 18);
-      bytes[count++] = static_cast<char>(0x80u | (p >> 12 & 0x3Fu));
-      bytes[count++] = static_cast<char>(0x80u | (p >> 6 & 0x3Fu));
-      bytes[count++] = static_cast<char>(0x80u | (p & 0x3Fu));
-    }
-    Append(std::string_view(bytes, count));
+  if (capacity_ - length_ < kMostUtf8Bytes) {
+    // Near the end: through Append, which checks the room.
+    char bytes[kMostUtf8Bytes];
+    Append(std::string_view(bytes, EncodeUtf8(point, bytes)));
     return;
   }
-  char* at = data_.get() + length_;
-  if (p < 0x80) {
-    at[0] = static_cast<char>(p);
-    length_ += 1;
-  } else if (p < 0x800) {
-    at[0] = static_cast<char>(0xC0u | p >> 6);
-    at[1] = static_cast<char>(0x80u | (p & 0x3Fu));
-    length_ += 2;
-  } else if (p < 0x10000) {
-    at[0] = static_cast<char>(0xE0u | p >> 12);
-    at[1] = static_cast<char>(0x80u | (p >> 6 & 0x3Fu));
-    at[2] = static_cast<char>(0x80u | (p & 0x3Fu));
-    length_ += 3;
-  } else {
-    at[0] = static_cast<char>(0xF0u | p >> 18);
-    at[1] = static_cast<char>(0x80u | (p >> 12 & 0x3Fu));
-    at[2] = static_cast<char>(0x80u | (p >> 6 & 0x3Fu));
-    at[3] = static_cast<char>(0x80u | (p & 0x3Fu));
-    length_ += 4;
-  }
+  length_ += EncodeUtf8(point, data_.get() + length_);
 }
 
 }  // namespace orbilux

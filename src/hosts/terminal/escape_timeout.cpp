@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "host/host_clock.h"
+#include "os/os.h"
 
 namespace orbilux {
 
@@ -28,7 +28,7 @@ void TimedInput::Read(int fd, TerminalEventSink& sink) {
   for (;;) {
     const ssize_t n = read(fd, bytes.data(), bytes.size());
     if (n > 0) {
-      lastInput_ = MonotonicNanos();
+      lastInput_ = os::MonotonicNanos();
       parser_.Feed(bytes.data(), static_cast<size_t>(n), sink);
       continue;
     }

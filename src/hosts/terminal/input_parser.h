@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/utf8.h"
 #include "pc/keyboard.h"
 #include "state/pc_services.h"
 

@@ -1,3 +1,11 @@
+// The terminal host: the demo in the terminal it was started from, on the
+// monotonic clock. (Its row of the host table, run/host_rows.h, says the
+// same to the command line.)
+//  [x] --cells: braille, sextant, half blocks, ASCII, or sixel/kitty pixels
+//  [x] --stats: frames, bytes written, CPU, the cells chosen
+//  [x] stop signals (SIGINT, SIGTERM, SIGHUP); resize, Ctrl-Z and resume
+//  [x] --loop
+//  [ ] captures, pause, gamepads, --refresh host, --frames, --keys -, window options
 #include "hosts/terminal/terminal_host.h"
 
 #include <poll.h>
@@ -17,8 +25,7 @@
 
 #include "common/error.h"
 #include "common/printable_text.h"
-#include "host/host_clock.h"
-#include "host/stop_signals.h"
+#include "host/host_signals.h"
 #include "hosts/terminal/cell_choice.h"
 #include "hosts/terminal/escape_timeout.h"
 #include "hosts/terminal/farewell_text.h"
@@ -29,6 +36,7 @@
 #include "hosts/terminal/terminal_stats.h"
 #include "hosts/terminal/tty.h"
 #include "options/option_table.h"
+#include "os/os.h"
 #include "outputs/flight_link.h"
 #include "pc/emulated_pc.h"
 #include "session/host.h"
@@ -51,23 +59,16 @@ struct Settings {
   int64_t escapeTimeout = kEscapeTimeoutLocalNanos;
 };
 
-bool ParseCells(Options::CellChoice name, Settings& settings) {
+// What --cells asks of the terminal (kCellNames names the choices).
+void UseCells(Options::CellChoice cells, Settings& settings) {
   using Choice = Options::CellChoice;
-  static constexpr std::pair<Choice, CellKind> kKinds[] = {{Choice::Braille, CellKind::Braille},
-                                                           {Choice::Sextant, CellKind::Sextant},
-                                                           {Choice::HalfBlock, CellKind::HalfBlock},
-                                                           {Choice::Ascii, CellKind::Ascii}};
-  if (name == Choice::Pixels) {
-    settings.pixels = true;
-    return true;
+  switch (cells) {
+    case Choice::Braille: settings.kind = CellKind::Braille; return;
+    case Choice::Sextant: settings.kind = CellKind::Sextant; return;
+    case Choice::HalfBlock: settings.kind = CellKind::HalfBlock; return;
+    case Choice::Ascii: settings.kind = CellKind::Ascii; return;
+    case Choice::Pixels: settings.pixels = true; return;
   }
-  for (const auto& [text, kind] : kKinds) {
-    if (name == text) {
-      settings.kind = kind;
-      return true;
-    }
-  }
-  return false;
 }
 
 // The --cells value given, empty where the terminal chose.
@@ -82,8 +83,9 @@ std::string_view CellsAsked(const Options& options) {
 // The host in a terminal: waits on the terminal's input, the signals and
 // room for output at once, and shows each picture as far as the terminal
 // keeps up.
-class TerminalHost final : public Host, private TerminalEventSink {
+class TerminalHost final : public Host, public HostObserver, private TerminalEventSink {
  public:
+  HostObserver* Observer() override { return this; }
   explicit TerminalHost(const Settings& settings)
       : settings_(settings),
         input_(settings.escapeTimeout),
@@ -174,7 +176,7 @@ class TerminalHost final : public Host, private TerminalEventSink {
 
   void SetKeySink(KeySink& sink) override { sink_ = &sink; }
 
-  int64_t Now() override { return MonotonicNanos(); }
+  int64_t Now() override { return os::MonotonicNanos(); }
 
   // The input is read where a wait found it readable and, without a wait,
   // unless a wait found none a moment ago: the frame's key poll right after
@@ -182,7 +184,7 @@ class TerminalHost final : public Host, private TerminalEventSink {
   void SleepUntil(int64_t deadline) override {
     inputArrived_ = false;
     ServiceSignals();
-    if (MonotonicNanos() - kInputLookHoldsNanos >= inputLooked_) ReadInput();
+    if (os::MonotonicNanos() - kInputLookHoldsNanos >= inputLooked_) ReadInput();
     input_.Expire(Now(), *this);
     for (;;) {
       // A redraw waits for room for it.
@@ -253,8 +255,7 @@ class TerminalHost final : public Host, private TerminalEventSink {
     if (escape >= 0) until = until < 0 ? escape : std::min(until, escape);
     std::array<pollfd, 4> fds{};
     nfds_t count = 0;
-    fds[count++] = {tty::SignalFd(), POLLIN, 0};
-    if (StopSignals::WakeFd() >= 0) fds[count++] = {StopSignals::WakeFd(), POLLIN, 0};
+    fds[count++] = {os::SignalWakeFd(), POLLIN, 0};
     if (!input_.Gone()) fds[count++] = {tty::InputFd(), POLLIN, 0};
     if (output_.Busy()) fds[count++] = {tty::OutputFd(), POLLOUT, 0};
     timespec timeout{};
@@ -264,7 +265,7 @@ class TerminalHost final : public Host, private TerminalEventSink {
       timeout.tv_nsec = static_cast<long>(left % 1'000'000'000);
     }
     const int ready = ppoll(fds.data(), count, until >= 0 ? &timeout : nullptr, nullptr);
-    if (ready >= 0) inputLooked_ = MonotonicNanos();
+    if (ready >= 0) inputLooked_ = os::MonotonicNanos();
     if (ready > 0) {
       for (nfds_t i = 0; i < count; ++i) {
         if (fds[i].revents == 0) continue;
@@ -279,7 +280,7 @@ class TerminalHost final : public Host, private TerminalEventSink {
 
   void ReadInput() {
     input_.Read(tty::InputFd(), *this);
-    inputLooked_ = MonotonicNanos();
+    inputLooked_ = os::MonotonicNanos();
   }
 
   void OnEvent(const TerminalEvent& event) override {
@@ -296,13 +297,11 @@ class TerminalHost final : public Host, private TerminalEventSink {
     }
   }
 
-  // The pipes are read only where a handler says a signal came.
+  // The self-pipe is read only where a handler says a signal came
+  // (os::TakeSignal).
   void ServiceSignals() {
-    if (StopSignalled()) {
-      StopSignals::Drain();
-      Stop(StopSignalCaught());
-    }
     const SignalRequests asked = signals_.Take();
+    if (asked.stop != 0) Stop(asked.stop);
     if (asked.resize) resized_ = true;
     if (asked.suspend) suspendWanted_ = true;
     if (asked.resume) EnteredAgain(tty::Enter());
@@ -366,9 +365,7 @@ bool TerminalAvailable() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FIL
 Result<RunEnd> RunTerminal(const Options& options) {
   Settings settings;
   // Without --cells, the cells are what the terminal can show.
-  if (options.cellsGiven && !ParseCells(options.cells, settings)) {
-    return UsageError("--cells takes braille, sextant, halfblock, ascii or pixels");
-  }
+  if (options.cellsGiven) UseCells(options.cells, settings);
   if (!TerminalAvailable()) {
     return UsageError("--terminal needs a terminal on standard input and output");
   }
@@ -378,10 +375,11 @@ Result<RunEnd> RunTerminal(const Options& options) {
   settings.text = cells.text;
   settings.escapeTimeout = EscapeTimeoutNanos();
 
-  const StopSignals stopSignals;
+  const HostSignals signals(kTerminalSignals);
   // Key scripts and output files are checked before the terminal is touched.
   Session session(options, std::make_unique<DiskFiles>(options), LoadKeySource);
-  if (Status opened = session.Open(false); !opened) return tl::unexpected(opened.error());
+  if (Status opened = session.Open(HostNamed("terminal").Row().clock); !opened)
+    return tl::unexpected(opened.error());
   auto host = std::make_unique<TerminalHost>(settings);
   if (Status started = host->Start(); !started) return tl::unexpected(started.error());
   const double hz = options.refreshHz.value_or(kDefaultRefreshHz);

@@ -4,12 +4,13 @@
 #include <string>
 
 #include "hosts/terminal/tty.h"
+#include "os/os.h"
 
 namespace orbilux {
 
 SignalRequests TerminalSignals::Take() {
   SignalRequests requests;
-  for (int signal = tty::TakeSignal(); signal != 0; signal = tty::TakeSignal()) {
+  for (int signal = os::TakeSignal(); signal != 0; signal = os::TakeSignal()) {
     switch (signal) {
       case SIGWINCH: requests.resize = true; break;
       case SIGTSTP: requests.suspend = true; break;
@@ -25,6 +26,7 @@ SignalRequests TerminalSignals::Take() {
       default: break;
     }
   }
+  requests.stop = os::StopSignalPending();
   return requests;
 }
 

@@ -2,14 +2,21 @@
 // it was found.
 #pragma once
 
+#include <csignal>
+#include <initializer_list>
+
 namespace orbilux {
 
+// The signals the terminal answers itself, beside those that stop the run;
+// all come through the hosts' one self-pipe (HostSignals).
+inline constexpr std::initializer_list<int> kTerminalSignals = {SIGWINCH, SIGTSTP, SIGCONT};
+
 // What the signals that came since the last look ask for.
-// The signals that stop the run are StopSignals' (platform/host).
 struct SignalRequests {
   bool resize = false;   // SIGWINCH
   bool suspend = false;  // SIGTSTP
   bool resume = false;   // SIGCONT after a stop the program did not make itself
+  int stop = 0;          // the first signal that stops the run, or 0
 };
 
 class TerminalSignals {

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "host/host_clock.h"
+#include "common/error.h"
+#include "common/formatted_text.h"
+#include "os/os.h"
 
 namespace orbilux {
 
 void TerminalStats::Start() {
-  startNanos_ = MonotonicNanos();
-  startCpu_ = ProcessCpuNanos();
+  startNanos_ = os::MonotonicNanos();
+  startCpu_ = os::ProcessCpuNanos();
 }
 
 void TerminalStats::Written(size_t bytes) {
@@ -32,20 +34,20 @@ size_t TerminalStats::MedianBytes(bool allFrames) const {
 }
 
 void TerminalStats::Print(const PcCounters& counters, std::string_view cells) const {
-  const double seconds = static_cast<double>(MonotonicNanos() - startNanos_) / 1e9;
-  const double cpu = static_cast<double>(ProcessCpuNanos() - startCpu_) / 1e9;
-  std::fprintf(stderr,
-               "orbilux: terminal: %llu frames in %.1f s of flight, %llu dropped (the "
-               "terminal was busy), %llu retraces missed; bytes written per frame: median "
-               "%zu, max %llu (median %zu over the %llu frames that changed something); "
-               "CPU %.2f%% of one core\n",
-               static_cast<unsigned long long>(frames_), seconds,
-               static_cast<unsigned long long>(framesDropped_),
-               static_cast<unsigned long long>(counters.missedRetraces), MedianBytes(true),
-               static_cast<unsigned long long>(maxBytes_), MedianBytes(false),
-               static_cast<unsigned long long>(framesWritten_),
-               seconds > 0 ? 100.0 * cpu / seconds : 0.0);
-  std::fprintf(stderr, "orbilux: terminal: %.*s\n", static_cast<int>(cells.size()), cells.data());
+  const double seconds = static_cast<double>(os::MonotonicNanos() - startNanos_) / 1e9;
+  const double cpu = static_cast<double>(os::ProcessCpuNanos() - startCpu_) / 1e9;
+  Warn(stderr,
+       Formatted("terminal: %llu frames in %.1f s of flight, %llu dropped (the "
+                 "terminal was busy), %llu retraces missed; bytes written per frame: median "
+                 "%zu, max %llu (median %zu over the %llu frames that changed something); "
+                 "CPU %.2f%% of one core",
+                 static_cast<unsigned long long>(frames_), seconds,
+                 static_cast<unsigned long long>(framesDropped_),
+                 static_cast<unsigned long long>(counters.missedRetraces), MedianBytes(true),
+                 static_cast<unsigned long long>(maxBytes_), MedianBytes(false),
+                 static_cast<unsigned long long>(framesWritten_),
+                 seconds > 0 ? 100.0 * cpu / seconds : 0.0));
+  Warn(stderr, "terminal: " + std::string(cells));
 }
 
 }  // namespace orbilux

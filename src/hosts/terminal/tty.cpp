@@ -17,9 +17,6 @@
 namespace orbilux::tty {
 namespace {
 
-// Signals the host answers through the self-pipe. Those that stop the run
-// (SIGINT, SIGTERM, SIGHUP, SIGPIPE) are the hosts' shared StopSignals'.
-constexpr std::array<int, 3> kPipedSignals = {SIGWINCH, SIGTSTP, SIGCONT};
 // Signals after which the terminal is restored and the signal goes on: every
 // other one whose default action ends the process. One that was ignored when
 // the program started stays ignored.
@@ -38,26 +35,14 @@ struct Sequence {
 struct State {
   termios saved{};
   int input = -1, output = -1;
-  int pipeRead = -1, pipeWrite = -1;
   Sequence enter, leave, frameEnd;
   volatile sig_atomic_t entered = 0;
   volatile sig_atomic_t frameOpen = 0;
   volatile sig_atomic_t stalled = 0;
-  // Set after a handler wrote its byte: the pipe is read only then.
-  volatile sig_atomic_t signalsPending = 0;
-  std::array<struct sigaction, kPipedSignals.size()> oldPiped{};
   std::array<struct sigaction, kFatalSignals.size()> oldFatal{};
   bool open = false;
 };
 State state;
-
-void OnPipedSignal(int signal) {
-  const int savedErrno = errno;
-  const auto byte = static_cast<unsigned char>(signal);
-  [[maybe_unused]] const ssize_t ignored = write(state.pipeWrite, &byte, 1);
-  state.signalsPending = 1;
-  errno = savedErrno;
-}
 
 void OnFatalSignal(int signal) {
   Leave();
@@ -93,22 +78,11 @@ Status Open() {
   // shell that shares standard input and output.
   state.input = OpenTerminal(STDIN_FILENO, O_RDONLY);
   state.output = OpenTerminal(STDOUT_FILENO, O_WRONLY);
-  int fds[2] = {-1, -1};
-  if (state.input < 0 || state.output < 0 || pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+  if (state.input < 0 || state.output < 0) {
     std::string why = std::string("cannot open the terminal: ") + std::strerror(errno);
     CloseFd(state.input);
     CloseFd(state.output);
     return UsageError(std::move(why));
-  }
-  state.pipeRead = fds[0];
-  state.pipeWrite = fds[1];
-
-  struct sigaction piped {};
-  piped.sa_handler = OnPipedSignal;
-  sigemptyset(&piped.sa_mask);
-  piped.sa_flags = SA_RESTART;
-  for (size_t i = 0; i < kPipedSignals.size(); ++i) {
-    sigaction(kPipedSignals[i], &piped, &state.oldPiped[i]);
   }
   struct sigaction fatal {};
   fatal.sa_handler = OnFatalSignal;
@@ -125,16 +99,11 @@ Status Open() {
 void Close() {
   if (!state.open) return;
   Leave();
-  for (size_t i = 0; i < kPipedSignals.size(); ++i) {
-    sigaction(kPipedSignals[i], &state.oldPiped[i], nullptr);
-  }
   for (size_t i = 0; i < kFatalSignals.size(); ++i) {
     sigaction(kFatalSignals[i], &state.oldFatal[i], nullptr);
   }
   CloseFd(state.input);
   CloseFd(state.output);
-  CloseFd(state.pipeRead);
-  CloseFd(state.pipeWrite);
   state.open = false;
 }
 
@@ -188,20 +157,6 @@ bool Entered() { return state.entered != 0; }
 
 int InputFd() { return state.input; }
 int OutputFd() { return state.output; }
-int SignalFd() { return state.pipeRead; }
-
-// Once the pipe is found empty the flag is cleared, and the pipe read once
-// more for a byte written just before that.
-int TakeSignal() {
-  if (state.signalsPending == 0) return 0;
-  unsigned char byte = 0;
-  if (read(state.pipeRead, &byte, 1) == 1) return byte;
-  state.signalsPending = 0;
-  if (read(state.pipeRead, &byte, 1) != 1) return 0;
-  state.signalsPending = 1;
-  return byte;
-}
-
 Size QuerySize() {
   Size size;
   winsize ws{};

@@ -11,9 +11,10 @@
 namespace orbilux::tty {
 
 // Saves the terminal's settings, opens it for non-blocking reads and writes
-// and installs the signal handlers. Changes nothing the user can see. A
-// terminal that cannot be used is a Usage error, as having none is (then
-// nothing is left changed).
+// and installs the handlers of the signals that end the process, which leave
+// the terminal as it was found (those the host answers are HostSignals'). Changes nothing the user
+// can see. A terminal that cannot be used is a Usage error, as having none is (then nothing is left
+// changed).
 Status Open();
 // Closes what Open opened and puts the signal handlers back (after Leave).
 void Close();
@@ -40,10 +41,6 @@ bool Stalled();
 
 int InputFd();
 int OutputFd();
-int SignalFd();  // readable when a signal came: read it with TakeSignal
-
-// The next signal that came, or 0 when none is left.
-int TakeSignal();
 
 // Terminal size in cells and, where the terminal tells it, in pixels.
 struct Size {

@@ -1,6 +1,14 @@
 // The demo in a web page: the emulated PC on the browser's clock, keys from
 // the page's key events and gamepads, the picture on its canvas. The
 // browser drives the run a turn at a time (Session::Turn): nothing blocks.
+// (Its row of the host table, run/host_rows.h, says the same.)
+//  [x] captures: the page's buttons save a picture and a recording
+//  [x] pause: a gamepad's Start; a hidden page stands still
+//  [x] gamepads: the browser's, their buttons as keys
+//  [x] refresh=display (the display's rate), the test mode's frames=N on the
+//      headless program's virtual clock
+//  [ ] --stats, stop signals, --loop (a key after the farewell starts again),
+//      --cells, --keys -, window options
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -106,8 +114,9 @@ CrtWanted gCrtWanted;
 // page never blocks: the session runs a turn at a time (PageRuns), and a
 // wait the session asks for is over at once, the clock led to its end:
 // the session asks only for times that have come by the display's frame.
-class PageHost final : public Host {
+class PageHost final : public Host, public HostObserver {
  public:
+  HostObserver* Observer() override { return this; }
   PageHost(CanvasPresenter& presenter, double refreshHz)
       : presenter_(presenter), framePeriod_(static_cast<int64_t>(1e9 / refreshHz)) {}
 
@@ -236,8 +245,9 @@ class PageHost final : public Host {
 
 // The test mode: the headless program's virtual clock, its pictures on the
 // canvas.
-class PageTestHost final : public VirtualClockHost {
+class PageTestHost final : public VirtualClockHost, public HostObserver {
  public:
+  HostObserver* Observer() override { return this; }
   explicit PageTestHost(CanvasPresenter& presenter) : presenter_(presenter) {}
   void Present(const Picture& picture) override { presenter_.Present(picture); }
   Status WriteFarewell(const Picture&, std::FILE*) override { return {}; }
@@ -245,15 +255,6 @@ class PageTestHost final : public VirtualClockHost {
  private:
   CanvasPresenter& presenter_;
 };
-
-EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* host) {
-  return static_cast<PageHost*>(host)->KeyDown(*event) ? EM_TRUE : EM_FALSE;
-}
-
-EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent*, void* host) {
-  static_cast<PageHost*>(host)->FollowVisibility();
-  return EM_FALSE;
-}
 
 // The runs of the demo on the page, each from the title screen, driven by
 // the browser a turn at a time: a frame at each of the display's frames
@@ -285,9 +286,17 @@ class PageRuns {
       testHost_ = std::make_unique<PageTestHost>(*presenter_);
     } else {
       liveHost_ = std::make_unique<PageHost>(*presenter_, settings_.refreshHz);
-      emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, liveHost_.get(), EM_TRUE,
-                                      OnKeyDown);
-      emscripten_set_visibilitychange_callback(liveHost_.get(), EM_FALSE, OnVisibilityChange);
+      // The page's events reach the live host through the runs, which own it.
+      emscripten_set_keydown_callback(
+          EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE,
+          [](int, const EmscriptenKeyboardEvent* event, void* runs) -> EM_BOOL {
+            return static_cast<PageRuns*>(runs)->liveHost_->KeyDown(*event) ? EM_TRUE : EM_FALSE;
+          });
+      emscripten_set_visibilitychange_callback(
+          this, EM_FALSE, [](int, const EmscriptenVisibilityChangeEvent*, void* runs) -> EM_BOOL {
+            static_cast<PageRuns*>(runs)->liveHost_->FollowVisibility();
+            return EM_FALSE;
+          });
       byFrames_ = settings_.refreshFollowsDisplay && settings_.displayHz > 0;
       if (byFrames_) DrawInAnimationFrames();
       halfDisplayFrame_ = byFrames_ ? static_cast<int64_t>(5e8 / settings_.displayHz) : 0;
@@ -322,7 +331,9 @@ class PageRuns {
       session_->UseKeyText(std::move(*keys_), std::string(kLinkScriptName));
       keys_.reset();
     }
-    if (Status opened = session_->Open(host().VirtualClock()); !opened) {
+    // The test mode runs on the headless program's clock.
+    const HostId clockOf = testHost_ ? HostNamed("headless") : HostNamed("page");
+    if (Status opened = session_->Open(clockOf.Row().clock); !opened) {
       ShowPageMessage(std::string(kPageLinkRefused) + opened.error().message);
       StartRun();
       return;

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/host_clock.h"
 #include "hosts/window/sdl_failure.h"
+#include "os/os.h"
 
 namespace orbilux {
 namespace {
@@ -92,16 +92,16 @@ bool Presenter::TimePresents(PresentTrial& trial) {
   int64_t cpuStart = 0;
   for (int present = 0; present <= kTrialPresents; ++present) {
     if (present == 1) {
-      wallStart = MonotonicNanos();
-      cpuStart = ProcessCpuNanos();
+      wallStart = os::MonotonicNanos();
+      cpuStart = os::ProcessCpuNanos();
     }
     changes_.ForgetAll();
     changes_.Update(text_);
     if (!texture_.Show(text_, changes_)) return false;
   }
   trial.presents = kTrialPresents;
-  trial.wallNanos = MonotonicNanos() - wallStart;
-  trial.cpuNanos = ProcessCpuNanos() - cpuStart;
+  trial.wallNanos = os::MonotonicNanos() - wallStart;
+  trial.cpuNanos = os::ProcessCpuNanos() - cpuStart;
   changes_.ForgetAll();
   return true;
 }

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "hosts/window/sdl_failure.h"
-#include "os/os.h"
 
 namespace orbilux {
 
@@ -38,7 +37,5 @@ bool SdlSession::ShowsAWindow() const {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   return !invisible || (asked != nullptr && std::strcmp(asked, driver) == 0);
 }
-
-bool DisplayNamed() { return os::DisplayNamed(); }
 
 }  // namespace orbilux

@@ -30,7 +30,4 @@ class SdlSession {
   bool started_ = false;
 };
 
-// True when DISPLAY or WAYLAND_DISPLAY names a display.
-bool DisplayNamed();
-
 }  // namespace orbilux

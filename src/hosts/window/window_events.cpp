@@ -1,8 +1,9 @@
 #include "hosts/window/window_events.h"
 
-#include "host/host_clock.h"
+#include "common/utf8.h"
 #include "hosts/window/display_connection.h"
 #include "hosts/window/key_mapping.h"
+#include "os/os.h"
 
 namespace orbilux {
 
@@ -30,7 +31,7 @@ void WindowEvents::TakeWaiting() {
 bool WindowEvents::FetchWanted(bool displayHasBytes) {
   if (displayHasBytes || !display_.Known()) return true;
   if (gamepads_ != nullptr && gamepads_->OpenPads() > 0) return true;
-  const int64_t now = MonotonicNanos();
+  const int64_t now = os::MonotonicNanos();
   if (now - kFetchEveryNanos >= lastFetch_) return true;
   if (now - kLookHoldsNanos < lastLook_) return false;
   lastLook_ = now;
@@ -39,7 +40,7 @@ bool WindowEvents::FetchWanted(bool displayHasBytes) {
 
 void WindowEvents::Fetch() {
   SDL_PumpEvents();
-  lastFetch_ = MonotonicNanos();
+  lastFetch_ = os::MonotonicNanos();
   lastLook_ = lastFetch_;
 }
 
@@ -105,14 +106,15 @@ void WindowEvents::HandleText(const char* text) {
 bool WindowEvents::HostKeyDown(SDL_Scancode scancode, uint16_t mod, bool repeat) {
   // As the BIOS did: the key that ends a pause is swallowed.
   if (pause_.PausedFor(PauseClock::kPauseKey)) {
-    if (!repeat && !IsModifierKey(scancode)) pause_.End(PauseClock::kPauseKey, MonotonicNanos());
+    if (!repeat && !IsModifierKey(scancode))
+      pause_.End(PauseClock::kPauseKey, os::MonotonicNanos());
     return true;
   }
   const HostKey key = HostKeyOf(scancode, mod);
   if (key == HostKey::None) return false;
   if (repeat) return true;
   switch (key) {
-    case HostKey::Pause: pause_.Begin(PauseClock::kPauseKey, MonotonicNanos()); break;
+    case HostKey::Pause: pause_.Begin(PauseClock::kPauseKey, os::MonotonicNanos()); break;
     case HostKey::ToggleFullscreen: ToggleFullscreen(); break;
     case HostKey::NextLook: presenter_.NextLook(); break;
     case HostKey::Screenshot:
@@ -148,16 +150,16 @@ void WindowEvents::HandleWindowEvent(uint8_t what) {
 void WindowEvents::FocusChanged(bool focused) {
   if (!pauseUnfocused_) return;
   if (focused) {
-    pause_.End(PauseClock::kUnfocused, MonotonicNanos());
+    pause_.End(PauseClock::kUnfocused, os::MonotonicNanos());
   } else {
-    pause_.Begin(PauseClock::kUnfocused, MonotonicNanos());
+    pause_.Begin(PauseClock::kUnfocused, os::MonotonicNanos());
   }
 }
 
 void WindowEvents::Push(KeyText key) {
   // A full buffer drops the key, as the BIOS did.
   if (sink_ == nullptr || !sink_->Key(key)) return;
-  latency_.KeyArrived(MonotonicNanos());
+  latency_.KeyArrived(os::MonotonicNanos());
 }
 
 // Alt+Enter and F11 both come here.

@@ -1,3 +1,14 @@
+// The window host: the demo in an SDL2 window, on the monotonic clock.
+// (Its row of the host table, run/host_rows.h, says the same to the command
+// line.)
+//  [x] captures: F12 a screenshot, Shift+F12 a recording, into --screenshot-dir
+//  [x] pause: the Pause key, a gamepad's Start, --pause-unfocused
+//  [x] gamepads: SDL's game controllers, their buttons as keys
+//  [x] --stats: present intervals, key latency, CPU, the presenter's path
+//  [x] stop signals: SIGINT, SIGTERM, SIGHUP end the run as Q does
+//  [x] --loop, --refresh host (the display's rate)
+//  [x] --scale, --integer-scaling, --fullscreen (F11, Alt+Enter), --remember-window
+//  [ ] --cells, --frames, --keys - (standard input)
 #include "hosts/window/window_host.h"
 
 #include <SDL2/SDL.h>
@@ -10,12 +21,12 @@
 #include <utility>
 
 #include "common/error.h"
+#include "common/formatted_text.h"
 #include "config/window_memory.h"
-#include "host/host_clock.h"
+#include "host/host_signals.h"
 #include "host/pause_clock.h"
 #include "host/quiet_stderr.h"
 #include "host/retrace_rate.h"
-#include "host/stop_signals.h"
 #include "hosts/window/capture_keys.h"
 #include "hosts/window/gamepad_input.h"
 #include "hosts/window/latency_meter.h"
@@ -46,12 +57,13 @@ constexpr int kLongestWaitMillis = 50;
 // The last part of a wait, below the millisecond an event wait can resolve.
 void SleepPreciselyUntil(int64_t deadline) {
   while (!os::SleepUntil(deadline)) {
-    if (StopSignalled()) return;
+    if (os::StopSignalPending() != 0) return;
   }
 }
 
-class WindowHost final : public Host {
+class WindowHost final : public Host, public HostObserver {
  public:
+  HostObserver* Observer() override { return this; }
   WindowHost(SDL_Window* window, Presenter& presenter, bool pauseUnfocused, std::FILE* messages)
       : window_(window),
         presenter_(presenter),
@@ -66,7 +78,7 @@ class WindowHost final : public Host {
   }
 
   // The PC's clock leaves out the time spent paused.
-  int64_t Now() override { return pause_.PcTime(MonotonicNanos()); }
+  int64_t Now() override { return pause_.PcTime(os::MonotonicNanos()); }
 
   // While paused, the clock stands still and the wait goes on, except for a
   // redraw or a stop. The events are taken once a frame where nothing
@@ -75,7 +87,7 @@ class WindowHost final : public Host {
   void SleepUntil(int64_t deadline) override {
     bool taken = false;
     for (;;) {
-      gamepads_.Poll(MonotonicNanos());
+      gamepads_.Poll(os::MonotonicNanos());
       ShowTitle();
       if (StopRequested() || RedrawWanted()) return;
       if (pause_.Paused()) {
@@ -107,15 +119,15 @@ class WindowHost final : public Host {
   void Present(const Picture& picture) override {
     Draw(picture);
     if (!picture.Graphics()) return;
-    const int64_t now = MonotonicNanos();
+    const int64_t now = os::MonotonicNanos();
     stats_.PagePresented(now);
     latency_.PagePresented(now);
   }
 
   bool StopRequested() const override {
-    return events_.Closed() || !failure_.empty() || StopSignalled();
+    return events_.Closed() || !failure_.empty() || os::StopSignalPending() != 0;
   }
-  int StopSignal() const override { return StopSignalCaught(); }
+  int StopSignal() const override { return os::StopSignalPending(); }
   bool RedrawWanted() const override { return events_.RedrawPending() && !events_.Minimised(); }
   bool Failed() const override { return !failure_.empty(); }
 
@@ -123,7 +135,7 @@ class WindowHost final : public Host {
   void RunStarting(int /*run*/) override { gamepads_.SetAtTitle(true); }
   void FrameEnded(const FrameNews& news) override {
     gamepads_.SetAtTitle(false);
-    latency_.FrameEnded(news.queuedKeys, news.frame, MonotonicNanos());
+    latency_.FrameEnded(news.queuedKeys, news.frame, os::MonotonicNanos());
   }
 
   // Capture notices and the recording's marker show in the title.
@@ -140,12 +152,12 @@ class WindowHost final : public Host {
     const std::string path = std::string(presenter_.PathName()) + " (" + presenter_.PathReason() +
                              ")" + LookText(LookNow());
     stats_.Write(out, session.Frames(), session.Counters(), latency_, hz, path.c_str());
-    std::fprintf(out,
-                 "orbilux: paused %.1f s by %d pauses, runs %d, "
-                 "recording: %llu frames encoded, %llu merged\n",
-                 static_cast<double>(pause_.PausedNanos(MonotonicNanos())) / 1e9, pause_.Pauses(),
-                 session.Runs(), static_cast<unsigned long long>(session.EncodedFrames()),
-                 static_cast<unsigned long long>(session.MergedFrames()));
+    Warn(out, Formatted("paused %.1f s by %d pauses, runs %d, "
+                        "recording: %llu frames encoded, %llu merged",
+                        static_cast<double>(pause_.PausedNanos(os::MonotonicNanos())) / 1e9,
+                        pause_.Pauses(), session.Runs(),
+                        static_cast<unsigned long long>(session.EncodedFrames()),
+                        static_cast<unsigned long long>(session.MergedFrames())));
   }
 
  private:
@@ -242,7 +254,7 @@ WindowMemory LeftWindow(SDL_Window* window, const Options& options) {
 }  // namespace
 
 bool WindowDisplayAvailable(bool verbose) {
-  if (!DisplayNamed()) return false;
+  if (!os::DisplayNamed()) return false;
   const QuietStderr quiet(verbose);
   SdlSession sdl;
   return sdl.Start() && sdl.ShowsAWindow();
@@ -371,13 +383,15 @@ Status DrawingFailure(const WindowHost& host) {
 Result<RunEnd> RunWindow(const Options& options) {
   // Without a display named, SDL would probe its way to a driver that draws
   // nowhere, unless one is asked for by name.
-  if (!DisplayNamed() && std::getenv("SDL_VIDEODRIVER") == nullptr) return UsageError(kNoDisplay);
-  const StopSignals signals;
+  if (!os::DisplayNamed() && std::getenv("SDL_VIDEODRIVER") == nullptr)
+    return UsageError(kNoDisplay);
+  const HostSignals signals;
   // Key scripts and output files are checked before a window opens.
   auto files = std::make_unique<DiskFiles>(options);
   DiskFiles& disk = *files;
   Session session(options, std::move(files), LoadKeySource);
-  if (Status opened = session.Open(false); !opened) return tl::unexpected(opened.error());
+  if (Status opened = session.Open(HostNamed("window").Row().clock); !opened)
+    return tl::unexpected(opened.error());
   OpenedWindow opened(options.verbose);
   if (Status up = opened.Open(options); !up) return tl::unexpected(up.error());
   const double hz = RetraceRateFor(opened.Window(), options);
