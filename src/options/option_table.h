@@ -239,7 +239,8 @@ inline constexpr std::array kOtherOptions = std::to_array<OptionRow>({
      .valueName = "sharp|crt",
      .group = OptionGroup::Flights,
      .help = "the picture sharp, or as a CRT showed its 350 lines, each a beam of whole rows "
-             "(window, page, screenshot; 700 rows or more) [default: sharp]",
+             "(window, page, screenshot, video; 700 rows or more; a GIF stays sharp) "
+             "[default: sharp]",
      .manual = "The picture sharp (the default), or as a CRT showed its 350 lines: the picture's "
                "height snapped to a whole number of rows a line (2 or more, so 700 rows or "
                "more), each line a beam brightest in its middle with darker rows between, each "
@@ -248,8 +249,11 @@ inline constexpr std::array kOtherOptions = std::to_array<OptionRow>({
                "switches it in the window.\n"
                "With it the screenshot is in colour, at its capture scale (2 unless "
                "`--capture-scale` says otherwise; at 1 it is too small and stays sharp), the "
-               "look's picture fitted in it as in a window of that size; recordings keep the 16 "
-               "colours.",
+               "look's picture fitted in it as in a window of that size. So is every frame of a "
+               "video (`--record FILE.webm` or `FILE.mp4`): a WebM's frames are the look's "
+               "screenshots pixel for pixel, an MP4's as near as 4:2:0 colour allows; at scale "
+               "1 it says the picture is too small and records sharp. A GIF recording keeps "
+               "the 16 colours, as 256 colours cannot hold the look.",
      .target = LookChoice{&Options::look}},
     {.name = "monitor",
      .valueName = "crisp|soft",

@@ -12,6 +12,7 @@
 #include "keys/output_file.h"
 #include "outputs/recording_format.h"
 #include "pc/screen.h"
+#include "picture/look.h"
 #include "picture/picture.h"
 #include "picture/picture_fit.h"
 
@@ -55,6 +56,11 @@ struct RecordingShape {
   int scale = 1;      // see CaptureSize
   int videoRate = 0;  // a video's frames a second; 0: the run's own
   bool live = false;  // a GIF of a live run takes fewer pictures
+  // A video's look: with the CRT look each frame is the look's screenshot
+  // (EncodeCrtPng) where the size holds it, else sharp. A GIF keeps the 16
+  // colours.
+  Look look = Look::Sharp;
+  Monitor monitor = Monitor::Crisp;
 };
 
 std::unique_ptr<Recording> MakeRecording(const RecordingShape& shape);

@@ -1,5 +1,6 @@
 #include "outputs/recording_format.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -41,6 +42,11 @@ RecordingFormat RecordingFormatFor(const std::string& path, RecordingFormat name
 int CaptureScaleOf(RecordingFormat format, int given) {
   if (given > 0) return given;
   return format == RecordingFormat::Mp4 ? kDefaultMp4Scale : 1;
+}
+
+int VideoScaleOf(RecordingFormat format, int given, Look look) {
+  if (given > 0 || look != Look::Crt) return CaptureScaleOf(format, given);
+  return std::max(CaptureScaleOf(format, given), 2);
 }
 
 int ScreenshotScaleOf(int given) { return given > 0 ? given : 1; }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "picture/look.h"
+
 namespace orbilux {
 
 enum class RecordingFormat { Gif, WebM, Mp4 };
@@ -32,6 +34,9 @@ inline constexpr int kDefaultMp4Scale = 2;
 // The scale a picture of `format` is saved at: `given` (--capture-scale,
 // 0 where none is given), else 2 for an MP4 and 1 for the others.
 int CaptureScaleOf(RecordingFormat format, int given);
+// A video's with `look`: that of CaptureScaleOf, but 2 for the CRT look
+// where none is given, as the screenshot's.
+int VideoScaleOf(RecordingFormat format, int given, Look look);
 // The screenshot's: `given`, else 1.
 int ScreenshotScaleOf(int given);
 // Why `format` cannot be made at `scale`, or empty.

@@ -24,6 +24,11 @@ class RecordingFile final : public Output {
                             .scale = CaptureScaleOf(format, setup.givenScale),
                             .videoRate = setup.videoRate,
                             .live = !setup.virtualClock};
+    if (format != RecordingFormat::Gif && setup.look == Look::Crt) {
+      shape_.look = setup.look;
+      shape_.monitor = setup.monitor;
+      shape_.scale = VideoScaleOf(format, setup.givenScale, setup.look);
+    }
     if (!setup.virtualClock) {
       worker_ = setup.captures;
       return {};

@@ -9,6 +9,7 @@
 #include "common/printable_text.h"
 #include "outputs/ffmpeg_library.h"
 #include "pc/emulated_pc.h"
+#include "picture/crt_look.h"
 
 namespace orbilux {
 namespace {
@@ -110,6 +111,25 @@ VideoRecorder::VideoRecorder(const RecordingShape& shape)
     planeValues_[0][i] = ClampByte(16 + 219 * y);
     planeValues_[1][i] = ClampByte(128 + 224 * (b - y) / 1.8556);
     planeValues_[2][i] = ClampByte(128 + 224 * (r - y) / 1.5748);
+  }
+  if (shape_.look != Look::Crt) return;
+  const Size size = CaptureSize(shape_.aspect, shape_.scale);
+  const CrtLayout fit = FitCrtPicture(size, {shape_.aspect == PictureAspect::SquarePixels, false});
+  if (!fit.Fits()) return;
+  lookPlace_ = fit.layout.place;
+  crt_ = std::make_unique<CrtPicture>(lookPlace_.width, fit.rowsPerLine, shape_.monitor);
+  lookRows_.assign(static_cast<size_t>(size.width) * 3 * 2, 0);
+  // BT.709, limited range, as the palette's colours above.
+  constexpr std::array<std::array<double, 3>, 3> kParts = {{
+      {219 * 0.2126, 219 * 0.7152, 219 * 0.0722},
+      {-224 * 0.2126 / 1.8556, -224 * 0.7152 / 1.8556, 224 * (1 - 0.0722) / 1.8556},
+      {224 * (1 - 0.2126) / 1.5748, -224 * 0.7152 / 1.5748, -224 * 0.0722 / 1.5748},
+  }};
+  for (size_t part = 0; part < 9; ++part) {
+    for (int value = 0; value < 256; ++value) {
+      lookYuv_[part][static_cast<size_t>(value)] =
+          static_cast<int32_t>(std::lround(kParts[part / 3][part % 3] * value / 255.0 * 65536.0));
+    }
   }
 }
 
@@ -405,6 +425,10 @@ void VideoRecorder::EmitUntil(uint64_t frames) {
 // colour's value; a 4:2:0 colour plane at half the scale. A picture row that
 // shows the same page row as the one above is a copy of it.
 void VideoRecorder::FillFrame() {
+  if (crt_) {
+    FillLookFrame();
+    return;
+  }
   const int height = PictureHeight(shape_.aspect);
   const int scale = shape_.scale;
   for (int plane = 0; plane < 3; ++plane) {
@@ -454,6 +478,89 @@ void VideoRecorder::ShowAgain() {
   packet_->stream_index = stream_->index;
   if (const int written = av_->av_interleaved_write_frame(format_, packet_); written < 0)
     FailWith("cannot write a frame", written);
+}
+
+void VideoRecorder::LookRow(int row, uint8_t* rgb) {
+  const int lookRow = row - lookPlace_.y;
+  uint8_t* at = rgb + static_cast<ptrdiff_t>(lookPlace_.x) * 3;
+  const auto bytes = static_cast<size_t>(lookPlace_.width) * 3;
+  if (lookRow < 0 || lookRow >= crt_->Height()) {
+    std::memset(at, 0, bytes);
+    return;
+  }
+  crt_->RenderRow(std::span<const uint8_t, kPixelCount>(held_->data(), kPixelCount), lookRow,
+                  std::span<uint8_t>(at, bytes));
+}
+
+// A WebM's planes take each row's channels as they are. An MP4's Y is each
+// pixel's; its Cb and Cr those of the mean of each 2x2 block.
+void VideoRecorder::FillLookFrame() {
+  const int width = frame_->width;
+  const int height = frame_->height;
+  uint8_t* top = lookRows_.data();
+  // The black around the picture is written once: a frame made writable
+  // again keeps it. After that only the picture's rows and columns, to whole
+  // 2x2 blocks.
+  int fromRow = 0, toRow = height, fromX = 0, toX = width;
+  if (lookFramed_) {
+    fromRow = lookPlace_.y & ~1;
+    toRow = std::min(height, (lookPlace_.y + lookPlace_.height + 1) & ~1);
+    fromX = lookPlace_.x & ~1;
+    toX = std::min(width, (lookPlace_.x + lookPlace_.width + 1) & ~1);
+  }
+  lookFramed_ = true;
+  if (shape_.format == RecordingFormat::WebM) {
+    for (int row = fromRow; row < toRow; ++row) {
+      LookRow(row, top);
+      // GBRP: green, blue, red.
+      uint8_t* g = frame_->data[0] + static_cast<ptrdiff_t>(row) * frame_->linesize[0];
+      uint8_t* b = frame_->data[1] + static_cast<ptrdiff_t>(row) * frame_->linesize[1];
+      uint8_t* r = frame_->data[2] + static_cast<ptrdiff_t>(row) * frame_->linesize[2];
+      for (int x = fromX; x < toX; ++x) {
+        const uint8_t* pixel = top + static_cast<ptrdiff_t>(x) * 3;
+        r[x] = pixel[0];
+        g[x] = pixel[1];
+        b[x] = pixel[2];
+      }
+    }
+    return;
+  }
+  FillLookMp4(fromRow, toRow, fromX, toX);
+}
+
+void VideoRecorder::FillLookMp4(int fromRow, int toRow, int fromX, int toX) {
+  uint8_t* top = lookRows_.data();
+  uint8_t* bottom = top + static_cast<ptrdiff_t>(frame_->width) * 3;
+  const auto& t = lookYuv_;
+  const auto luma = [&t](const uint8_t* p) {
+    return static_cast<uint8_t>(
+        std::clamp((t[0][p[0]] + t[1][p[1]] + t[2][p[2]] + (16 << 16) + (1 << 15)) >> 16, 0, 255));
+  };
+  for (int row = fromRow; row + 1 < toRow; row += 2) {
+    LookRow(row, top);
+    LookRow(row + 1, bottom);
+    uint8_t* y0 = frame_->data[0] + static_cast<ptrdiff_t>(row) * frame_->linesize[0];
+    uint8_t* y1 = y0 + frame_->linesize[0];
+    uint8_t* cb = frame_->data[1] + static_cast<ptrdiff_t>(row / 2) * frame_->linesize[1];
+    uint8_t* cr = frame_->data[2] + static_cast<ptrdiff_t>(row / 2) * frame_->linesize[2];
+    for (int x = fromX; x + 1 < toX; x += 2) {
+      const uint8_t* block[4] = {
+          top + static_cast<ptrdiff_t>(x) * 3, top + static_cast<ptrdiff_t>(x + 1) * 3,
+          bottom + static_cast<ptrdiff_t>(x) * 3, bottom + static_cast<ptrdiff_t>(x + 1) * 3};
+      y0[x] = luma(block[0]);
+      y0[x + 1] = luma(block[1]);
+      y1[x] = luma(block[2]);
+      y1[x + 1] = luma(block[3]);
+      int32_t u = (4 * 128 << 16) + (1 << 17);
+      int32_t v = u;
+      for (const uint8_t* p : block) {
+        u += t[3][p[0]] + t[4][p[1]] + t[5][p[2]];
+        v += t[6][p[0]] + t[7][p[1]] + t[8][p[2]];
+      }
+      cb[x / 2] = static_cast<uint8_t>(std::clamp(u >> 18, 0, 255));
+      cr[x / 2] = static_cast<uint8_t>(std::clamp(v >> 18, 0, 255));
+    }
+  }
 }
 
 void VideoRecorder::Encode(const AVFrame* frame) {

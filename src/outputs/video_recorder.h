@@ -5,6 +5,8 @@
 // - WebM: VP9, lossless, its planes the palette's red, green and blue as they
 //   are, so every decoded frame is the screenshot of its retrace, pixel for
 //   pixel.
+//   With the CRT look (RecordingShape::look) the frames are the look's
+//   screenshots (EncodeCrtPng), in colour, the same pixels.
 // - MP4: H.264 in 4:2:0 (yuv420p, BT.709, limited range), its index at the
 //   front ("faststart"), so that phones, browsers and messaging apps play it
 //   as it arrives. At an even scale each picture pixel is whole colour
@@ -20,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/error.h"
 #include "keys/output_file.h"
@@ -27,6 +30,7 @@
 #include "outputs/video_timeline.h"
 #include "pc/screen.h"
 #include "picture/picture.h"
+#include "picture/picture_fit.h"
 
 struct AVCodecContext;
 struct AVFormatContext;
@@ -37,6 +41,7 @@ struct AVStream;
 
 namespace orbilux {
 
+class CrtPicture;
 struct FfmpegFunctions;
 
 class VideoRecorder final : public Recording {
@@ -45,6 +50,10 @@ class VideoRecorder final : public Recording {
   VideoRecorder(const VideoRecorder&) = delete;
   VideoRecorder& operator=(const VideoRecorder&) = delete;
   ~VideoRecorder() override;
+
+  // True when the frames have the CRT look: it was asked for and the size
+  // holds it.
+  bool Looked() const { return crt_ != nullptr; }
 
   // Opens the file; the encoder starts with the first picture.
   Status Open(const std::string& path, OtherFiles others = OtherFiles::WriteInPlace) override;
@@ -77,6 +86,14 @@ class VideoRecorder final : public Recording {
   // Writes the held picture until the video holds `frames` frames.
   void EmitUntil(uint64_t frames);
   void FillFrame();
+  // The frame with the CRT look: its rows rendered (CrtPicture::RenderRow)
+  // and put in the planes.
+  void FillLookFrame();
+  // An MP4's planes of frame rows [fromRow, toRow), columns [fromX, toX),
+  // both even.
+  void FillLookMp4(int fromRow, int toRow, int fromX, int toX);
+  // Frame row `row`, red, green and blue, the look's picture in its place.
+  void LookRow(int row, uint8_t* rgb);
   // Sends `frame` (nullptr: the end) and writes the packets that come out.
   void Encode(const AVFrame* frame);
   void ShowAgain();
@@ -107,6 +124,15 @@ class VideoRecorder final : public Recording {
   // The planes' values of each colour: red, green and blue for a WebM;
   // Y, Cb and Cr for an MP4.
   std::array<std::array<uint8_t, 16>, 3> planeValues_{};
+  // The CRT look where the frame holds it: its picture, its place, two
+  // frame rows of red, green and blue (black around the picture), and for an
+  // MP4 each channel value's part of Y, Cb and Cr (red, green, blue each) in
+  // 16.16 fixed point.
+  std::unique_ptr<CrtPicture> crt_;
+  PixelRect lookPlace_;
+  std::vector<uint8_t> lookRows_;
+  bool lookFramed_ = false;  // the frame holds the black around the picture
+  std::array<std::array<int32_t, 256>, 9> lookYuv_{};
   std::unique_ptr<Page> held_, incoming_;
   bool started_ = false;
   bool filled_ = false;  // the frame holds the held picture already

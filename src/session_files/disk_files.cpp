@@ -27,6 +27,15 @@ Status DiskFiles::Open(bool virtualClock) {
            .Fits()) {
     Warn(stderr, std::string("--screenshot: ") + std::string(kTooSmallForCrt));
   }
+  // So is a video's (a GIF keeps the 16 colours).
+  if (!options_.recordFile.empty() && shots.look == Look::Crt) {
+    const RecordingFormat format = RecordingFormatFor(options_.recordFile, KeyRecording().format);
+    const int scale = VideoScaleOf(format, options_.captureScale, shots.look);
+    if (format != RecordingFormat::Gif &&
+        !FitCrtPicture(CaptureSize(aspect_, scale), {options_.squarePixels, false}).Fits()) {
+      Warn(stderr, std::string("--record: ") + std::string(kTooSmallForCrt));
+    }
+  }
   if (!virtualClock) captures_ = std::make_unique<CaptureWorker>(shots, PictureScale());
   OutputSetup setup{.aspect = aspect_,
                     .scale = PictureScale(),

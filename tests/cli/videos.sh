@@ -75,6 +75,13 @@ same_picture() {
   [[ $differing == 0 ]]
 }
 
+# same_look FORMAT A.png B.png: equal pixels (webm), or a PSNR of 44 dB or
+# more (mp4).
+same_look() {
+  [[ $1 == webm ]] && { same_picture "$@"; return; }
+  awk -v p="$(compare -metric PSNR "$2" "$3" null: 2>&1)" 'BEGIN { exit !(p + 0 >= 44) }'
+}
+
 # check_timing FILE WANT-FRAMES WANT-RATE WANT-SECONDS
 check_timing() {
   local got
@@ -188,6 +195,45 @@ CASES
     fail "$case: no recording"
   fi
 done
+
+# The CRT look: each sampled frame is the look's screenshot of its run, of
+# either monitor, with 4:3 (the look's picture in black bars) or square
+# pixels. An MP4's 4:2:0 colour cannot keep the colour of a line narrower
+# than two of the look's columns (its columns are not whole picture pixels),
+# so its frames are held to 44 dB PSNR instead: the right frame gives 46-48,
+# the other monitor's 40-41, a frame before it below 30. At capture scale 1 the picture is too small: the run says so in
+# one line and records sharp, the same bytes as without the look.
+while IFS='|' read -r name format options; do
+  [[ -z $name ]] && continue
+  case="$format with the CRT look: $name"
+  # shellcheck disable=SC2086 # the options are words
+  "$orbilux" --headless --look crt $options --keys turn.keys --frames 351 \
+    --record "look.$format" > /dev/null 2> err < /dev/null ||
+    { fail "$case: exit $? ($(head -c 300 err))"; continue; }
+  [[ -s err ]] && fail "$case: the run said $(head -c 300 err)"
+  for k in 0 2 351; do
+    # shellcheck disable=SC2086
+    "$orbilux" --headless --look crt $options --keys turn.keys --frames "$k" \
+      --screenshot "lookshot$k.png" > /dev/null < /dev/null
+    frame_png "look.$format" $((k > 0 ? k - 1 : 0)) "lookframe$k.png"
+    same_look "$format" "lookframe$k.png" "lookshot$k.png" ||
+      fail "$case: frame $((k > 0 ? k - 1 : 0)) is not the look's screenshot of --frames $k"
+  done
+done << CASES
+crisp|webm|
+soft|webm|--monitor soft
+square pixels at scale 3|webm|--square-pixels --capture-scale 3
+crisp|mp4|
+soft, square pixels|mp4|--monitor soft --square-pixels
+CASES
+# (An MP4's scale is even, so 2 or more: never too small.)
+case="webm with the CRT look at capture scale 1"
+"$orbilux" --headless --keys turn.keys --frames 20 --record sharp.webm > /dev/null < /dev/null
+"$orbilux" --headless --look crt --keys turn.keys --frames 20 --capture-scale 1 \
+  --record small.webm > /dev/null 2> err < /dev/null
+[[ $(cat err) == "orbilux: --record: the picture is too small for the CRT look (it needs 700 rows): shown sharp" ]] ||
+  fail "$case: the run said: $(head -c 300 err)"
+cmp -s sharp.webm small.webm || fail "$case: the video is not the sharp one"
 
 # The window's --loop, ended by a signal after the replay went round twice:
 # one whole file across the runs.
