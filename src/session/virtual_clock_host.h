@@ -20,6 +20,9 @@ class VirtualClockHost : public Host {
   void Present(const Picture&) override {}
   bool StopRequested() const override { return false; }
   bool VirtualClock() const override { return true; }
+  Status WriteFarewell(const Picture& farewell, std::FILE* stream) override {
+    return WriteFarewellText(farewell, stream);
+  }
 
  private:
   int64_t clock_ = 0;

@@ -113,15 +113,13 @@ PageQuery ReadPageQuery(std::string_view search, double displayHz) {
   // The frame limit counts in the test mode only, and is checked wherever given.
   if (test) query.testFrames = 0;
   query.testRecord = test && Parameter(search, "record").has_value();
-  if (Checked(Parameter(search, "frames"), kFramesRow, options, query.problems,
-              test ? "0" : "") &&
+  if (Checked(Parameter(search, "frames"), kFramesRow, options, query.problems, test ? "0" : "") &&
       test) {
     query.testFrames = *options.frames;
   }
   // The look is the page script's; a value it would not know is said here.
   (void)Checked(Parameter(search, "look"), kLookRow, options, query.problems, "sharp");
-  (void)Checked(Parameter(search, "monitor"), kMonitorRow, options, query.problems,
-                "crisp");
+  (void)Checked(Parameter(search, "monitor"), kMonitorRow, options, query.problems, "crisp");
   return query;
 }
 

@@ -24,7 +24,6 @@
 #include "hosts/web/page_link.h"
 #include "pc/emulated_pc.h"
 #include "session/session.h"
-#include "session/virtual_clock_host.h"
 
 namespace orbilux {
 namespace {
@@ -234,16 +233,23 @@ class PageHost final : public Host {
   bool restartKey_ = false;
 };
 
-// The test mode: the headless program's virtual clock, its pictures on the
-// canvas.
-class PageTestHost final : public VirtualClockHost {
+// The test mode: the headless program's virtual clock (as
+// VirtualClockHost's, whose farewell the page does not write), its pictures
+// on the canvas.
+class PageTestHost final : public Host {
  public:
   explicit PageTestHost(CanvasPresenter& presenter) : presenter_(presenter) {}
+  void SetKeySink(KeySink&) override {}
+  int64_t Now() override { return clock_; }
+  void SleepUntil(int64_t deadline) override { clock_ = std::max(clock_, deadline); }
   void Present(const Picture& picture) override { presenter_.Present(picture); }
+  bool StopRequested() const override { return false; }
+  bool VirtualClock() const override { return true; }
   Status WriteFarewell(const Picture&, std::FILE*) override { return {}; }
 
  private:
   CanvasPresenter& presenter_;
+  int64_t clock_ = 0;
 };
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* host) {
