@@ -13,53 +13,33 @@
 // accessibility, best practices, SEO) and the cumulative layout shift for a
 // phone and for a desktop. Takes about 20 seconds. Needs the npm packages of tests/web (npm ci there) and
 // Chromium: CHROME_PATH, or chromium on PATH.
-import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { gzipSync } from 'node:zlib';
 
 import { findChromium, serve } from '../tests/web/harness.mjs';
 import { lighthouseScores } from '../tests/web/lighthouse.mjs';
+import { kSingleCaptures, kSingleFile, siteWeights } from '../tests/web/site_weights.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const positional = process.argv.slice(2).filter((a) => !a.startsWith('--'));
 const siteDir = positional[0] || join(here, '..', 'build', 'web', 'site');
-const kSingleFile = 'orbilux.html';
-const kSingleCaptures = 'capture.single.js';
-const kPlainProgram = 'index.wasm', kSimdProgram = 'index.simd.wasm';
-const kVideo = 'video.js';
 
-const gzipped = (name) => gzipSync(readFileSync(join(siteDir, name)), { level: 9 }).length;
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 
 function sizes() {
-  let site = 0, captures = 0, video = 0;
-  // A visit fetches one of the program's two builds: the larger counts.
-  const programs = [kPlainProgram, kSimdProgram].filter((name) => existsSync(join(siteDir, name)));
-  const program = Math.max(...programs.map(gzipped));
-  for (const name of readdirSync(siteDir).sort()) {
-    if (name === kSingleFile || name === kSingleCaptures) continue;
-    const size = gzipped(name);
-    const icon = name.endsWith('.png');
-    const capture = name.startsWith('capture.');
-    if (capture) captures += size;
-    else if (name === kVideo) video += size;
-    else if (!icon && !programs.includes(name)) site += size;
-    const note = icon ? '  (icon)' : capture ? '  (captures)'
-        : name === kVideo ? '  (video recorder, with the captures)'
-        : name === kSimdProgram ? '  (with SIMD, instead of index.wasm)' : '';
-    console.log(`  ${name.padEnd(24)} ${String(size).padStart(7)} B${note}`);
+  const weights = siteWeights(siteDir);
+  for (const { name, size, note } of weights.files) {
+    console.log(`  ${name.padEnd(24)} ${String(size).padStart(7)} B${note ? `  (${note})` : ''}`);
   }
-  site += program;
-  console.log(`site without icons, gzipped (the larger program's): ${site} B (${kib(site)})`);
+  const { firstVisit, captures, video, single, singleCaptures } = weights;
+  console.log(`site without icons, gzipped (the larger program's): ${firstVisit} B ` +
+              `(${kib(firstVisit)})`);
   console.log(`the captures, loaded when one is first asked for, gzipped: ${captures} B ` +
               `(${kib(captures)})`);
   console.log(`the video recorder, loaded when a video is first recorded, gzipped: ${video} B ` +
               `(${kib(video)})`);
-  const single = gzipped(kSingleFile);
   console.log(`${kSingleFile}, gzipped: ${single} B (${kib(single)})`);
-  if (existsSync(join(siteDir, kSingleCaptures))) {
-    const singleCaptures = gzipped(kSingleCaptures);
+  if (singleCaptures !== null) {
     console.log(`its captures beside it, ${kSingleCaptures}, gzipped: ${singleCaptures} B ` +
                 `(${kib(singleCaptures)})`);
   }

@@ -6,7 +6,7 @@
 
 namespace orbilux {
 
-Status HostObserver::WriteFarewell(const Picture& farewell, std::FILE* stream) {
+Status HostObserver::WriteFarewellText(const Picture& farewell, std::FILE* stream) {
   std::array<char, kTextScreenUtf8Capacity> text{};
   const size_t length = TextScreenAsUtf8(farewell.Screen(), text.data(), text.size());
   return WriteText(std::string_view(text.data(), length), stream);

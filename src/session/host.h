@@ -65,10 +65,12 @@ class HostObserver {
   // where it is and the host says why.
   virtual bool Failed() const { return false; }
   // Leaves the text screen of a run that quit (`farewell`, text mode) in
-  // the user's shell, after the host has left its own screen: by default
-  // the text on `stream`.
-  virtual Status WriteFarewell(const Picture& farewell, std::FILE* stream);
-  // What the default writes: the text as UTF-8.
+  // the user's shell, after the host has left its own screen. Every host
+  // says how, so that one that writes none (the page) links no writing.
+  virtual Status WriteFarewell(const Picture& farewell, std::FILE* stream) = 0;
+  // The plain farewell: the text on `stream`.
+  static Status WriteFarewellText(const Picture& farewell, std::FILE* stream);
+  // What the plain farewell writes: the text as UTF-8.
   static Status WriteText(std::string_view text, std::FILE* stream);
 };
 

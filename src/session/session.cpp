@@ -19,9 +19,16 @@ constexpr int64_t kWaitSliceNanos = 50'000'000;
 // A replay's title screen is held in steps of this.
 constexpr int64_t kHoldStepNanos = 20'000'000;
 
+// What a host without an observer of its own gets: the defaults, and no
+// farewell (every host that leaves one in a shell says how, so that the page,
+// which leaves none, links no writing of it).
+class NoObserver final : public HostObserver {
+  Status WriteFarewell(const Picture&, std::FILE*) override { return {}; }
+};
+
 // What `host` does with the run: its observer, else the defaults.
 HostObserver& ObserverOf(Host& host) {
-  static HostObserver none;
+  static NoObserver none;
   HostObserver* observer = host.Observer();
   return observer != nullptr ? *observer : none;
 }

@@ -19,6 +19,9 @@ namespace {
 class CountingHost final : public VirtualClockHost, public HostObserver {
  public:
   HostObserver* Observer() override { return this; }
+  Status WriteFarewell(const Picture& farewell, std::FILE* stream) override {
+    return WriteFarewellText(farewell, stream);
+  }
   void FrameEnded(const FrameNews& news) override {
     if (news.frame == 0) counter.emplace();
   }

@@ -75,6 +75,9 @@ class FakeHost : public PcHost, public Host, public HostObserver {
   void SetKeySink(KeySink& sink) override { sink_ = &sink; }
   int64_t Now() override { return now; }
   void Present(const Picture& picture) override { Shown(picture.Screen()); }
+  Status WriteFarewell(const Picture& farewell, std::FILE* stream) override {
+    return WriteFarewellText(farewell, stream);
+  }
   void FrameEnded(const FrameNews& news) override {
     if (news.frame == 0) answeredAt.push_back(now);
   }

@@ -268,6 +268,9 @@ std::string ReadFile(const fs::path& path) {
 class PadHost final : public VirtualClockHost, public HostObserver {
  public:
   HostObserver* Observer() override { return this; }
+  Status WriteFarewell(const Picture& farewell, std::FILE* stream) override {
+    return WriteFarewellText(farewell, stream);
+  }
   PadHost(WindowEvents& events, GamepadInput& pads, std::function<void(int64_t)> atFrameEnd)
       : events_(events), pads_(pads), atFrameEnd_(std::move(atFrameEnd)) {}
 

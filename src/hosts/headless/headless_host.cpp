@@ -27,6 +27,9 @@ class HeadlessHost final : public VirtualClockHost, public HostObserver {
   HostObserver* Observer() override { return this; }
   bool StopRequested() const override { return os::StopSignalPending() != 0; }
   int StopSignal() const override { return os::StopSignalPending(); }
+  Status WriteFarewell(const Picture& farewell, std::FILE* stream) override {
+    return WriteFarewellText(farewell, stream);
+  }
 };
 
 }  // namespace

@@ -57,15 +57,29 @@ void Add(std::string& problems, const std::string& why) {
   problems += why;
 }
 
+// The rows of the options the page reads, without the help and manual
+// texts: a row of kOptionTable indexed at run time would link the whole
+// table, every option's texts with it.
+consteval OptionRow PageRow(std::string_view name) {
+  OptionRow row = kOptionTable[OptionNamed(name)];
+  row.help = {};
+  row.manual = {};
+  return row;
+}
+constexpr OptionRow kRefreshRow = PageRow("refresh");
+constexpr OptionRow kFramesRow = PageRow("frames");
+constexpr OptionRow kLookRow = PageRow("look");
+constexpr OptionRow kMonitorRow = PageRow("monitor");
+
 // `value` checked as the value of the option of `row`; false (and the
 // reason added to `problems`, with what is used `instead`) if it is refused.
 // An empty value is no value, as a form leaves it.
-bool Checked(const std::optional<std::string>& value, size_t row, Options& options,
+bool Checked(const std::optional<std::string>& value, const OptionRow& row, Options& options,
              std::string& problems, std::string_view instead) {
   if (!value || value->empty()) return false;
-  const Status stored = StoreValue(kOptionTable[row], *value, options);
+  const Status stored = StoreValue(row, *value, options);
   if (stored) return true;
-  std::string why = std::string(kOptionTable[row].name) + ": " + stored.error().message;
+  std::string why = std::string(row.name) + ": " + stored.error().message;
   if (!instead.empty()) why += "; using " + std::string(instead);
   Add(problems, why + ".");
   return false;
@@ -79,7 +93,7 @@ PageQuery ReadPageQuery(std::string_view search, double displayHz) {
   std::optional<std::string> refresh = Parameter(search, "refresh");
   // The page calls the display's own rate "display"; "host" as on the command line.
   if (refresh == "display") refresh = "host";
-  if (Checked(refresh, OptionNamed("refresh"), options, query.problems, "70")) {
+  if (Checked(refresh, kRefreshRow, options, query.problems, "70")) {
     if (!options.refreshFollowsDisplay) {
       query.refreshHz = *options.refreshHz;
     } else if (displayHz > 0) {
@@ -99,15 +113,13 @@ PageQuery ReadPageQuery(std::string_view search, double displayHz) {
   // The frame limit counts in the test mode only, and is checked wherever given.
   if (test) query.testFrames = 0;
   query.testRecord = test && Parameter(search, "record").has_value();
-  if (Checked(Parameter(search, "frames"), OptionNamed("frames"), options, query.problems,
-              test ? "0" : "") &&
+  if (Checked(Parameter(search, "frames"), kFramesRow, options, query.problems, test ? "0" : "") &&
       test) {
     query.testFrames = *options.frames;
   }
   // The look is the page script's; a value it would not know is said here.
-  (void)Checked(Parameter(search, "look"), OptionNamed("look"), options, query.problems, "sharp");
-  (void)Checked(Parameter(search, "monitor"), OptionNamed("monitor"), options, query.problems,
-                "crisp");
+  (void)Checked(Parameter(search, "look"), kLookRow, options, query.problems, "sharp");
+  (void)Checked(Parameter(search, "monitor"), kMonitorRow, options, query.problems, "crisp");
   return query;
 }
 

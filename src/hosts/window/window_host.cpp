@@ -138,6 +138,10 @@ class WindowHost final : public Host, public HostObserver {
     latency_.FrameEnded(news.queuedKeys, news.frame, os::MonotonicNanos());
   }
 
+  Status WriteFarewell(const Picture& farewell, std::FILE* stream) override {
+    return WriteFarewellText(farewell, stream);
+  }
+
   // Capture notices and the recording's marker show in the title.
   void ShowNotice(std::string_view notice) override {
     notice_ = notice;
