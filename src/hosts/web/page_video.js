@@ -54,21 +54,21 @@ const kMostQueued = 8;
 // A key frame at least this often, for seeking.
 const kKeyFrameSeconds = 5;
 
-function encoderConfig(spec, hz) {
+function encoderConfig(kind, hz) {
   return {
-    codec: spec.codec, width: 640 * spec.scale, height: 480 * spec.scale, framerate: hz,
-    latencyMode: 'realtime', ...spec.config,
+    codec: kind.codec, width: 640 * kind.scale, height: 480 * kind.scale, framerate: hz,
+    latencyMode: 'realtime', ...kind.config,
   };
 }
 
 // Whether this browser encodes `format` ('webm' or 'mp4') at `hz`.
 async function supported(format, hz) {
-  const spec = kFormats[format];
-  if (!spec || typeof VideoEncoder === 'undefined' || typeof VideoFrame === 'undefined') {
+  const kind = kFormats[format];
+  if (!kind || typeof VideoEncoder === 'undefined' || typeof VideoFrame === 'undefined') {
     return false;
   }
   try {
-    return (await VideoEncoder.isConfigSupported(encoderConfig(spec, hz))).supported === true;
+    return (await VideoEncoder.isConfigSupported(encoderConfig(kind, hz))).supported === true;
   } catch (error) {
     return false;
   }
@@ -82,16 +82,16 @@ async function supported(format, hz) {
 // is left out (the one before it stays on for longer); on the virtual clock
 // the run waits for it instead (busy()).
 function record(format, hz, live, captures, ended) {
-  const spec = kFormats[format];
-  const width = 640 * spec.scale, height = 480 * spec.scale;
-  const planeBytes = spec.layout === 0 ? 3 * width * height : width * height * 3 / 2;
+  const kind = kFormats[format];
+  const width = 640 * kind.scale, height = 480 * kind.scale;
+  const planeBytes = kind.layout === 0 ? 3 * width * height : width * height * 3 / 2;
   const planes = () => {
-    const at = captures._orbilux_capture_video_planes(spec.layout, spec.scale);
+    const at = captures._orbilux_capture_video_planes(kind.layout, kind.scale);
     return captures.HEAPU8.subarray(at, at + planeBytes);
   };
   const micros = (frame) => Math.round(frame * 1e6 / hz);
-  const output = new Output({ format: spec.container(), target: new BufferTarget() });
-  const source = new EncodedVideoPacketSource(spec.packets);
+  const output = new Output({ format: kind.container(), target: new BufferTarget() });
+  const source = new EncodedVideoPacketSource(kind.packets);
   output.addVideoTrack(source, { frameRate: hz });
   let failure = null;
   let bytes = 0;
@@ -106,14 +106,14 @@ function record(format, hz, live, captures, ended) {
       if (failure) return;
       full = full || bytes >= kLongestBytes - kRoomBytes;
       const packet = EncodedPacket.fromEncodedChunk(chunk);
-      if (meta && meta.decoderConfig && spec.longCodec) {
-        meta = { ...meta, decoderConfig: { ...meta.decoderConfig, codec: spec.longCodec } };
+      if (meta && meta.decoderConfig && kind.longCodec) {
+        meta = { ...meta, decoderConfig: { ...meta.decoderConfig, codec: kind.longCodec } };
       }
       muxed = muxed.then(() => source.add(packet, meta)).catch(fail);
     },
     error: fail,
   });
-  encoder.configure(encoderConfig(spec, hz));
+  encoder.configure(encoderConfig(kind, hz));
 
   let start = null;     // the clock's time of the first picture
   let held = null;      // { frame: its retrace, picture: VideoFrame } not yet encoded
@@ -130,7 +130,7 @@ function record(format, hz, live, captures, ended) {
         timestamp: micros(retrace), duration: micros(retrace + 1) - micros(retrace) });
       const keyFrame = retrace - lastKey >= kKeyFrameSeconds * hz;
       if (keyFrame) lastKey = retrace;
-      if (encoder.state === 'configured') encoder.encode(timed, { keyFrame, ...spec.frameOptions });
+      if (encoder.state === 'configured') encoder.encode(timed, { keyFrame, ...kind.frameOptions });
       timed.close();
     }
     picture.close();
@@ -156,8 +156,8 @@ function record(format, hz, live, captures, ended) {
       held = {
         frame,
         picture: new VideoFrame(data, {
-          format: spec.frameFormat, codedWidth: width, codedHeight: height,
-          timestamp: micros(frame), colorSpace: spec.colorSpace }),
+          format: kind.frameFormat, codedWidth: width, codedHeight: height,
+          timestamp: micros(frame), colorSpace: kind.colorSpace }),
       };
       return true;
     },
@@ -178,7 +178,7 @@ function record(format, hz, live, captures, ended) {
         await output.finalize();
         const notice = full
           ? `The recording stopped at ${kLongestMiB} MiB, the longest the page makes.` : '';
-        ended(new Blob([output.target.buffer], { type: spec.type }), '', notice);
+        ended(new Blob([output.target.buffer], { type: kind.type }), '', notice);
       } catch (error) {
         if (output.state !== 'finalized' && output.state !== 'canceled') {
           await output.cancel().catch(() => {});
