@@ -157,6 +157,7 @@ TEST_F(SurfacePathTest, RedrawingWhatChangedShowsTheSameAsRedrawingAll) {
   const WindowCase cases[] = {
       {"640x480: exact across, linear down", {640, 480}, {}},
       {"non-integer on both axes", {1000, 700}, {}},
+      {"fullscreen 1440x1080: 2x then linear", {1440, 1080}, {}},
       {"wide window with bars", {1500, 800}, {}},
       {"square pixels at 2x", {1280, 700}, {true, false}},
       {"square pixels, odd size", {777, 555}, {true, false}},
