@@ -129,6 +129,15 @@ Status SurfacePresenter::Layout(SDL_Window* window, PictureShape shape, Look loo
       lastOutRow_[source] = std::max(lastOutRow_[source], static_cast<int32_t>(o));
     }
   }
+  // A shorter picture skips some source rows: as for columns, the output rows
+  // of a span of source rows start at the first reading any row from its
+  // first on and end at the last reading any row up to its last.
+  for (size_t row = kPixelHeight - 1; row-- > 0;) {
+    firstOutRow_[row] = std::min(firstOutRow_[row], firstOutRow_[row + 1]);
+  }
+  for (size_t row = 1; row < kPixelHeight; ++row) {
+    lastOutRow_[row] = std::max(lastOutRow_[row], lastOutRow_[row - 1]);
+  }
   // A row's runs are at least kJoinGap + 1 columns apart; two rows' together
   // are at most twice as many.
   runs_.resize(2 * kRunsPerRow);
