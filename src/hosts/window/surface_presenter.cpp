@@ -81,6 +81,26 @@ inline uint64_t AnyOfEachEight(uint64_t bits) {
   return bits & 0x0101010101010101u;
 }
 
+// Per source pixel along an axis of `sourceSize`, the first and last output
+// pixels of `samples` that read it. A smaller picture skips some source
+// pixels, so a span of them starts at the first output reading any pixel
+// from its first on, and ends at the last one reading any pixel up to its
+// last: outputs read neighbouring pixels, so a span no output reads comes
+// out empty.
+void MapOutputs(std::span<const AxisSample> samples, std::vector<int32_t>& firstOut,
+                std::vector<int32_t>& lastOut, size_t sourceSize) {
+  firstOut.assign(sourceSize, INT32_MAX);
+  lastOut.assign(sourceSize, -1);
+  for (size_t o = 0; o < samples.size(); ++o) {
+    for (const uint16_t source : {samples[o].first, samples[o].second}) {
+      firstOut[source] = std::min(firstOut[source], static_cast<int32_t>(o));
+      lastOut[source] = std::max(lastOut[source], static_cast<int32_t>(o));
+    }
+  }
+  for (size_t s = sourceSize - 1; s-- > 0;) firstOut[s] = std::min(firstOut[s], firstOut[s + 1]);
+  for (size_t s = 1; s < sourceSize; ++s) lastOut[s] = std::max(lastOut[s], lastOut[s - 1]);
+}
+
 }  // namespace
 
 bool SurfacePresenter::CanDrawOn(const SDL_Surface* surface) {
@@ -103,41 +123,8 @@ Status SurfacePresenter::Layout(SDL_Window* window, PictureShape shape, Look loo
   const auto width = static_cast<size_t>(layout_.place.width);
   const auto height = static_cast<size_t>(layout_.place.height);
   BuildSamples(monitor);
-  firstOutColumn_.assign(kPixelWidth, INT32_MAX);
-  lastOutColumn_.assign(kPixelWidth, -1);
-  for (size_t o = 0; o < width; ++o) {
-    for (const uint16_t source : {columns_[o].first, columns_[o].second}) {
-      firstOutColumn_[source] = std::min(firstOutColumn_[source], static_cast<int32_t>(o));
-      lastOutColumn_[source] = std::max(lastOutColumn_[source], static_cast<int32_t>(o));
-    }
-  }
-  // A narrower picture skips some source columns. A run of columns starts
-  // at the first output column reading any column from its first on, and
-  // ends at the last one reading any column up to its last: outputs read
-  // neighbouring columns, so a run no output reads comes out empty.
-  for (size_t c = kPixelWidth - 1; c-- > 0;) {
-    firstOutColumn_[c] = std::min(firstOutColumn_[c], firstOutColumn_[c + 1]);
-  }
-  for (size_t c = 1; c < kPixelWidth; ++c) {
-    lastOutColumn_[c] = std::max(lastOutColumn_[c], lastOutColumn_[c - 1]);
-  }
-  firstOutRow_.assign(kPixelHeight, INT32_MAX);
-  lastOutRow_.assign(kPixelHeight, -1);
-  for (size_t o = 0; o < height; ++o) {
-    for (const uint16_t source : {rows_[o].first, rows_[o].second}) {
-      firstOutRow_[source] = std::min(firstOutRow_[source], static_cast<int32_t>(o));
-      lastOutRow_[source] = std::max(lastOutRow_[source], static_cast<int32_t>(o));
-    }
-  }
-  // A shorter picture skips some source rows: as for columns, the output rows
-  // of a span of source rows start at the first reading any row from its
-  // first on and end at the last reading any row up to its last.
-  for (size_t row = kPixelHeight - 1; row-- > 0;) {
-    firstOutRow_[row] = std::min(firstOutRow_[row], firstOutRow_[row + 1]);
-  }
-  for (size_t row = 1; row < kPixelHeight; ++row) {
-    lastOutRow_[row] = std::max(lastOutRow_[row], lastOutRow_[row - 1]);
-  }
+  MapOutputs(columns_, firstOutColumn_, lastOutColumn_, kPixelWidth);
+  MapOutputs(rows_, firstOutRow_, lastOutRow_, kPixelHeight);
   // A row's runs are at least kJoinGap + 1 columns apart; two rows' together
   // are at most twice as many.
   runs_.resize(2 * kRunsPerRow);
@@ -221,8 +208,8 @@ void SurfacePresenter::BuildBlendTables() {
   }
   columnReads_.resize(columns_.size());
   for (size_t o = 0; o < columns_.size(); ++o) {
-    columnReads_[o] = ColumnRead{columns_[o].first, columns_[o].second,
-                                 uint32_t{columnTable_[o]} * 256};
+    columnReads_[o] =
+        ColumnRead{columns_[o].first, columns_[o].second, uint32_t{columnTable_[o]} * 256};
   }
 }
 
@@ -302,8 +289,8 @@ void SurfacePresenter::ScaleChangedRows(std::span<const uint8_t, kPixelCount> pi
     if (changes.RowChanged(row)) {
       ForEachRun(changes.Changed(row), kJoinGap, [&](int first, int last) {
         const int firstOut = FirstOut(first) / kBlendBlock * kBlendBlock;
-        const int lastOut = std::min(LastOut(last) / kBlendBlock * kBlendBlock + kBlendBlock - 1,
-                                     lastColumn);
+        const int lastOut =
+            std::min(LastOut(last) / kBlendBlock * kBlendBlock + kBlendBlock - 1, lastColumn);
         if (firstOut > lastOut) return;
         if (count > 0 && firstOut <= runs[count - 1].last + 1) {
           runs[count - 1].last = lastOut;
