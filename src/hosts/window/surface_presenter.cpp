@@ -288,17 +288,22 @@ void SurfacePresenter::ScaleChangedRows(std::span<const uint8_t, kPixelCount> pi
     int32_t count = 0;
     if (changes.RowChanged(row)) {
       ForEachRun(changes.Changed(row), kJoinGap, [&](int first, int last) {
-        const int firstOut = FirstOut(first) / kBlendBlock * kBlendBlock;
-        const int lastOut =
-            std::min(LastOut(last) / kBlendBlock * kBlendBlock + kBlendBlock - 1, lastColumn);
+        const int firstOut = FirstOut(first);
+        const int lastOut = LastOut(last);
         if (firstOut > lastOut) return;
-        if (count > 0 && firstOut <= runs[count - 1].last + 1) {
-          runs[count - 1].last = lastOut;
+        // Only what reads a changed column is scaled anew: the rest of the
+        // scaled row still holds what it read, so the output rows may redraw
+        // the run widened to whole blocks.
+        ScaleRow(picture, row, firstOut, lastOut);
+        const int blockFirst = firstOut / kBlendBlock * kBlendBlock;
+        const int blockLast =
+            std::min(lastOut / kBlendBlock * kBlendBlock + kBlendBlock - 1, lastColumn);
+        if (count > 0 && blockFirst <= runs[count - 1].last + 1) {
+          runs[count - 1].last = blockLast;
         } else {
-          runs[count++] = OutputRun{firstOut, lastOut};
+          runs[count++] = OutputRun{blockFirst, blockLast};
         }
       });
-      for (int32_t i = 0; i < count; ++i) ScaleRow(picture, row, runs[i].first, runs[i].last);
     }
     scaledRunCount_[r] = count;
   }
