@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 
 #include "hosts/window/sdl_failure.h"
 #include "os/os.h"
@@ -33,26 +32,16 @@ Status Presenter::Open(SDL_Window* window, PictureShape shape) {
   window_ = window;
   shape_ = shape;
   onGpu_ = false;
-  gaveUpRenderer_ = false;
   // Without a GPU to be seen, OpenGL is not even loaded: finding that it
   // draws in software would cost more than the whole start-up.
   const char* against = SoftwareAskedFor() ? "SDL_RENDER_DRIVER=software" : nullptr;
   if (against == nullptr) against = ReasonAgainstGpu(ReadGpuClues());
-  if (against != nullptr) return OpenOnSurface(window, shape, against);
-  onGpu_ = TryGpu();
-  if (onGpu_) {
-    relayout_ = true;
-    return Layout();
+  if (against != nullptr) {
+    reason_ = against;
+  } else {
+    onGpu_ = TryGpu();
   }
-  return OpenOnSurface(window, shape, reason_);
-}
-
-Status Presenter::OpenOnSurface(SDL_Window* window, PictureShape shape, std::string reason) {
-  window_ = window;
-  shape_ = shape;
-  onGpu_ = false;
-  reason_ = std::move(reason);
-  if (!SurfacePresenter::CanDrawOn(SDL_GetWindowSurface(window))) {
+  if (!onGpu_ && !SurfacePresenter::CanDrawOn(SDL_GetWindowSurface(window))) {
     // An unusual surface: SDL's own software renderer copes with any.
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr) return Failure(SdlFailure());
@@ -75,7 +64,6 @@ bool Presenter::TryGpu() {
     reason_ = SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "the renderer";
     reason_ += " draws in software";
     SDL_DestroyRenderer(renderer);
-    gaveUpRenderer_ = true;
     return false;
   }
   PresentTrial trial;
@@ -92,7 +80,6 @@ bool Presenter::TryGpu() {
     return true;
   }
   texture_.Close();
-  gaveUpRenderer_ = true;
   // The window surface made anew, for the window as the renderer left it.
   return false;
 }

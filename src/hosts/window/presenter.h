@@ -30,13 +30,6 @@ class Presenter {
  public:
   // Sets up on `window`.
   Status Open(SDL_Window* window, PictureShape shape);
-  // Sets up on `window` without trying SDL's renderer, for `reason`.
-  Status OpenOnSurface(SDL_Window* window, PictureShape shape, std::string reason);
-  // True when Open made SDL's renderer on the window and gave it up. The
-  // window may keep what the renderer set up on it: under Wine an OpenGL
-  // drawable, through which every later update of the window surface is
-  // sent at a higher cost. A new window has none.
-  bool GaveUpRenderer() const { return gaveUpRenderer_; }
   // Shows `picture`: in text mode the text screen with its cursor when on.
   Status Show(const Picture& picture);
   // The window's size changed or what it showed was lost: lay out anew and
@@ -81,7 +74,6 @@ class Presenter {
   bool relayout_ = true;
   bool redrawAll_ = true;
   bool onGpu_ = false;
-  bool gaveUpRenderer_ = false;
   std::string reason_;
   TextureRenderer texture_;  // open when SDL's renderer draws
   SurfacePresenter surface_;

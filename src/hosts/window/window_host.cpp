@@ -345,21 +345,6 @@ class OpenedWindow {
     if (Status drawing = presenter_->Open(window_, shape); !drawing) {
       return UsageError("cannot draw in the window: " + drawing.error().message);
     }
-    if (presenter_->GaveUpRenderer()) {
-      // The renderer given up may have left the window slower to update: the
-      // picture goes to a new window, on its surface.
-      std::string reason = presenter_->PathReason();
-      presenter_ = std::make_unique<Presenter>();
-      presenter_->SetLook(options.look, options.monitor);
-      SDL_DestroyWindow(window_);
-      window_ = nullptr;
-      made = MakeWindow(options, desktop);
-      if (!made) return tl::unexpected<Error>(made.error());
-      window_ = *made;
-      if (Status drawing = presenter_->OpenOnSurface(window_, shape, std::move(reason)); !drawing) {
-        return UsageError("cannot draw in the window: " + drawing.error().message);
-      }
-    }
     GrowOnGpu(window_, *presenter_, options, desktop);
     SDL_StartTextInput();
     // Without game controllers the window still flies by the keyboard.
