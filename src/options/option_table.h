@@ -417,7 +417,8 @@ constexpr OptionRow OutputOptionRow(const OutputRow& output) {
 // How many rows of the table of outputs carry their option.
 constexpr size_t OutputOptionCount() {
   size_t count = 0;
-  for (const OutputRow& output : kOutputRows) count += output.about.help.empty() ? 0 : 1;
+  for (const OutputRow& output : kOutputRows)
+    if (!output.about.help.empty()) ++count;
   return count;
 }
 
@@ -549,7 +550,8 @@ constexpr bool SameText(const std::string_view& a, const std::string_view& b) {
 // format, which names its files.
 consteval bool OutputsHoldTogether() {
   size_t placed = 0;
-  for (const OptionRow& row : kOptionTable) placed += row.name.empty() ? 0 : 1;
+  for (const OptionRow& row : kOptionTable)
+    if (!row.name.empty()) ++placed;
   if (placed != kOptionCount) return false;
   for (size_t i = 0; i < kOptionCount; ++i) {
     for (size_t j = 0; j < i; ++j) {
