@@ -99,9 +99,9 @@ struct OutputFileSlot {
 
 // What an option fills. The kind of member says what it takes: a host flag
 // names the host, a bool is a flag, a string a name taken as it is, an int or
-// int64_t a whole number within the bounds, an output's slot a name too.
-// std::monostate: the command
-// line's own (help, version, the settings file, --link).
+// int64_t a whole number within the bounds, an output's slot a name taken as
+// it is. std::monostate: the command line's own (help, version, the settings
+// file, --link).
 using OptionTarget = std::variant<std::monostate, HostFlag, bool Options::*, std::string Options::*,
                                   int Options::*, std::optional<int64_t> Options::*, RateOrWord,
                                   CellsChoice, LookChoice, MonitorChoice, OutputFileSlot>;
@@ -417,15 +417,18 @@ constexpr OptionRow OutputOptionRow(const OutputRow& output) {
 // How many rows of the table of outputs carry their option.
 constexpr size_t OutputOptionCount() {
   size_t count = 0;
-  for (const OutputRow& output : kOutputRows)
+  for (const OutputRow& output : kOutputRows) {
     if (!output.about.help.empty()) ++count;
+  }
   return count;
 }
 
-// Puts `row` at `at`, then the outputs' options that come after it.
+// Puts `row` at `at`, then the outputs' options that come after it. Past
+// the end (an output's option named as another, placed after itself) it
+// places no more, for OutputsHoldTogether to refuse.
 constexpr void PlaceOption(std::span<OptionRow> rows, size_t& at, const OptionRow& row) {
-  if (at < rows.size()) rows[at] = row;
-  ++at;
+  if (at >= rows.size()) return;
+  rows[at++] = row;
   for (const OutputRow& output : kOutputRows) {
     if (!output.about.help.empty() && output.about.after == row.name) {
       PlaceOption(rows, at, OutputOptionRow(output));
@@ -550,8 +553,9 @@ constexpr bool SameText(const std::string_view& a, const std::string_view& b) {
 // format, which names its files.
 consteval bool OutputsHoldTogether() {
   size_t placed = 0;
-  for (const OptionRow& row : kOptionTable)
+  for (const OptionRow& row : kOptionTable) {
     if (!row.name.empty()) ++placed;
+  }
   if (placed != kOptionCount) return false;
   for (size_t i = 0; i < kOptionCount; ++i) {
     for (size_t j = 0; j < i; ++j) {
