@@ -847,7 +847,7 @@ const cases = {
     const runs = [
       { query: '', choose: 'mp4', rate: null },
       { query: '?refresh=70', choose: 'mp4-rate', rate: 60 },
-      { query: '?refresh=70&video-rate=30', shown: 'mp4-rate: MP4 at 30 frames a second',
+      { query: '?refresh=70&video-rate=30', shown: 'mp4-rate: MP4 at 30 fps',
         rate: 30 },
     ];
     for (const { query, choose, shown, rate } of runs) {
@@ -883,7 +883,7 @@ const cases = {
     // The choice is kept for the next visit: the one chosen, not the link's.
     await page.goto(url);
     await waitForTitle(page);
-    check(await choice() === 'mp4-rate: MP4 at 60 frames a second',
+    check(await choice() === 'mp4-rate: MP4 at 60 fps',
           `the page kept "Record as" as ${await choice()}`);
   },
 

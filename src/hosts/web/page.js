@@ -234,7 +234,7 @@
     // only).
     showTitleHint: function (shown) { titleHint.hidden = !shown; },
     // ?video-rate=N, as the program read it (as --video-rate): the frames a
-    // second of the choices "at 60 frames a second", which then read "at N",
+    // second of the choices "at 60 fps", which then read "at N fps",
     // and of the test mode's videos; the choice starts at that rate.
     videoRate: 0,
     useVideoRate: function (rate) {
