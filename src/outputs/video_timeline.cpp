@@ -51,7 +51,8 @@ uint64_t VideoTimeline::FramesFor(int64_t sinceFirst) const {
 uint64_t VideoTimeline::FramesBefore(uint64_t retrace) const {
   if (videoRate_ <= 0) return retrace;
   // The least j with floor(j x microHz / (rate x 10^6)) >= retrace.
-  const Uint128 scaled = static_cast<Uint128>(retrace) * (static_cast<Uint128>(videoRate_) * kMicro);
+  const Uint128 scaled =
+      static_cast<Uint128>(retrace) * (static_cast<Uint128>(videoRate_) * kMicro);
   return static_cast<uint64_t>((scaled + microHz_ - 1) / microHz_);
 }
 

@@ -48,7 +48,7 @@ TEST(VideoTimeline, FramesBeforeARetraceEndWhereItIsFirstShown) {
     double hz;
     int videoRate;
   };
-  const Case cases[] = {{70.0, 60}, {70.0, 0}, {59.7, 60}, {59.7, 0}, {70.0, 1},
+  const Case cases[] = {{70.0, 60}, {70.0, 0},    {59.7, 60},   {59.7, 0},  {70.0, 1},
                         {60.0, 60}, {59.951, 60}, {70.0, 1000}, {144.0, 60}};
   for (const Case& c : cases) {
     const VideoTimeline timeline(ToMicroHertz(c.hz), c.videoRate);

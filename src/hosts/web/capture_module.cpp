@@ -108,7 +108,7 @@ EMSCRIPTEN_KEEPALIVE double orbilux_capture_video_frames_before(double sinceFirs
 EMSCRIPTEN_KEEPALIVE double orbilux_capture_video_frames_at_end(double sinceFirst,
                                                                 double lastShown) {
   const orbilux::VideoTimeline& timeline = orbilux::Timeline();
-  return static_cast<double>(timeline.FramesAtEnd(
-      orbilux::Nanos(sinceFirst), timeline.RetraceAt(orbilux::Nanos(lastShown))));
+  return static_cast<double>(timeline.FramesAtEnd(orbilux::Nanos(sinceFirst),
+                                                  timeline.RetraceAt(orbilux::Nanos(lastShown))));
 }
 }
