@@ -301,6 +301,7 @@ Status VideoRecorder::OpenEncoder() {
   av_->av_log_set_level(AV_LOG_QUIET);
   const bool webm = shape_.format == RecordingFormat::WebM;
   if (webm) {
+    if (!crt_) shownPage_ = std::make_unique<Page>();
     vp9_ = std::make_unique<Vp9Encoder>();
     if (Status opened = vp9_->Open(CaptureSize(shape_.aspect, shape_.scale), timeline_.Rate());
         !opened) {
@@ -471,6 +472,17 @@ void VideoRecorder::FillFrame() {
   }
   const int height = PictureHeight(shape_.aspect);
   const int scale = shape_.scale;
+  // A WebM's frame keeps what it held: the page rows the frame shows
+  // already are left as they are.
+  const bool keep = shownPage_ && shownPageFilled_;
+  std::array<bool, kPixelHeight> same{};
+  if (keep) {
+    for (int pageRow = 0; pageRow < kPixelHeight; ++pageRow) {
+      const ptrdiff_t at = static_cast<ptrdiff_t>(pageRow) * kPixelWidth;
+      same[static_cast<size_t>(pageRow)] =
+          std::memcmp(held_->data() + at, shownPage_->data() + at, kPixelWidth) == 0;
+    }
+  }
   for (int plane = 0; plane < 3; ++plane) {
     const bool half = shape_.format == RecordingFormat::Mp4 && plane > 0;
     const int block = half ? scale / 2 : scale;
@@ -483,6 +495,7 @@ void VideoRecorder::FillFrame() {
     const uint8_t* lastRow = nullptr;
     for (int row = 0; row < height; ++row) {
       const int pageRow = PageRowOf(row, shape_.aspect);
+      if (keep && same[static_cast<size_t>(pageRow)]) continue;
       uint8_t* first = data + static_cast<ptrdiff_t>(row) * block * stride;
       if (pageRow == lastPageRow) {
         std::memcpy(first, lastRow, rowBytes);
@@ -501,6 +514,10 @@ void VideoRecorder::FillFrame() {
       lastPageRow = pageRow;
       lastRow = first;
     }
+  }
+  if (shownPage_) {
+    *shownPage_ = *held_;
+    shownPageFilled_ = true;
   }
 }
 

@@ -147,6 +147,9 @@ class VideoRecorder final : public Recording {
   bool lookFramed_ = false;  // the frame holds the black around the picture
   std::array<std::array<int32_t, 256>, 9> lookYuv_{};
   std::unique_ptr<Page> held_, incoming_;
+  // A WebM's (without the look): the page its frame shows, once filled.
+  std::unique_ptr<Page> shownPage_;
+  bool shownPageFilled_ = false;
   bool started_ = false;
   bool filled_ = false;  // the frame holds the held picture already
   int64_t firstNanos_ = 0;
