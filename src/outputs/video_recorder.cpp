@@ -308,19 +308,8 @@ Status VideoRecorder::OpenEncoder() {
       Fail(opened.error().message);
       return FailureError();
     }
-  } else {
-    const AVCodec* encoder = av_->avcodec_find_encoder_by_name("libx264");
-    if (encoder == nullptr) {
-      Fail("this build has no H.264 encoder");
-      return FailureError();
-    }
-    codec_ = av_->avcodec_alloc_context3(encoder);
-    frame_ = av_->av_frame_alloc();
-    if (codec_ == nullptr || frame_ == nullptr) {
-      Fail("out of memory");
-      return FailureError();
-    }
-    Configure();
+  } else if (Status made = MakeH264Encoder(); !made) {
+    return made;
   }
   packet_ = av_->av_packet_alloc();
   if (packet_ == nullptr) {
@@ -342,6 +331,26 @@ Status VideoRecorder::OpenEncoder() {
     return FailureError();
   }
   if (Status opened = OpenContainer(); !opened) return opened;
+  return MakeH264Frame();
+}
+
+Status VideoRecorder::MakeH264Encoder() {
+  const AVCodec* encoder = av_->avcodec_find_encoder_by_name("libx264");
+  if (encoder == nullptr) {
+    Fail("this build has no H.264 encoder");
+    return FailureError();
+  }
+  codec_ = av_->avcodec_alloc_context3(encoder);
+  frame_ = av_->av_frame_alloc();
+  if (codec_ == nullptr || frame_ == nullptr) {
+    Fail("out of memory");
+    return FailureError();
+  }
+  Configure();
+  return {};
+}
+
+Status VideoRecorder::MakeH264Frame() {
   frame_->format = codec_->pix_fmt;
   frame_->width = codec_->width;
   frame_->height = codec_->height;

@@ -83,6 +83,9 @@ class VideoRecorder final : public Recording {
 
  private:
   Status OpenEncoder();
+  // An MP4's encoder, set (Configure), not yet opened; its frame, once it is.
+  Status MakeH264Encoder();
+  Status MakeH264Frame();
   // An MP4's encoder settings; a WebM's stream as Vp9Encoder writes it.
   void Configure();
   void DescribeWebm(AVCodecParameters& stream) const;
