@@ -429,9 +429,7 @@ void VideoRecorder::TakeIncoming(int64_t nanos) {
     if (!OpenEncoder()) return;
   } else {
     heldRetrace_ = timeline_.RetraceAt(nanos - firstNanos_);
-    uint64_t frames = emitted_;
-    while (timeline_.RetraceOfFrame(frames) < heldRetrace_) ++frames;
-    EmitUntil(frames);
+    EmitUntil(std::max(emitted_, timeline_.FramesBefore(heldRetrace_)));
   }
   // The same picture again keeps the frame made of it.
   const bool same = filled_ && *incoming_ == *held_;
@@ -688,11 +686,7 @@ Status VideoRecorder::Finish(int64_t nanos) {
     firstNanos_ = nanos;
     if (OpenEncoder()) std::swap(held_, incoming_);
   }
-  uint64_t frames = timeline_.FramesFor(nanos - firstNanos_);
-  if (heldRetrace_ > 0 && heldRetrace_ >= timeline_.RetraceAt(nanos - firstNanos_)) {
-    while (timeline_.RetraceOfFrame(frames - 1) < heldRetrace_) ++frames;
-  }
-  if (failure_.empty()) EmitUntil(frames);
+  if (failure_.empty()) EmitUntil(timeline_.FramesAtEnd(nanos - firstNanos_, heldRetrace_));
   if (failure_.empty() && codec_ != nullptr) Encode(nullptr);
   if (failure_.empty()) {
     if (const int ended = av_->av_write_trailer(format_); ended < 0)
