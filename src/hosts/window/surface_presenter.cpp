@@ -16,11 +16,21 @@ constexpr int kJoinGap = 4;
 // split in two.
 constexpr int64_t kRectangleCost = 2048;
 // Scaled runs start and end on blocks of this many output columns, which
-// blend at once.
-constexpr int kBlendBlock = 4;
+// blend at once: a wireframe's runs are a few pixels long, so blending a
+// few more costs less than finding and starting more runs.
+constexpr int kBlendBlock = 32;
 // The most runs ForEachRun finds in a row: each of at least one column, and
 // kJoinGap apart.
 constexpr size_t kRunsPerRow = kPixelWidth / (kJoinGap + 1) + 1;
+
+// The loops that scale and blend rows are built twice on x86-64 Linux, for
+// AVX2 and for any x86-64, and the loader picks the one the processor runs.
+// Both do the same integer sums, so the pixels are the same.
+#if defined(__x86_64__) && defined(__ELF__) && defined(__GNUC__)
+#define ORBILUX_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ORBILUX_WIDE_CLONES
+#endif
 
 // Blends two pixels of 8-bit channels at byte boundaries, `b` weighing
 // w / 256, two channels per multiply.
@@ -33,9 +43,10 @@ inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t w) {
 }
 
 // out[i] = the blend of top[i] and bottom[i], `bottom` weighing w / 256, as
-// Blend does: four pixels at a time a byte at a time, so that the compiler
-// does the sixteen bytes at once, and any pixels left one by one.
-void BlendRows(const uint32_t* __restrict top, const uint32_t* __restrict bottom,
+// Blend does: a block of pixels at a time a byte at a time, so that the
+// compiler does as many bytes at once as the processor can, and any pixels
+// left one by one.
+ORBILUX_WIDE_CLONES void BlendRows(const uint32_t* __restrict top, const uint32_t* __restrict bottom,
                uint32_t* __restrict out, int count, uint32_t w) {
   const auto v16 = static_cast<uint16_t>(256 - w);
   const auto w16 = static_cast<uint16_t>(w);
