@@ -46,8 +46,9 @@ inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t w) {
 // Blend does: a block of pixels at a time a byte at a time, so that the
 // compiler does as many bytes at once as the processor can, and any pixels
 // left one by one.
-ORBILUX_WIDE_CLONES void BlendRows(const uint32_t* __restrict top, const uint32_t* __restrict bottom,
-               uint32_t* __restrict out, int count, uint32_t w) {
+ORBILUX_WIDE_CLONES void BlendRows(const uint32_t* __restrict top,
+                                   const uint32_t* __restrict bottom, uint32_t* __restrict out,
+                                   int count, uint32_t w) {
   const auto v16 = static_cast<uint16_t>(256 - w);
   const auto w16 = static_cast<uint16_t>(w);
   int i = 0;
