@@ -192,16 +192,27 @@ class PageMarks {
   }
   // Pixels first..last of one row (page indices, first <= last).
   void Across(int64_t first, int64_t last) const {
-    const auto row = static_cast<int>(first / kPixelWidth);
-    const int rowStart = row * kPixelWidth;
-    screen_.MarkRun(page_, row, static_cast<int>(first) - rowStart,
-                    static_cast<int>(last) - rowStart, stamp_);
+    const auto row = static_cast<size_t>(first / kPixelWidth);
+    const auto rowStart = static_cast<int64_t>(row) * kPixelWidth;
+    const auto page = static_cast<size_t>(page_ & 1);
+    screen_.rowStamps[page][row] = stamp_;
+    ColumnGroupStamps& groups = screen_.groupStamps[page][row];
+    const auto firstGroup = static_cast<size_t>((first - rowStart) / kColumnGroupWidth);
+    const auto lastGroup = static_cast<size_t>((last - rowStart) / kColumnGroupWidth);
+    groups[firstGroup] = stamp_;
+    groups[lastGroup] = stamp_;
+    for (size_t group = firstGroup + 1; group < lastGroup; ++group) groups[group] = stamp_;
   }
   // Pixels first, first + kPixelWidth, ..., last of one column.
   void Down(int64_t first, int64_t last) const {
-    const auto column = static_cast<int>(first % kPixelWidth);
-    for (auto row = static_cast<int>(first / kPixelWidth); row <= last / kPixelWidth; ++row) {
-      screen_.MarkRun(page_, row, column, column, stamp_);
+    const auto group = static_cast<size_t>(first % kPixelWidth / kColumnGroupWidth);
+    const auto page = static_cast<size_t>(page_ & 1);
+    uint32_t* rows = screen_.rowStamps[page].data();
+    ColumnGroupStamps* groups = screen_.groupStamps[page].data();
+    for (auto row = static_cast<size_t>(first / kPixelWidth);
+         row <= static_cast<size_t>(last / kPixelWidth); ++row) {
+      rows[row] = stamp_;
+      groups[row][group] = stamp_;
     }
   }
 
@@ -215,12 +226,15 @@ class PageMarks {
 template <class Marks>
 inline void WriteRun(uint8_t* pixels, int64_t index, int64_t step, int64_t length, uint8_t colour,
                      const Marks& marks) {
-  if (step == 1) {
-    std::memset(pixels + index, colour, static_cast<size_t>(length));
-    marks.Across(index, index + length - 1);
-  } else if (step == -1) {
-    std::memset(pixels + index - length + 1, colour, static_cast<size_t>(length));
-    marks.Across(index - length + 1, index);
+  if (step == 1 || step == -1) {
+    const int64_t first = step == 1 ? index : index - length + 1;
+    // Most runs of a line are a few pixels: a call costs more than they do.
+    if (length <= 16) {
+      for (int64_t n = 0; n < length; ++n) pixels[first + n] = colour;
+    } else {
+      std::memset(pixels + first, colour, static_cast<size_t>(length));
+    }
+    marks.Across(first, first + length - 1);
   } else {
     const int64_t last = index + (length - 1) * step;
     if (step > 0) {

@@ -340,6 +340,19 @@ TEST_F(PcTest, EveryWriteToAPageMovesTheStampsOfTheRowsItChanged) {
           EXPECT_NE(Screen().rowStamps[page][row], before.rowStamps[page][row])
               << what << ": page " << page << ", row " << row;
         }
+        // And the stamp of each group of columns that holds a changed pixel.
+        for (size_t group = 0; group < kColumnGroups; ++group) {
+          const size_t from = at + group * kColumnGroupWidth;
+          const bool groupChanged = !std::equal(
+              before.pages[page].begin() + static_cast<ptrdiff_t>(from),
+              before.pages[page].begin() + static_cast<ptrdiff_t>(from) + kColumnGroupWidth,
+              Screen().pages[page].begin() + static_cast<ptrdiff_t>(from));
+          if (groupChanged) {
+            EXPECT_NE(Screen().groupStamps[page][row][group], before.groupStamps[page][row][group])
+                << what << ": page " << page << ", row " << row << ", columns from "
+                << group * kColumnGroupWidth;
+          }
+        }
       }
     }
   };
@@ -354,6 +367,26 @@ TEST_F(PcTest, EveryWriteToAPageMovesTheStampsOfTheRowsItChanged) {
     pc->LocateCursor(3, 70);
     pc->PrintText("Orbilux at the edge", true);
   });
+  step("a dashed line", [&] {
+    pc->SetLineFirstPoint(3, 340);
+    pc->SetLineSecondPoint(630, 7);
+    pc->DrawLine(11, 0x0F0F, 0);
+  });
+  // Lines of every slope and both directions, across the edges of the
+  // column groups, ending on the page or far off it.
+  std::mt19937 random(11);
+  const auto coordinate = [&](int32_t low, int32_t high) {
+    return low + static_cast<int32_t>(random() % static_cast<uint32_t>(high - low + 1));
+  };
+  for (int n = 0; n < 200; ++n) {
+    const int32_t reach = n % 4 == 0 ? 3000 : 0;
+    const int32_t x0 = coordinate(-reach, kPixelWidth - 1 + reach);
+    const int32_t y0 = coordinate(-reach, kPixelHeight - 1 + reach);
+    const int32_t x1 =
+        n % 3 == 0 ? x0 + coordinate(-70, 70) : coordinate(-reach, kPixelWidth - 1 + reach);
+    const int32_t y1 = coordinate(-reach, kPixelHeight - 1 + reach);
+    step("a random line", [&] { Line(x0, y0, x1, y1, static_cast<int16_t>(n % 16)); });
+  }
   step("a clear of the active page", [&] { pc->ClearScreen(); });
   step("another mode, back again", [&] {
     pc->SelectScreen(ScreenMode::Text, 0, 0);

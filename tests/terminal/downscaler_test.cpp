@@ -4,10 +4,14 @@
 
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
+#include "pc/emulated_pc.h"
 #include "pc/line_raster.h"
 #include "picture/change_tracker.h"
+#include "shell/demo.h"
+#include "shell/frame_loop.h"
 
 namespace orbilux {
 namespace {
@@ -18,6 +22,21 @@ struct BlankPage {
   void Set(int x, int y, uint8_t colour) {
     (*page)[static_cast<size_t>(y * kPixelWidth + x)] = colour;
   }
+};
+
+// A clock that jumps to each deadline; the prompt is answered with a space.
+struct PromptKeyHost final : PcHost {
+  KeyBuffer* keys = nullptr;
+  int64_t clock = 0;
+  int64_t NowNanos() override { return clock; }
+  void SleepUntil(int64_t deadline) override { clock = std::max(clock, deadline); }
+  void PollKeys() override {}
+  bool WaitForKey() override { return keys->Push(KeyText::Char(' ')); }
+  void Present(const ScreenMemory&) override {}
+};
+
+struct StopAtThePrompt : FrameObserver {
+  LoopControl PromptAnswered(const DemoState&) override { return LoopControl::Stop; }
 };
 
 std::vector<Cell> Draw(Downscaler& downscaler, const Page& page) {
@@ -171,6 +190,62 @@ TEST(Downscaler, DrawingWhatChangedGivesTheWholeDrawing) {
             << ", frame " << frame;
       }
     }
+  }
+}
+
+// A flight on the emulated PC, frame by frame: the change tracker that
+// compares only the groups of columns the PC stamped finds exactly what a
+// whole compare of the page finds, and the cells drawn again over those
+// changes are the cells of a whole drawing, through turns, drift, page flips
+// and the readout's text.
+TEST(Downscaler, AFlightsStampedChangesGiveTheWholeDrawing) {
+  PromptKeyHost host;
+  auto pc = std::make_unique<EmulatedPc>(host, PcSettings{kDefaultRefreshHz, true});
+  host.keys = &pc->Keys();
+  auto program = std::make_unique<DemoState>();
+  StopAtThePrompt stop;
+  RunDemo(*program, *pc, stop);
+  // Each key at its frame: turns both ways, faster, the view drifting and
+  // following the craft.
+  const std::vector<std::pair<int, KeyText>> keys = {{1, KeyText::Extended(scan::kRight)},
+                                                     {2, KeyText::Extended(scan::kUp)},
+                                                     {3, KeyText::Char('f')},
+                                                     {60, KeyText::Char('4')},
+                                                     {90, KeyText::Char('-')},
+                                                     {120, KeyText::Extended(scan::kLeft)},
+                                                     {121, KeyText::Extended(scan::kLeft)},
+                                                     {150, KeyText::Char('a')},
+                                                     {200, KeyText::Char('8')},
+                                                     {230, KeyText::Char('v')}};
+  // The benchmarks' terminal, and one whose dot rows overlap.
+  Downscaler downscaler, tall;
+  downscaler.Configure(CellKind::Braille, 120, 45);
+  tall.Configure(CellKind::Braille, 300, 100);
+  std::vector<Cell> kept(static_cast<size_t>(downscaler.Columns() * downscaler.Rows()));
+  std::vector<Cell> keptTall(static_cast<size_t>(tall.Columns() * tall.Rows()));
+  auto stamped = std::make_unique<ChangeTracker>();
+  auto whole = std::make_unique<ChangeTracker>();
+  for (int frame = 1; frame <= 300; ++frame) {
+    for (const auto& [at, key] : keys) {
+      if (at == frame) pc->Keys().Push(key);
+    }
+    ASSERT_FALSE(RunFrame(*program, *pc)) << "frame " << frame;
+    const ScreenMemory& screen = pc->Screen();
+    const bool changed = stamped->UpdateShownPage(screen);
+    ASSERT_EQ(changed, whole->Update(screen.ShownPage())) << "frame " << frame;
+    ASSERT_EQ(stamped->Bounds(), whole->Bounds()) << "frame " << frame;
+    for (int row = 0; row < kPixelHeight; ++row) {
+      ASSERT_EQ(stamped->Changed(row), whole->Changed(row)) << "frame " << frame << ", row " << row;
+    }
+    if (frame == 1) {
+      downscaler.Draw(screen.ShownPage(), kept.data(), downscaler.Columns());
+      tall.Draw(screen.ShownPage(), keptTall.data(), tall.Columns());
+    } else if (changed) {
+      downscaler.DrawChanged(screen.ShownPage(), *stamped, kept.data(), downscaler.Columns());
+      tall.DrawChanged(screen.ShownPage(), *stamped, keptTall.data(), tall.Columns());
+    }
+    ASSERT_EQ(kept, Draw(downscaler, screen.ShownPage())) << "frame " << frame;
+    ASSERT_EQ(keptTall, Draw(tall, screen.ShownPage())) << "frame " << frame;
   }
 }
 
