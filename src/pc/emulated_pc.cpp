@@ -114,10 +114,7 @@ void EmulatedPc::DrawCharacterCell(uint8_t character) {
   const int top = (screen_.cursorRow - 1) * kCellHeight;
   const int left = (screen_.cursorColumn - 1) * kCellWidth;
   ActivePageText()[ScreenMemory::CellIndex(screen_.cursorRow, screen_.cursorColumn)] = character;
-  const uint32_t stamp = screen_.NextStamp();
-  for (int row = top; row < top + kCellHeight; ++row) {
-    screen_.MarkRun(screen_.activePage, row, left, left + kCellWidth - 1, stamp);
-  }
+  screen_.MarkWritten(screen_.activePage, top, top + kCellHeight - 1);
   for (int line = 0; line < kCellHeight; ++line) {
     const unsigned bits = glyph[static_cast<size_t>(line)];
     uint8_t* pixel = page.data() + (top + line) * kPixelWidth + left;
@@ -162,8 +159,9 @@ void EmulatedPc::SetLineSecondPoint(int32_t x, int32_t y) {
 // plain line: boxes are never asked for.
 void EmulatedPc::DrawLine(int16_t colour, int16_t pattern, int16_t /*shape*/) {
   if (screen_.mode != ScreenMode::Graphics) return;
+  screen_.MarkWritten(screen_.activePage, std::min(firstY_, secondY_), std::max(firstY_, secondY_));
   counters_.pixelsWritten +=
-      DrawStyledLine(screen_, screen_.activePage, firstX_, firstY_, secondX_, secondY_,
+      DrawStyledLine(ActivePage(), firstX_, firstY_, secondX_, secondY_,
                      static_cast<uint8_t>(colour & 0x0F), static_cast<uint16_t>(pattern));
 }
 

@@ -177,71 +177,13 @@ bool PrepareWalk(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Walk& walk) {
   return ClipWalk(x0, y0, x1, y1, walk);
 }
 
-// Where nothing is told of the pixels written.
-struct NoMarks {
-  void Across(int64_t /*first*/, int64_t /*last*/) const {}
-  void Down(int64_t /*first*/, int64_t /*last*/) const {}
-};
-
-// Stamps the rows and column groups of a page's screen that each run of
-// pixels wrote, with one stamp for the whole line.
-class PageMarks {
- public:
-  PageMarks(ScreenMemory& screen, int page) : screen_(screen), page_(page) {
-    stamp_ = screen.NextStamp();
-  }
-  // Pixels first..last of one row (page indices, first <= last).
-  void Across(int64_t first, int64_t last) const {
-    const auto row = static_cast<size_t>(first / kPixelWidth);
-    const auto rowStart = static_cast<int64_t>(row) * kPixelWidth;
-    const auto page = static_cast<size_t>(page_ & 1);
-    screen_.rowStamps[page][row] = stamp_;
-    ColumnGroupStamps& groups = screen_.groupStamps[page][row];
-    const auto firstGroup = static_cast<size_t>((first - rowStart) / kColumnGroupWidth);
-    const auto lastGroup = static_cast<size_t>((last - rowStart) / kColumnGroupWidth);
-    groups[firstGroup] = stamp_;
-    groups[lastGroup] = stamp_;
-    for (size_t group = firstGroup + 1; group < lastGroup; ++group) groups[group] = stamp_;
-  }
-  // Pixels first, first + kPixelWidth, ..., last of one column.
-  void Down(int64_t first, int64_t last) const {
-    const auto group = static_cast<size_t>(first % kPixelWidth / kColumnGroupWidth);
-    const auto page = static_cast<size_t>(page_ & 1);
-    uint32_t* rows = screen_.rowStamps[page].data();
-    ColumnGroupStamps* groups = screen_.groupStamps[page].data();
-    for (auto row = static_cast<size_t>(first / kPixelWidth);
-         row <= static_cast<size_t>(last / kPixelWidth); ++row) {
-      rows[row] = stamp_;
-      groups[row][group] = stamp_;
-    }
-  }
-
- private:
-  ScreenMemory& screen_;
-  int page_;
-  uint32_t stamp_ = 0;
-};
-
 // `length` pixels from `index` on, `step` apart.
-template <class Marks>
-inline void WriteRun(uint8_t* pixels, int64_t index, int64_t step, int64_t length, uint8_t colour,
-                     const Marks& marks) {
-  if (step == 1 || step == -1) {
-    const int64_t first = step == 1 ? index : index - length + 1;
-    // Most runs of a line are a few pixels: a call costs more than they do.
-    if (length <= 16) {
-      for (int64_t n = 0; n < length; ++n) pixels[first + n] = colour;
-    } else {
-      std::memset(pixels + first, colour, static_cast<size_t>(length));
-    }
-    marks.Across(first, first + length - 1);
+inline void WriteRun(uint8_t* pixels, int64_t index, int64_t step, int64_t length, uint8_t colour) {
+  if (step == 1) {
+    std::memset(pixels + index, colour, static_cast<size_t>(length));
+  } else if (step == -1) {
+    std::memset(pixels + index - length + 1, colour, static_cast<size_t>(length));
   } else {
-    const int64_t last = index + (length - 1) * step;
-    if (step > 0) {
-      marks.Down(index, last);
-    } else {
-      marks.Down(last, index);
-    }
     for (int64_t n = 0; n < length; ++n, index += step) pixels[index] = colour;
   }
 }
@@ -251,13 +193,11 @@ inline void WriteRun(uint8_t* pixels, int64_t index, int64_t step, int64_t lengt
 // error + twoMinor >= twoMajor (then error drops by twoMajor); a run is the
 // same steps taken together. After the first run the error lies below
 // twoMinor, so every later run is `base` or `base + 1` long.
-template <class Marks>
-[[gnu::always_inline]] inline uint32_t DrawWalk(uint8_t* pixels, const Walk& walk, uint8_t colour,
-                                                const Marks& marks) {
+[[gnu::always_inline]] inline uint32_t DrawWalk(uint8_t* pixels, const Walk& walk, uint8_t colour) {
   int64_t index = walk.index;
   int64_t left = walk.count;
   if (walk.twoMinor == 0) {  // horizontal or vertical: one run
-    WriteRun(pixels, index, walk.majorStep, left, colour, marks);
+    WriteRun(pixels, index, walk.majorStep, left, colour);
     return walk.count;
   }
   const int64_t twoMinor = walk.twoMinor;
@@ -267,7 +207,7 @@ template <class Marks>
   int64_t error = walk.error + run * twoMinor - walk.twoMajor;
   for (;;) {
     const int64_t length = run < left ? run : left;
-    WriteRun(pixels, index, walk.majorStep, length, colour, marks);
+    WriteRun(pixels, index, walk.majorStep, length, colour);
     left -= length;
     if (left == 0) break;
     index += length * walk.majorStep + walk.minorStep;
@@ -282,24 +222,25 @@ template <class Marks>
   return walk.count;
 }
 
-template <class Marks>
-uint32_t DrawSolid(uint8_t* pixels, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour,
-                   const Marks& marks) {
+}  // namespace
+
+uint32_t DrawClippedLine(Page& page, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                         uint8_t colour) {
   // The common case, both ends on the page, keeps its walk in registers.
   if (OnPage(x0, y0) && OnPage(x1, y1)) {
-    return DrawWalk(pixels, WalkOnPage(x0, y0, x1, y1), colour, marks);
+    return DrawWalk(page.data(), WalkOnPage(x0, y0, x1, y1), colour);
   }
   Walk walk;
   if (!ClipWalk(x0, y0, x1, y1, walk)) return 0;
-  return DrawWalk(pixels, walk, colour, marks);
+  return DrawWalk(page.data(), walk, colour);
 }
 
-template <class Marks>
-uint32_t DrawStyled(uint8_t* pixels, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour,
-                    uint16_t pattern, const Marks& marks) {
-  if (pattern == 0xFFFF) return DrawSolid(pixels, x0, y0, x1, y1, colour, marks);
+uint32_t DrawStyledLine(Page& page, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour,
+                        uint16_t pattern) {
+  if (pattern == 0xFFFF) return DrawClippedLine(page, x0, y0, x1, y1, colour);
   Walk walk;
   if (!PrepareWalk(x0, y0, x1, y1, walk)) return 0;
+  uint8_t* const pixels = page.data();
   int64_t index = walk.index;
   int64_t error = walk.error;
   uint32_t phase = walk.firstStep % 16;
@@ -307,7 +248,6 @@ uint32_t DrawStyled(uint8_t* pixels, int32_t x0, int32_t y0, int32_t x1, int32_t
   for (uint32_t n = 0; n < walk.count; ++n) {
     if ((static_cast<uint32_t>(pattern) >> (15 - phase) & 1u) != 0) {
       pixels[index] = colour;
-      marks.Across(index, index);
       ++written;
     }
     phase = (phase + 1) % 16;
@@ -319,24 +259,6 @@ uint32_t DrawStyled(uint8_t* pixels, int32_t x0, int32_t y0, int32_t x1, int32_t
     }
   }
   return written;
-}
-
-}  // namespace
-
-uint32_t DrawClippedLine(Page& page, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                         uint8_t colour) {
-  return DrawSolid(page.data(), x0, y0, x1, y1, colour, NoMarks{});
-}
-
-uint32_t DrawStyledLine(Page& page, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour,
-                        uint16_t pattern) {
-  return DrawStyled(page.data(), x0, y0, x1, y1, colour, pattern, NoMarks{});
-}
-
-uint32_t DrawStyledLine(ScreenMemory& screen, int page, int32_t x0, int32_t y0, int32_t x1,
-                        int32_t y1, uint8_t colour, uint16_t pattern) {
-  return DrawStyled(screen.pages[static_cast<size_t>(page & 1)].data(), x0, y0, x1, y1, colour,
-                    pattern, PageMarks(screen, page));
 }
 
 }  // namespace orbilux

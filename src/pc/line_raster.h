@@ -26,11 +26,4 @@ uint32_t DrawClippedLine(Page& page, int32_t x0, int32_t y0, int32_t x1, int32_t
 uint32_t DrawStyledLine(Page& page, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t colour,
                         uint16_t pattern);
 
-// As DrawStyledLine, on page `page` (0 or 1) of `screen`, and with each row
-// and group of columns a pixel was written in stamped (ScreenMemory::MarkRun),
-// all with one stamp: nothing the line leaves as it was is stamped but the
-// other pixels of those groups.
-uint32_t DrawStyledLine(ScreenMemory& screen, int page, int32_t x0, int32_t y0, int32_t x1,
-                        int32_t y1, uint8_t colour, uint16_t pattern);
-
 }  // namespace orbilux

@@ -52,12 +52,6 @@ struct TextCell {
 
 using Page = std::array<uint8_t, kPixelCount>;  // one colour index 0..15 per pixel
 
-// The columns of a row of a page are stamped in groups of this many.
-inline constexpr int kColumnGroupWidth = 64;
-inline constexpr int kColumnGroups = kPixelWidth / kColumnGroupWidth;
-static_assert(kColumnGroups * kColumnGroupWidth == kPixelWidth);
-using ColumnGroupStamps = std::array<uint32_t, kColumnGroups>;
-
 // The characters printed on a graphics page, by text cell (row by row):
 // what a host that draws the page as text cells can show as real text.
 // kNoText where nothing was printed since the page was last cleared.
@@ -74,13 +68,10 @@ struct ScreenMemory {
     return blank;
   }();
   // Each write to a page's pixels gets the next stamp, and every row it may
-  // have touched takes it, and so does each group of kColumnGroupWidth
-  // columns of the row it may have touched: a host that kept a picture of a
-  // page need only compare the rows whose stamps have moved since, and of
-  // those the groups whose stamps have.
+  // have touched takes it: a host that kept a picture of a page need only
+  // compare the rows whose stamps have moved since.
   uint32_t writes = 0;
   std::array<std::array<uint32_t, kPixelHeight>, 2> rowStamps{};
-  std::array<std::array<ColumnGroupStamps, kPixelHeight>, 2> groupStamps{};
   int16_t activePage = 0;
   int16_t visiblePage = 0;
   int16_t cursorRow = 1;     // 1-based
@@ -94,31 +85,13 @@ struct ScreenMemory {
   }
   const Page& ShownPage() const { return pages[visiblePage & 1]; }
   // Rows [firstRow, lastRow] of page `page` (0 or 1) written, or perhaps
-  // written, across their whole width: the rows are clamped to the page.
+  // written: the rows are clamped to the page.
   void MarkWritten(int page, int firstRow, int lastRow) {
-    const uint32_t stamp = ++writes;
-    const auto p = static_cast<size_t>(page & 1);
+    ++writes;
+    auto& stamps = rowStamps[static_cast<size_t>(page & 1)];
     const int first = firstRow < 0 ? 0 : firstRow;
     const int last = lastRow >= kPixelHeight ? kPixelHeight - 1 : lastRow;
-    for (int row = first; row <= last; ++row) {
-      rowStamps[p][static_cast<size_t>(row)] = stamp;
-      groupStamps[p][static_cast<size_t>(row)].fill(stamp);
-    }
-  }
-  // The next write's stamp, for MarkRun: a write of many runs (a line)
-  // takes one stamp.
-  uint32_t NextStamp() { return ++writes; }
-  // Columns [firstColumn, lastColumn] of `row` of page `page` written by
-  // the write of `stamp`; all three on the page.
-  void MarkRun(int page, int row, int firstColumn, int lastColumn, uint32_t stamp) {
-    const auto p = static_cast<size_t>(page & 1);
-    const auto r = static_cast<size_t>(row);
-    rowStamps[p][r] = stamp;
-    ColumnGroupStamps& groups = groupStamps[p][r];
-    for (int group = firstColumn / kColumnGroupWidth; group <= lastColumn / kColumnGroupWidth;
-         ++group) {
-      groups[static_cast<size_t>(group)] = stamp;
-    }
+    for (int row = first; row <= last; ++row) stamps[static_cast<size_t>(row)] = writes;
   }
   const PageText& ShownPageText() const { return pageText[visiblePage & 1]; }
 };

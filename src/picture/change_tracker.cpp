@@ -112,58 +112,38 @@ bool ChangeTracker::UpdateShownPage(const ScreenMemory& screen) {
   if (&screen != screen_) pageKnown_ = {false, false};
   screen_ = &screen;
   const auto page = static_cast<size_t>(screen.visiblePage & 1);
-  const auto& rowStamps = screen.rowStamps[page];
-  const auto& groupStamps = screen.groupStamps[page];
+  const auto& stamps = screen.rowStamps[page];
+  std::bitset<kPixelHeight> mayDiffer;
   const bool known = pageKnown_[page] && !forgotten_;
-  auto& takenRows = rowStamps_[page];
-  auto& takenGroups = groupStamps_[page];
-  GroupMasks& since = changedSince_[page];
+  auto& taken = pageStamps_[page];
   if (known) {
+    mayDiffer = changedSince_[page];
     // The stamps are taken as they are compared: the page's C library
-    // hands a copy of all of them to JavaScript, at a cost. A row's stamp
-    // moves with any of its groups', so only the groups of a row whose
-    // stamp moved are looked at.
+    // hands a copy of all of them to JavaScript, at a cost.
     for (size_t row = 0; row < kPixelHeight; ++row) {
-      GroupMask may = since[row];
-      if (rowStamps[row] != takenRows[row]) {
-        takenRows[row] = rowStamps[row];
-        const ColumnGroupStamps& now = groupStamps[row];
-        ColumnGroupStamps& taken = takenGroups[row];
-        for (size_t group = 0; group < kColumnGroups; ++group) {
-          if (now[group] != taken[group]) {
-            may = static_cast<GroupMask>(may | 1u << group);
-            taken[group] = now[group];
-          }
-        }
+      if (stamps[row] != taken[row]) {
+        mayDiffer[row] = true;
+        taken[row] = stamps[row];
       }
-      mayDiffer_[row] = may;
     }
   } else {
-    takenRows = rowStamps;
-    takenGroups = groupStamps;
+    taken = stamps;
   }
-  const bool changed = Take(screen.ShownPage(), known ? &mayDiffer_ : nullptr);
-  // What the other page was last taken against has moved by these groups.
-  GroupMasks& other = changedSince_[page ^ 1];
+  const bool changed = Take(screen.ShownPage(), known ? &mayDiffer : nullptr);
+  // What the other page was last taken against has moved by these rows.
+  const size_t other = page ^ 1;
   for (int row = firstRow_; row <= lastRow_; ++row) {
-    if (!RowChanged(row)) continue;
-    const RowMask& columns = changed_[static_cast<size_t>(row)];
-    GroupMask groups = 0;
-    for (size_t group = 0; group < kColumnGroups; ++group) {
-      if (columns[group] != 0) groups = static_cast<GroupMask>(groups | 1u << group);
-    }
-    other[static_cast<size_t>(row)] =
-        static_cast<GroupMask>(other[static_cast<size_t>(row)] | groups);
+    if (RowChanged(row)) changedSince_[other][static_cast<size_t>(row)] = true;
   }
   pageKnown_[page] = true;
-  since.fill(0);
+  changedSince_[page].reset();
   return changed;
 }
 
 // Rows are compared whole first, and only a row that differs is compared
-// byte by byte for its columns; where only some groups of a row may differ,
-// only they are compared.
-bool ChangeTracker::Take(std::span<const uint8_t, kPixelCount> picture, const GroupMasks* only) {
+// byte by byte for its columns.
+bool ChangeTracker::Take(std::span<const uint8_t, kPixelCount> picture,
+                         const std::bitset<kPixelHeight>* only) {
   firstRow_ = kPixelHeight;
   lastRow_ = -1;
   firstColumnOfAll_ = kPixelWidth;
@@ -173,11 +153,10 @@ bool ChangeTracker::Take(std::span<const uint8_t, kPixelCount> picture, const Gr
     const uint8_t* now = picture.data() + r * kPixelWidth;
     uint8_t* before = last_.data() + r * kPixelWidth;
     RowMask& changed = changed_[r];
-    const GroupMask groups = only != nullptr ? (*only)[r] : GroupMask{0};
     if (forgotten_) {
       changed.fill(~uint64_t{0});
       std::memcpy(before, now, kPixelWidth);
-    } else if (only != nullptr ? groups == 0 : SameRow(now, before)) {
+    } else if (only != nullptr ? !(*only)[r] : SameRow(now, before)) {
       if (firstColumn_[r] >= 0) {
         changed.fill(0);
         firstColumn_[r] = -1;
@@ -186,14 +165,10 @@ bool ChangeTracker::Take(std::span<const uint8_t, kPixelCount> picture, const Gr
     } else {
       // Only the groups of 64 columns that changed are copied: the page's C
       // library hands a copy as long as a row to JavaScript, at a cost. A
-      // group written since the last picture mostly changed, so it is not
+      // row written since the last picture mostly changed, so it is not
       // compared whole first; where it did not, it is as unchanged.
       uint64_t any = 0;
       for (size_t word = 0; word < changed.size(); ++word) {
-        if (only != nullptr && (groups >> word & 1u) == 0) {
-          changed[word] = 0;
-          continue;
-        }
         const size_t at = word * 64;
         changed[word] = ChangedBytes(now + at, before + at);
         any |= changed[word];

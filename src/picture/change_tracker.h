@@ -7,6 +7,7 @@
 
 #include <array>
 #include <bit>
+#include <bitset>
 #include <cstdint>
 #include <span>
 
@@ -35,11 +36,10 @@ class ChangeTracker {
   // Takes the next picture; false if it equals the last one.
   bool Update(std::span<const uint8_t, kPixelCount> picture);
   // Takes the page `screen` shows as the next picture, as Update does, but
-  // compares only the groups of columns of each row that may differ from the
-  // last picture: those written on that page since this last took it (their
-  // stamps moved), and those found changed since then. Where this has not
-  // taken the page of this screen since a picture of another kind (or
-  // ForgetAll), every row is compared.
+  // compares only the rows that may differ from the last picture: those
+  // written on that page since this last took it, and those found changed
+  // since then. Where this has not taken the page of this screen since a
+  // picture of another kind (or ForgetAll), every row is compared.
   bool UpdateShownPage(const ScreenMemory& screen);
   // The next Update reports every pixel as changed.
   void ForgetAll() {
@@ -71,23 +71,15 @@ class ChangeTracker {
   int firstColumnOfAll_ = 0;
   int lastColumnOfAll_ = -1;
   bool forgotten_ = true;
-  // One bit per group of kColumnGroupWidth columns of a row: bit g for
-  // columns g x kColumnGroupWidth on.
-  using GroupMask = uint16_t;
-  static_assert(kColumnGroups <= 16 && kColumnGroupWidth == 64 && kRowMaskWords == kColumnGroups);
-  using GroupMasks = std::array<GroupMask, kPixelHeight>;
-  // Per page, whether this took it last with its row and group stamps
-  // (`rowStamps_`, `groupStamps_`), and the groups found changed in the
-  // pictures taken since.
+  // Per page, whether this took it last with its row stamps `pageStamps_`,
+  // and the rows found changed in the pictures taken since.
   std::array<bool, 2> pageKnown_{};
   const ScreenMemory* screen_ = nullptr;  // whose pages they are
-  std::array<std::array<uint32_t, kPixelHeight>, 2> rowStamps_{};
-  std::array<std::array<ColumnGroupStamps, kPixelHeight>, 2> groupStamps_{};
-  std::array<GroupMasks, 2> changedSince_{};
-  GroupMasks mayDiffer_{};
+  std::array<std::array<uint32_t, kPixelHeight>, 2> pageStamps_{};
+  std::array<std::bitset<kPixelHeight>, 2> changedSince_{};
 
-  // Compares the rows of `picture`: all, or the groups `only` sets.
-  bool Take(std::span<const uint8_t, kPixelCount> picture, const GroupMasks* only);
+  // Compares the rows of `picture` (all, or those set in `only`).
+  bool Take(std::span<const uint8_t, kPixelCount> picture, const std::bitset<kPixelHeight>* only);
 };
 
 // `bits` with each run of clear bits shorter than `gap` between two set

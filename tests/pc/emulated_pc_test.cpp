@@ -340,19 +340,6 @@ TEST_F(PcTest, EveryWriteToAPageMovesTheStampsOfTheRowsItChanged) {
           EXPECT_NE(Screen().rowStamps[page][row], before.rowStamps[page][row])
               << what << ": page " << page << ", row " << row;
         }
-        // And the stamp of each group of columns that holds a changed pixel.
-        for (size_t group = 0; group < kColumnGroups; ++group) {
-          const size_t from = at + group * kColumnGroupWidth;
-          const bool groupChanged = !std::equal(
-              before.pages[page].begin() + static_cast<ptrdiff_t>(from),
-              before.pages[page].begin() + static_cast<ptrdiff_t>(from) + kColumnGroupWidth,
-              Screen().pages[page].begin() + static_cast<ptrdiff_t>(from));
-          if (groupChanged) {
-            EXPECT_NE(Screen().groupStamps[page][row][group], before.groupStamps[page][row][group])
-                << what << ": page " << page << ", row " << row << ", columns from "
-                << group * kColumnGroupWidth;
-          }
-        }
       }
     }
   };
@@ -372,8 +359,8 @@ TEST_F(PcTest, EveryWriteToAPageMovesTheStampsOfTheRowsItChanged) {
     pc->SetLineSecondPoint(630, 7);
     pc->DrawLine(11, 0x0F0F, 0);
   });
-  // Lines of every slope and both directions, across the edges of the
-  // column groups, ending on the page or far off it.
+  // Lines of every slope and both directions, ending on the page or far off
+  // it.
   std::mt19937 random(11);
   const auto coordinate = [&](int32_t low, int32_t high) {
     return low + static_cast<int32_t>(random() % static_cast<uint32_t>(high - low + 1));

@@ -229,10 +229,9 @@ TEST_F(ChangeTrackerTest, ForgetAllRedrawsEverythingOnce) {
 namespace orbilux {
 namespace {
 
-// Taking the shown page by its row and column group stamps finds exactly
-// what comparing the whole page finds, through page flips, drawing on the
-// page shown, pictures of another kind in between and a forgetting: a random
-// walk of them.
+// Taking the shown page by its row stamps finds exactly what comparing the
+// whole page finds, through page flips, drawing on the page shown, pictures
+// of another kind in between and a forgetting: a random walk of them.
 TEST(ChangeTrackerShownPage, FindsWhatTheWholeCompareFinds) {
   auto screen = std::make_unique<ScreenMemory>();
   auto byStamps = std::make_unique<ChangeTracker>();
@@ -242,24 +241,16 @@ TEST(ChangeTrackerShownPage, FindsWhatTheWholeCompareFinds) {
   const auto next = [&](int limit) {
     return static_cast<int>(random() % static_cast<uint32_t>(limit));
   };
-  // A few rows of one page written, some of them with what they held:
-  // stamped whole, or only the groups of columns written, as a line is.
+  // A few rows of one page written, some of them with what they held.
   const auto write = [&](int page) {
     const int first = next(kPixelHeight);
     const int last = std::min(kPixelHeight - 1, first + next(40));
     const auto colour = static_cast<uint8_t>(next(3));
-    const bool byGroups = next(2) == 0;
-    const uint32_t stamp = screen->NextStamp();
     for (int row = first; row <= last; ++row) {
       const int x = next(kPixelWidth);
-      const int end = std::min(kPixelWidth - 1, x + next(100));
-      for (int column = x; column <= end; column += 1 + next(70)) {
-        screen->pages[static_cast<size_t>(page)][static_cast<size_t>(row * kPixelWidth + column)] =
-            colour;
-      }
-      if (byGroups) screen->MarkRun(page, row, x, end, stamp);
+      screen->pages[static_cast<size_t>(page)][static_cast<size_t>(row * kPixelWidth + x)] = colour;
     }
-    if (!byGroups) screen->MarkWritten(page, first, last);
+    screen->MarkWritten(page, first, last);
   };
   for (int step = 0; step < 2000; ++step) {
     const int action = next(20);

@@ -194,10 +194,10 @@ TEST(Downscaler, DrawingWhatChangedGivesTheWholeDrawing) {
 }
 
 // A flight on the emulated PC, frame by frame: the change tracker that
-// compares only the groups of columns the PC stamped finds exactly what a
-// whole compare of the page finds, and the cells drawn again over those
-// changes are the cells of a whole drawing, through turns, drift, page flips
-// and the readout's text.
+// compares only the rows the PC stamped finds exactly what a whole compare of
+// the page finds, and the cells drawn again over those changes are the cells
+// of a whole drawing, through turns, drift, page flips and the readout's
+// text.
 TEST(Downscaler, AFlightsStampedChangesGiveTheWholeDrawing) {
   PromptKeyHost host;
   auto pc = std::make_unique<EmulatedPc>(host, PcSettings{kDefaultRefreshHz, true});

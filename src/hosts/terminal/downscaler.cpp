@@ -96,15 +96,6 @@ void Downscaler::Configure(CellKind kind, int columns, int rows) {
     rowEnd_[static_cast<size_t>(j)] =
         static_cast<int16_t>(std::max(begin + 1, (j + 1) * kPixelHeight / dotsDown));
   }
-  for (size_t dots = 0; dots < glyphs_.size(); ++dots) {
-    const auto mask = static_cast<uint8_t>(dots);
-    switch (kind_) {
-      case CellKind::Braille: glyphs_[dots] = BrailleGlyph(mask); break;
-      case CellKind::Sextant: glyphs_[dots] = SextantGlyph(mask); break;
-      case CellKind::HalfBlock: glyphs_[dots] = HalfBlockGlyph(mask); break;
-      case CellKind::Ascii: glyphs_[dots] = AsciiGlyph(mask); break;
-    }
-  }
   masks_.fill(0);
   for (auto& counts : counts_) counts.fill(0);
 }
@@ -113,7 +104,12 @@ Cell Downscaler::MakeCell(uint32_t mask, const std::array<uint32_t, 16>& counts)
   Cell cell;
   const auto dots = static_cast<uint8_t>(mask);
   if (dots == 0) return cell;
-  cell.glyph = glyphs_[dots];
+  switch (kind_) {
+    case CellKind::Braille: cell.glyph = BrailleGlyph(dots); break;
+    case CellKind::Sextant: cell.glyph = SextantGlyph(dots); break;
+    case CellKind::HalfBlock: cell.glyph = HalfBlockGlyph(dots); break;
+    case CellKind::Ascii: cell.glyph = AsciiGlyph(dots); break;
+  }
   // The colour most lit pixels have; on a tie the lower index. Only the
   // colours there are looked at: mostly one.
   uint32_t colours = mask >> kColourBits;
@@ -133,6 +129,8 @@ void Downscaler::Draw(const Page& page, Cell* out, int stride) {
 void Downscaler::DrawChanged(const Page& page, const ChangeTracker& changes, Cell* out,
                              int stride) {
   if (changes.LastRow() < changes.FirstRow()) return;
+  // Pixels this close together are looked at in one go.
+  constexpr int kJoinGap = 16;
   for (int row = 0; row < rows_; ++row) {
     const int top = rowBegin_[static_cast<size_t>(row * shape_.down)];
     const int bottom = rowEnd_[static_cast<size_t>(row * shape_.down + shape_.down - 1)];
@@ -140,28 +138,22 @@ void Downscaler::DrawChanged(const Page& page, const ChangeTracker& changes, Cel
     // The columns that changed in any of the cell row's pixel rows.
     RowMask changed{};
     bool any = false;
-    for (int y = std::max(top, changes.FirstRow()); y < bottom; ++y) {
+    for (int y = top; y < bottom; ++y) {
       if (!changes.RowChanged(y)) continue;
       const RowMask& mask = changes.Changed(y);
       for (size_t word = 0; word < changed.size(); ++word) changed[word] |= mask[word];
       any = true;
     }
     if (!any) continue;
-    // Only the cells over changed columns are drawn, those side by side in
-    // one go.
-    int from = -1, to = -1;  // the cells held back to be drawn
-    ForEachRun(changed, 1, [&](int first, int last) {
-      const int begin = cellOfDot_[static_cast<size_t>(firstDot_[static_cast<size_t>(first)])];
-      const int end = cellOfDot_[static_cast<size_t>(lastDot_[static_cast<size_t>(last)])];
-      if (from >= 0 && begin <= to + 1) {
-        to = std::max(to, end);
-        return;
-      }
-      if (from >= 0) DrawRow(page, row, from, to, out + row * stride);
-      from = begin;
-      to = end;
+    int drawn = -1;  // the last cell drawn of this row
+    ForEachRun(changed, kJoinGap, [&](int first, int last) {
+      const int from = std::max<int>(
+          drawn + 1, cellOfDot_[static_cast<size_t>(firstDot_[static_cast<size_t>(first)])]);
+      const int to = cellOfDot_[static_cast<size_t>(lastDot_[static_cast<size_t>(last)])];
+      if (from > to) return;
+      DrawRow(page, row, from, to, out + row * stride);
+      drawn = to;
     });
-    if (from >= 0) DrawRow(page, row, from, to, out + row * stride);
   }
 }
 
@@ -170,11 +162,10 @@ void Downscaler::DrawChanged(const Page& page, const ChangeTracker& changes, Cel
 inline void Downscaler::Light(int x, uint8_t colour, int bitRow, int first, int last) {
   const auto at = static_cast<size_t>(x);
   if (oneDotEach_) {
-    // The usual case: the pixel lights one dot, of a cell drawn. Its colour
-    // is counted only where the cell turns out to have more than one
-    // (CountColours).
+    // The usual case: the pixel lights one dot, of a cell drawn.
     const auto cell = static_cast<size_t>(cellOfPixel_[at]);
     masks_[cell] |= bitOfPixel_[at] << bitRow | 1u << (kColourBits + (colour & 15u));
+    ++counts_[cell][colour & 15u];
     return;
   }
   for (int dot = firstDot_[at]; dot <= lastDot_[at]; ++dot) {
@@ -186,25 +177,6 @@ inline void Downscaler::Light(int x, uint8_t colour, int bitRow, int first, int 
     masks_[c] |= 1u << (bitRow + subColumnOfDot_[static_cast<size_t>(dot)]) |
                  1u << (kColourBits + (colour & 15u));
     ++counts_[c][colour & 15u];
-  }
-}
-
-// Where each pixel lights one dot: the lit pixels of cell `column` of cell
-// row `row` per colour, into counts_.
-void Downscaler::CountColours(const Page& page, int row, int column) {
-  auto& counts = counts_[static_cast<size_t>(column)];
-  const int begin = cellBegin_[static_cast<size_t>(column)];
-  const int end = cellEnd_[static_cast<size_t>(column)];
-  // Row by row of dots, as DrawRow lights them: a pixel row under two dot
-  // rows counts twice.
-  for (int sub = 0; sub < shape_.down; ++sub) {
-    const auto dotRow = static_cast<size_t>(row * shape_.down + sub);
-    for (int y = rowBegin_[dotRow]; y < rowEnd_[dotRow]; ++y) {
-      const uint8_t* line = page.data() + static_cast<size_t>(y) * kPixelWidth;
-      for (int x = begin; x < end; ++x) {
-        if (line[x] != 0) ++counts[line[x] & 15u];
-      }
-    }
   }
 }
 
@@ -244,17 +216,10 @@ void Downscaler::DrawRow(const Page& page, int row, int first, int last, Cell* t
   }
   for (int column = first; column <= last; ++column) {
     const auto c = static_cast<size_t>(column);
-    const uint32_t mask = masks_[c];
-    // One colour needs no counts; more are counted now, where each pixel
-    // lights one dot (the other case counted them as it went).
-    const uint32_t colours = mask >> kColourBits;
-    if (oneDotEach_ && (colours & (colours - 1)) != 0) CountColours(page, row, column);
-    target[column] = MakeCell(mask, counts_[c]);
-    if (mask == 0) continue;
-    masks_[c] = 0;
-    // Only the colours lit were counted.
-    for (uint32_t lit = colours; lit != 0; lit &= lit - 1) {
-      counts_[c][static_cast<size_t>(std::countr_zero(lit))] = 0;
+    target[column] = MakeCell(masks_[c], counts_[c]);
+    if (masks_[c] != 0) {
+      masks_[c] = 0;
+      counts_[c].fill(0);
     }
   }
 }

@@ -44,7 +44,6 @@ class Downscaler {
   // Draws cells first..last of cell row `row` into `target`, the row's cells.
   void DrawRow(const Page& page, int row, int first, int last, Cell* target);
   void Light(int x, uint8_t colour, int bitRow, int first, int last);
-  void CountColours(const Page& page, int row, int column);
 
   CellKind kind_ = CellKind::Braille;
   DotShape shape_{2, 4};
@@ -61,11 +60,8 @@ class Downscaler {
   // Cell c is lit by pixel columns cellBegin_[c]..cellEnd_[c] - 1.
   std::array<int16_t, kMaxTerminalColumns> cellBegin_{}, cellEnd_{};
   std::array<uint8_t, kMaxDotsAcross> subColumnOfDot_{};
-  // The glyph of each mask of lit dots, for the kind of cell.
-  std::array<char32_t, 256> glyphs_{};
   // Per cell of the row being drawn: lit dots (bits 0..7), the colours of
-  // its lit pixels (bit kColourBits + colour) and, where it has more than
-  // one, lit pixels per colour.
+  // its lit pixels (bit kColourBits + colour) and lit pixels per colour.
   static constexpr int kColourBits = 16;
   // (Masks wider than a byte: a byte store could alias any table, which
   // would then be read again for every pixel.)
