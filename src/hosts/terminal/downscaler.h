@@ -60,6 +60,8 @@ class Downscaler {
   // Cell c is lit by pixel columns cellBegin_[c]..cellEnd_[c] - 1.
   std::array<int16_t, kMaxTerminalColumns> cellBegin_{}, cellEnd_{};
   std::array<uint8_t, kMaxDotsAcross> subColumnOfDot_{};
+  // The glyph of each mask of lit dots, for the kind of cell.
+  std::array<char32_t, 256> glyphs_{};
   // Per cell of the row being drawn: lit dots (bits 0..7), the colours of
   // its lit pixels (bit kColourBits + colour) and lit pixels per colour.
   static constexpr int kColourBits = 16;
