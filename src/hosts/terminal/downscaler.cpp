@@ -169,9 +169,10 @@ void Downscaler::DrawChanged(const Page& page, const ChangeTracker& changes, Cel
 
 // Lights the dots pixel column x of `colour` lights in dot row `bitRow` of
 // cells first..last.
+template <bool kOneDotEach>
 inline void Downscaler::Light(int x, uint8_t colour, int bitRow, int first, int last) {
   const auto at = static_cast<size_t>(x);
-  if (oneDotEach_) {
+  if constexpr (kOneDotEach) {
     // The usual case: the pixel lights one dot, of a cell drawn.
     const auto cell = static_cast<size_t>(cellOfPixel_[at]);
     masks_[cell] |= bitOfPixel_[at] << bitRow | 1u << (kColourBits + (colour & 15u));
@@ -190,7 +191,8 @@ inline void Downscaler::Light(int x, uint8_t colour, int bitRow, int first, int 
   }
 }
 
-void Downscaler::DrawRow(const Page& page, int row, int first, int last, Cell* target) {
+template <bool kOneDotEach>
+void Downscaler::Scan(const Page& page, int row, int first, int last) {
   const uint8_t* pixels = page.data();
   const int begin = cellBegin_[static_cast<size_t>(first)];
   const int end = cellEnd_[static_cast<size_t>(last)];
@@ -217,7 +219,7 @@ void Downscaler::DrawRow(const Page& page, int row, int first, int last, Cell* t
         while (lit != 0) {
           const int x = 16 * chunk + std::countr_zero(lit);
           lit &= lit - 1;
-          Light(x, line[x], bitRow, first, last);
+          Light<kOneDotEach>(x, line[x], bitRow, first, last);
         }
       };
       if (firstChunk == endChunk - 1) {
@@ -255,12 +257,20 @@ void Downscaler::DrawRow(const Page& page, int row, int first, int last, Cell* t
         while (lit != 0) {
           const int byte = std::countr_zero(lit) / 8;
           lit &= lit - 1;
-          Light(8 * word + byte, static_cast<uint8_t>(eight >> (8 * byte)), bitRow, first, last);
+          Light<kOneDotEach>(8 * word + byte, static_cast<uint8_t>(eight >> (8 * byte)), bitRow, first, last);
         }
       }
     }
   }
 #endif
+}
+
+void Downscaler::DrawRow(const Page& page, int row, int first, int last, Cell* target) {
+  if (oneDotEach_) {
+    Scan<true>(page, row, first, last);
+  } else {
+    Scan<false>(page, row, first, last);
+  }
   for (int column = first; column <= last; ++column) {
     const auto c = static_cast<size_t>(column);
     const uint32_t mask = masks_[c];

@@ -43,6 +43,11 @@ class Downscaler {
   Cell MakeCell(uint32_t mask, const std::array<uint32_t, 16>& counts) const;
   // Draws cells first..last of cell row `row` into `target`, the row's cells.
   void DrawRow(const Page& page, int row, int first, int last, Cell* target);
+  // Lights the dots of the lit pixels of cells first..last of cell row
+  // `row` (kOneDotEach: oneDotEach_ holds).
+  template <bool kOneDotEach>
+  void Scan(const Page& page, int row, int first, int last);
+  template <bool kOneDotEach>
   void Light(int x, uint8_t colour, int bitRow, int first, int last);
 
   CellKind kind_ = CellKind::Braille;
