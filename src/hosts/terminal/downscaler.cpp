@@ -257,7 +257,8 @@ void Downscaler::Scan(const Page& page, int row, int first, int last) {
         while (lit != 0) {
           const int byte = std::countr_zero(lit) / 8;
           lit &= lit - 1;
-          Light<kOneDotEach>(8 * word + byte, static_cast<uint8_t>(eight >> (8 * byte)), bitRow, first, last);
+          Light<kOneDotEach>(8 * word + byte, static_cast<uint8_t>(eight >> (8 * byte)), bitRow,
+                             first, last);
         }
       }
     }
