@@ -155,6 +155,25 @@ bool ChangeTracker::UpdateShownPage(const ScreenMemory& screen) {
   return changed;
 }
 
+// Compares groups `groups` of the row at `now` with those at `before`,
+// copying each that changed, and sets their changed bytes in `changed` (the
+// others 0). Returns the groups that changed.
+ChangeTracker::GroupMask ChangeTracker::TakeGroups(const uint8_t* now, uint8_t* before,
+                                                   GroupMask groups, RowMask& changed) {
+  changed.fill(0);
+  GroupMask found = 0;
+  for (unsigned left = groups; left != 0; left &= left - 1) {
+    const auto word = static_cast<size_t>(std::countr_zero(left));
+    const size_t at = word * 64;
+    const uint64_t bytes = ChangedBytes(now + at, before + at);
+    if (bytes == 0) continue;
+    changed[word] = bytes;
+    found = static_cast<GroupMask>(found | 1u << word);
+    std::memcpy(before + at, now + at, 64);
+  }
+  return found;
+}
+
 // Rows are compared whole first, and only a row that differs is compared
 // byte by byte for its columns; where only some groups of a row may differ,
 // only they are compared.
@@ -185,17 +204,8 @@ bool ChangeTracker::Take(std::span<const uint8_t, kPixelCount> picture, const Gr
       // library hands a copy as long as a row to JavaScript, at a cost. A
       // group written since the last picture mostly changed, so it is not
       // compared whole first; where it did not, it is as unchanged.
-      changed.fill(0);
-      GroupMask found = 0;
-      for (unsigned left = only != nullptr ? groups : kAllGroups; left != 0; left &= left - 1) {
-        const auto word = static_cast<size_t>(std::countr_zero(left));
-        const size_t at = word * 64;
-        const uint64_t bytes = ChangedBytes(now + at, before + at);
-        if (bytes == 0) continue;
-        changed[word] = bytes;
-        found = static_cast<GroupMask>(found | 1u << word);
-        std::memcpy(before + at, now + at, 64);
-      }
+      const GroupMask found =
+          TakeGroups(now, before, only != nullptr ? groups : kAllGroups, changed);
       changedGroups_[r] = found;
       if (found == 0) {
         firstColumn_[r] = -1;

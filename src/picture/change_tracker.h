@@ -88,6 +88,8 @@ class ChangeTracker {
   GroupMasks mayDiffer_{};
   GroupMasks changedGroups_{};  // per row, the groups of changed_ not 0
 
+  static GroupMask TakeGroups(const uint8_t* now, uint8_t* before, GroupMask groups,
+                              RowMask& changed);
   // Compares the rows of `picture`: all, or the groups `only` sets.
   bool Take(std::span<const uint8_t, kPixelCount> picture, const GroupMasks* only);
 };

@@ -191,12 +191,12 @@ inline void Downscaler::Light(int x, uint8_t colour, int bitRow, int first, int 
   }
 }
 
+#if defined(__SSE2__)
 template <bool kOneDotEach>
 void Downscaler::Scan(const Page& page, int row, int first, int last) {
   const uint8_t* pixels = page.data();
   const int begin = cellBegin_[static_cast<size_t>(first)];
   const int end = cellEnd_[static_cast<size_t>(last)];
-#if defined(__SSE2__)
   // The pixels are read sixteen at a time, from a multiple of sixteen; those
   // before `begin` and from `end` on are masked off.
   const int firstChunk = begin / 16, endChunk = (end + 15) / 16;
@@ -231,7 +231,14 @@ void Downscaler::Scan(const Page& page, int row, int first, int last) {
       scan(endChunk - 1, tailMask);
     }
   }
+}
+
 #else
+template <bool kOneDotEach>
+void Downscaler::Scan(const Page& page, int row, int first, int last) {
+  const uint8_t* pixels = page.data();
+  const int begin = cellBegin_[static_cast<size_t>(first)];
+  const int end = cellEnd_[static_cast<size_t>(last)];
   // The pixels are read eight at a time, from a multiple of eight; those
   // before `begin` and from `end` on are masked off.
   const int firstWord = begin / 8, endWord = (end + 7) / 8;
@@ -263,8 +270,9 @@ void Downscaler::Scan(const Page& page, int row, int first, int last) {
       }
     }
   }
-#endif
 }
+
+#endif
 
 void Downscaler::DrawRow(const Page& page, int row, int first, int last, Cell* target) {
   if (oneDotEach_) {
