@@ -15,6 +15,8 @@
 # with the CRT look on the crisp monitor, and on the soft one.
 # ORBILUX and FLOOR name the programs (default: build/release's). Defaults:
 # a 1920x1080 screen, cores 2,3, 3 runs of 20 s each after 4 s to settle.
+# A program given --stats has its missed retraces (and, recording, its
+# encoded and merged frames) printed after each run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 screen=1920x1080 cores=2,3 runs=3 seconds=20 settle=4 fullscreen=false looks=false
@@ -109,6 +111,12 @@ for run in $(seq "$runs"); do
   done
   echo "$line"
   stop_groups
+  # What a program run with --stats said at its end: its missed retraces and,
+  # recording, the frames its encoder took and those merged for want of room.
+  for i in "${!labels[@]}"; do
+    grep -hoE "missed retraces [0-9]+|recording: [0-9]+ frames encoded, [0-9]+ merged" \
+      "$work/err.$i" 2> /dev/null | paste -sd, | sed "s/^/  ${labels[$i]}: /" || true
+  done
 done
 echo "percent of a core, median [range] of $runs runs of ${seconds} s, cores $cores, screen $screen:"
 for label in "${labels[@]}"; do

@@ -5,11 +5,6 @@
 # and the zip users get (target orbilux_zip).
 enable_language(RC)
 
-# The terminal host needs a POSIX terminal; this one only says so.
-add_library(orbilux_terminal STATIC src/hosts/terminal/terminal_unavailable.cpp)
-target_link_libraries(orbilux_terminal PUBLIC orbilux_session PRIVATE orbilux_warnings)
-target_link_libraries(orbilux PRIVATE orbilux_terminal)
-
 set(ORBILUX_WINDOWS_DIR "${CMAKE_BINARY_DIR}/generated/windows")
 set(ORBILUX_WINDOWS_PACKAGING "${PROJECT_SOURCE_DIR}/packaging/windows")
 

@@ -2,59 +2,34 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "command_line/command_line.h"
 #include "common/error.h"
 #include "common/version_text.h"
-#include "hosts/headless/headless_host.h"
-#include "hosts/terminal/terminal_host.h"
+#include "host_runs.h"
 #include "keys/output_file.h"
 #include "os/os.h"
 #include "outputs/flight_link.h"
 #include "run/host_rows.h"
 #include "run/options.h"
-#ifdef ORBILUX_HAVE_WINDOW
-#include "hosts/window/window_host.h"
-#endif
 
 namespace orbilux {
 namespace {
 
-// How main runs each host of the table, and whether a run that names none
-// can get it here.
-struct HostRun {
-  HostId host;
-  bool (*available)(const Options& options);
-  Result<RunEnd> (*run)(const Options& options);
-};
-
-#ifdef ORBILUX_HAVE_WINDOW
-bool WindowAvailable(const Options& options) { return WindowDisplayAvailable(options.verbose); }
-#else
-bool WindowAvailable(const Options&) { return false; }
-Result<RunEnd> RunWindow(const Options&) {
-  return UsageError("this build has no window host; try --terminal");
-}
-#endif
-
-constexpr std::array kHostRuns = std::to_array<HostRun>({
-    {HostNamed("window"), WindowAvailable, RunWindow},
-    {HostNamed("terminal"), [](const Options&) { return TerminalAvailable(); }, RunTerminal},
-    {HostNamed("headless"), nullptr, RunHeadless},
-});
-
-// Every host the command line names runs here, and one a run may get
-// unnamed says whether it is available.
+// Every host a named run may ask for has its folder, and one a run may get
+// unnamed says here whether it is available.
 consteval bool EveryNamedHostRuns() {
   for (size_t row = 0; row < kHostCount; ++row) {
-    const HostRun* found = nullptr;
-    for (const HostRun& run : kHostRuns) {
-      if (run.host.row == row) found = &run;
-    }
-    if (!kHostTable[row].flag.empty() && found == nullptr) return false;
-    if (kHostTable[row].choosable && (found == nullptr || found->available == nullptr)) {
-      return false;
-    }
+    const HostRow& host = kHostTable[row];
+    if (host.flag.empty()) continue;
+    bool folder = false;
+    for (const std::string_view name : kHostFolders) folder = folder || name == host.flag;
+    if (!folder) return false;
+  }
+  for (const HostRun& run : kHostRuns) {
+    if (run.run == nullptr) return false;
+    if (run.host.Row().choosable && run.available == nullptr) return false;
   }
   return true;
 }
@@ -67,18 +42,32 @@ const HostRun* RunOf(HostId host) {
   return nullptr;
 }
 
+// A host of the table this build has no folder's library for (the window
+// without SDL2), for the message naming another the run may get.
+Result<RunEnd> NotInThisBuild(HostId host) {
+  std::string text = "this build has no " + std::string(host.Row().noun) + " host";
+  for (const HostRun& run : kHostRuns) {
+    if (run.host != host && run.host.Row().choosable) {
+      return UsageError(text + "; try --" + std::string(run.host.Row().flag));
+    }
+  }
+  return UsageError(text);
+}
+
 Result<RunEnd> RunChosenHost(const Options& options) {
   HostId host = options.host;
   // A run that names no host gets the first of the table it can have here.
   for (uint8_t row = 0; host.Any() && row < kHostCount; ++row) {
     const HostRun* run = RunOf(HostId{row});
-    if (kHostTable[row].choosable && run->available(options)) host = HostId{row};
+    if (kHostTable[row].choosable && run != nullptr && run->available(options)) {
+      host = HostId{row};
+    }
   }
   if (host.Any()) {
     return UsageError("there is neither a display nor a terminal here; try --headless");
   }
   const HostRun* run = RunOf(host);
-  if (run == nullptr) return UsageError("no host was chosen");
+  if (run == nullptr) return NotInThisBuild(host);
   return run->run(options);
 }
 

@@ -60,7 +60,10 @@ Result<std::string> ValueOf(std::string_view rest) {
 std::optional<std::string> WrittenValue(const OptionRow& row, const std::string& value) {
   if (value.find_first_of("\r\n") != std::string::npos) return std::nullopt;
   // Numbers and names of choices were checked: they need no quotes.
-  if (!std::holds_alternative<std::string Options::*>(row.target)) return value;
+  if (!std::holds_alternative<std::string Options::*>(row.target) &&
+      !std::holds_alternative<OutputFileSlot>(row.target)) {
+    return value;
+  }
   for (const char quote : {'"', '\''}) {
     if (value.find(quote) != std::string::npos) continue;
     std::string quoted(1, quote);

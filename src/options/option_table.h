@@ -3,13 +3,16 @@
 // with, its --help text, whether the settings file may set it, and the
 // member of Options it fills. The command line, --help, the settings file,
 // --write-config and the web page's address all read it; adding an option is
-// a row here and its member in options.h (and its entry in the manual page).
+// a row here (with its manual paragraph) and its member in options.h. The
+// host flags come from the table of hosts, the options that name an
+// output's file from the table of outputs.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -88,13 +91,20 @@ struct MonitorChoice {
   Monitor Options::*monitor;
 };
 
+// An output's file name, kept in a slot of Options::outputFiles (an output
+// without a member of its own, outputs/output_rows.h).
+struct OutputFileSlot {
+  size_t slot = 0;
+};
+
 // What an option fills. The kind of member says what it takes: a host flag
 // names the host, a bool is a flag, a string a name taken as it is, an int or
-// int64_t a whole number within the bounds. std::monostate: the command
-// line's own (help, version, the settings file, --link).
+// int64_t a whole number within the bounds, an output's slot a name taken as
+// it is. std::monostate: the command line's own (help, version, the settings
+// file, --link).
 using OptionTarget = std::variant<std::monostate, HostFlag, bool Options::*, std::string Options::*,
                                   int Options::*, std::optional<int64_t> Options::*, RateOrWord,
-                                  CellsChoice, LookChoice, MonitorChoice>;
+                                  CellsChoice, LookChoice, MonitorChoice, OutputFileSlot>;
 
 // A default that is one of the user's folders, or a file in it, which --help
 // names as the system writes it (os::UserFileText).
@@ -135,9 +145,10 @@ struct OptionRow {
   UserDefault userDefault{};
 };
 
-// The options other than the host flags, in the order --help shows them,
-// which is also the order the settings file is applied in: the key script
-// before --loop.
+// The options other than the host flags and the outputs', in the order
+// --help shows them, which is also the order the settings file is applied
+// in: the key script before --loop. Each output's option (its row of the
+// table of outputs, outputs/output_rows.h) comes after the one it names.
 inline constexpr std::array kOtherOptions = std::to_array<OptionRow>({
     {.name = "refresh",
      .valueName = "HZ|host",
@@ -191,45 +202,6 @@ inline constexpr std::array kOtherOptions = std::to_array<OptionRow>({
      .needs = "keys",
      .excludes = {"record-keys", "trace"},
      .excludesWhy = "it holds one run"},
-    {.name = "record-keys",
-     .valueName = "FILE",
-     .group = OptionGroup::Flights,
-     .help = "the keys the demo read, at their frames, as a key script",
-     .manual = "Write the keys the demo read, each at its frame, as a key script; replayed "
-               "headless it flies the same flight.",
-     .target = &Options::recordKeysFile},
-    {.name = "trace",
-     .valueName = "FILE",
-     .group = OptionGroup::Flights,
-     .help = "a JSON line for every frame; - for standard output [default: none]",
-     .manual = "Write a JSON line for every frame (see `TRACE`).",
-     .target = &Options::traceFile},
-    {.name = "screenshot",
-     .valueName = "FILE.png",
-     .group = OptionGroup::Flights,
-     .help = "a PNG of what the screen shows at the end [default: none]",
-     .manual = "At the end, write what the screen shows, as a PNG.",
-     .target = &Options::screenshotFile},
-    // Without waiting for the retrace the virtual clock stands still: every
-    // image would fall in the same hundredth of a second.
-    {.name = "record",
-     .valueName = "FILE",
-     .group = OptionGroup::Flights,
-     .help = "the run at the real pace, as its name ends: an animated .gif, a lossless .webm "
-             "(VP9) or an .mp4 (H.264) [default: none]",
-     .manual = "Record what is shown at every retrace, in the format the name's ending says: "
-               "*.gif* an animated GIF (in the window and the terminal at most 25 pictures a "
-               "second); *.webm* a lossless VP9 video, every frame the screenshot of its retrace "
-               "pixel for pixel; *.mp4* an H.264 video (4:2:0) that phones, browsers and "
-               "messaging apps play, at twice the size by default.\n"
-               "A video has one frame per retrace at the run's own rate as an exact fraction "
-               "(70/1, 597/10 for 59.7 Hz), or at --video-rate.\n"
-               "Standard output and devices take the format of --capture-format; an MP4 needs a "
-               "file.\n"
-               "It cannot go with --uncapped: an uncapped run's clock stands still.",
-     .target = &Options::recordFile,
-     .excludes = {"uncapped"},
-     .excludesWhy = "an uncapped run has no timing to record"},
     {.name = "square-pixels",
      .group = OptionGroup::Flights,
      .help = "show and save the pixels square (640x350) instead of at 4:3 (640x480)",
@@ -428,15 +400,55 @@ constexpr OptionRow HostFlagRow(size_t host) {
           .target = HostFlag{HostId{static_cast<uint8_t>(host)}}};
 }
 
+// The row of the option an output's row carries: a file name, in the
+// output's member or its slot.
+constexpr OptionRow OutputOptionRow(const OutputRow& output) {
+  return {.name = output.option,
+          .valueName = output.about.valueName,
+          .group = OptionGroup::Flights,
+          .help = output.about.help,
+          .manual = output.about.manual,
+          .target = output.file != nullptr ? OptionTarget(output.file)
+                                           : OptionTarget(OutputFileSlot{OutputSlot(output)}),
+          .excludes = output.about.excludes,
+          .excludesWhy = output.about.excludesWhy};
+}
+
+// How many rows of the table of outputs carry their option.
+constexpr size_t OutputOptionCount() {
+  size_t count = 0;
+  for (const OutputRow& output : kOutputRows) {
+    if (!output.about.help.empty()) ++count;
+  }
+  return count;
+}
+
+// Puts `row` at `at`, then the outputs' options that come after it. Past
+// the end (an output's option named as another, placed after itself) it
+// places no more, for OutputsHoldTogether to refuse.
+constexpr void PlaceOption(std::span<OptionRow> rows, size_t& at, const OptionRow& row) {
+  if (at >= rows.size()) return;
+  rows[at++] = row;
+  for (const OutputRow& output : kOutputRows) {
+    if (!output.about.help.empty() && output.about.after == row.name) {
+      PlaceOption(rows, at, OutputOptionRow(output));
+    }
+  }
+}
+
 // Every option: the host flags first (the settings file names the host
-// before anything else), then the others.
+// before anything else), then the others, the outputs' among them. An
+// output's option whose `after` names no option is left out, which
+// OutputsHoldTogether refuses.
+inline constexpr size_t kPlacedOptionCount =
+    kNamedHosts.Count() + kOtherOptions.size() + OutputOptionCount();
 inline constexpr std::array kOptionTable = [] {
-  std::array<OptionRow, kNamedHosts.Count() + kOtherOptions.size()> rows{};
+  std::array<OptionRow, kPlacedOptionCount> rows{};
   size_t at = 0;
   for (size_t host = 0; host < kHostCount; ++host) {
-    if (!kHostTable[host].flag.empty()) rows[at++] = HostFlagRow(host);
+    if (!kHostTable[host].flag.empty()) PlaceOption(rows, at, HostFlagRow(host));
   }
-  for (const OptionRow& row : kOtherOptions) rows[at++] = row;
+  for (const OptionRow& row : kOtherOptions) PlaceOption(rows, at, row);
   return rows;
 }();
 
@@ -532,21 +544,34 @@ constexpr bool SameText(const std::string_view& a, const std::string_view& b) {
   return true;
 }
 
-// The table of outputs holds together with the options: each row's option
-// exists and takes a file into the row's member; an ending is a dot and a
-// name, claimed by one row only, so that a file's name picks its row; of the
-// rows of one option only the first claims none (it writes any other name);
-// a capture key saves in one format, which names its files.
+// The table of outputs holds together with the options: every option of an
+// output is carried by the first of its rows and placed after an option of
+// the table, its name no other option's; the rows of one option fill one
+// member (or slot); an ending is a dot and a name, claimed by one row only,
+// so that a file's name picks its row; of the rows of one option only the
+// first claims none (it writes any other name); a capture key saves in one
+// format, which names its files.
 consteval bool OutputsHoldTogether() {
+  size_t placed = 0;
+  for (const OptionRow& row : kOptionTable) {
+    if (!row.name.empty()) ++placed;
+  }
+  if (placed != kOptionCount) return false;
+  for (size_t i = 0; i < kOptionCount; ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      if (SameText(kOptionTable[i].name, kOptionTable[j].name)) return false;
+    }
+  }
   for (size_t i = 0; i < kOutputRows.size(); ++i) {
     const OutputRow& row = kOutputRows[i];
+    const OutputRow* first = &row;
+    for (size_t j = i; j > 0; --j) {
+      if (SameText(kOutputRows[j - 1].option, row.option)) first = &kOutputRows[j - 1];
+    }
+    if (row.option.empty() || (first == &row) == row.about.help.empty()) return false;
+    if (first->file != row.file || row.make == nullptr) return false;
     const size_t option = OptionIndex(row.option);
     if (option == kNoOption || !TakesValue(kOptionTable[option])) return false;
-    const OptionTarget& target = kOptionTable[option].target;
-    if (!std::holds_alternative<std::string Options::*>(target) ||
-        std::get<std::string Options::*>(target) != row.file) {
-      return false;
-    }
     const bool claims = !row.endings.front().empty();
     if (row.capture != CaptureKey::None && !claims) return false;
     for (const std::string_view& ending : row.endings) {

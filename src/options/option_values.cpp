@@ -79,6 +79,8 @@ Status StoreValue(const OptionRow& row, std::string_view text, Options& options)
     options.** flag = true;
   } else if (const auto* name = std::get_if<std::string Options::*>(&target)) {
     options.** name = std::string(text);
+  } else if (const auto* output = std::get_if<OutputFileSlot>(&target)) {
+    options.outputFiles[output->slot] = std::string(text);
   } else if (const auto* whole = std::get_if<int Options::*>(&target)) {
     const Result<int64_t> value = WholeValue(row, text);
     if (!value) return tl::unexpected(value.error());

@@ -34,11 +34,9 @@ Result<std::string> SaveScreenshot(const std::string& path, const Page& page,
 }  // namespace
 
 CaptureWorker::CaptureWorker(const ScreenshotShape& shots, int recordingScale)
-    : shots_(shots),
-      aspect_(shots.aspect),
-      scale_(recordingScale),
-      slots_(std::make_unique<std::array<Job, kSlots>>()),
-      thread_([this] { Run(); }) {}
+    : shots_(shots), aspect_(shots.aspect), scale_(recordingScale), slots_(kSlots), thread_([this] {
+        Run();
+      }) {}
 
 CaptureWorker::~CaptureWorker() {
   {
@@ -53,7 +51,14 @@ CaptureWorker::Job* CaptureWorker::ClaimSlot(size_t limit, bool wait) {
   std::unique_lock lock(mutex_);
   if (wait) changed_.wait(lock, [&] { return count_ < limit; });
   if (count_ >= limit) return nullptr;
-  return &(*slots_)[tail_];
+  return &slots_[tail_];
+}
+
+void CaptureWorker::Deepen() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return count_ == 0; });
+  slots_.resize(kVideoSlots);
+  head_ = tail_ = 0;
 }
 
 void CaptureWorker::Publish() {
@@ -61,14 +66,15 @@ void CaptureWorker::Publish() {
     std::lock_guard lock(mutex_);
     ++count_;
   }
-  tail_ = (tail_ + 1) % kSlots;
+  tail_ = (tail_ + 1) % slots_.size();
   changed_.notify_all();
 }
 
 void CaptureWorker::StartRecording(const std::string& path, const RecordingShape& shape,
                                    const Picture& picture, int64_t nanos, bool asNew) {
   if (recording_ || path.size() >= kLongestPath) return;
-  Job& job = *ClaimSlot(kSlots, true);
+  if (shape.format != RecordingFormat::Gif && slots_.size() < kVideoSlots) Deepen();
+  Job& job = *ClaimSlot(slots_.size(), true);
   job.kind = JobKind::Start;
   job.asNew = asNew;
   job.shape = shape;
@@ -84,7 +90,7 @@ void CaptureWorker::StartRecording(const std::string& path, const RecordingShape
 
 void CaptureWorker::Frame(const Picture& picture, int64_t nanos) {
   if (!recording_) return;
-  Job* job = ClaimSlot(kSlots - 1, false);
+  Job* job = ClaimSlot(slots_.size() - 1, false);
   if (job == nullptr) {
     std::lock_guard lock(mutex_);
     ++merged_;
@@ -102,7 +108,7 @@ void CaptureWorker::Frame(const Picture& picture, int64_t nanos) {
 
 void CaptureWorker::StopRecording(const Picture& picture, int64_t nanos, bool keep) {
   if (!recording_) return;
-  Job& job = *ClaimSlot(kSlots, true);
+  Job& job = *ClaimSlot(slots_.size(), true);
   job.kind = JobKind::Stop;
   job.keep = keep;
   // A merged last frame would otherwise never be shown.
@@ -119,7 +125,7 @@ void CaptureWorker::Screenshot(const std::string& path, const Picture& picture, 
     Notify(true, "cannot write the screenshot: the path is too long");
     return;
   }
-  Job& job = *ClaimSlot(kSlots, true);
+  Job& job = *ClaimSlot(slots_.size(), true);
   job.kind = JobKind::Screenshot;
   job.asNew = asNew;
   SetPath(job, path);
@@ -163,12 +169,12 @@ void CaptureWorker::Run() {
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [&] { return count_ > 0 || quit_; });
       if (count_ == 0) break;  // quit, with nothing left to do
-      job = &(*slots_)[head_];
+      job = &slots_[head_];
     }
     Handle(*job);
     {
       std::lock_guard lock(mutex_);
-      head_ = (head_ + 1) % kSlots;
+      head_ = (head_ + 1) % slots_.size();
       --count_;
     }
     changed_.notify_all();

@@ -1,12 +1,11 @@
 // Saves screenshots and GIF recordings of a live run away from the frame loop.
 //
 // The frame loop hands over copies of the shown picture into a small ring of
-// page slots, all allocated when the worker starts; a thread of its own
-// encodes them. A frame that finds the ring full is not copied: the frame
-// before it stays on for longer, so the recording stays true to the time and
-// the frame loop never waits for the encoder. One slot is kept back from the
-// frames so that starting, stopping and screenshots, which the user asks for,
-// seldom wait either.
+// page slots, all allocated when the worker starts (and, for the first video,
+// a deeper one: see kVideoSlots); a thread of its own encodes them. A frame that finds the ring
+// full is not copied: the frame before it stays on for longer, so the recording stays true to the
+// time and the frame loop never waits for the encoder. One slot is kept back from the frames so
+// that starting, stopping and screenshots, which the user asks for, seldom wait either.
 #pragma once
 
 #include <array>
@@ -17,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/error.h"
 #include "outputs/png_writer.h"
@@ -39,6 +39,10 @@ struct CaptureNotice {
 class CaptureWorker {
  public:
   static constexpr size_t kSlots = 8;  // at 70 Hz, 114 ms of frames
+  // A video's encoder keeps up, but takes longer now and then: to start (its
+  // libraries loaded, x264 set up: some 250 ms), and for a key frame. From
+  // the first video on, the ring holds 457 ms of frames at 70 Hz.
+  static constexpr size_t kVideoSlots = 32;
   static constexpr size_t kLongestPath = 4096;
 
   // A GIF takes frames of at least GifTimeline::kLiveMinDelay hundredths
@@ -62,7 +66,8 @@ class CaptureWorker {
   void SetRetraceRate(uint64_t microHz) { retraceMicroHz_ = microHz; }
   // Starts recording into `path`, made as `shape` says, with `picture`,
   // shown at `nanos`. Does nothing while a recording runs or when the path
-  // is too long. `asNew`: a new capture, put in place complete under `path`
+  // is too long. The first video waits for the worker to be done and
+  // deepens the ring. `asNew`: a new capture, put in place complete under `path`
   // or the next free name after it, never replacing a file (see
   // CaptureNameAttempt).
   void StartRecording(const std::string& path, const RecordingShape& shape, const Picture& picture,
@@ -106,6 +111,8 @@ class CaptureWorker {
     std::unique_ptr<Page> page = std::make_unique<Page>();
   };
 
+  // Makes the ring kVideoSlots deep, once the worker has done all it had.
+  void Deepen();
   // Takes the next free slot, waiting if `wait`; nullptr if none is free.
   Job* ClaimSlot(size_t limit, bool wait);
   void Publish();
@@ -120,7 +127,9 @@ class CaptureWorker {
   const ScreenshotShape shots_;
   const PictureAspect aspect_;
   const int scale_;
-  std::unique_ptr<std::array<Job, kSlots>> slots_;
+  // The ring; grown by the frame loop alone, under the mutex, while the
+  // worker has nothing.
+  std::vector<Job> slots_;
   std::unique_ptr<orbilux::Recording> recorder_;  // worker thread only
   std::string recordingPath_;                     // worker thread only
   bool recordingAsNew_ = false;                   // worker thread only

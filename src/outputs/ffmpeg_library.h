@@ -27,7 +27,6 @@ namespace orbilux {
   X(avutil, av_free)                          \
   X(avutil, av_freep)                         \
   X(avutil, av_opt_set)                       \
-  X(avutil, av_opt_set_int)                   \
   X(avutil, av_dict_set)                      \
   X(avutil, av_dict_free)                     \
   X(avutil, av_frame_alloc)                   \

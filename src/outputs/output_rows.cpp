@@ -59,7 +59,7 @@ bool HasOutputEnding(std::string_view option, std::string_view path) {
 }
 
 bool RowWrites(const OutputRow& row, const Options& options) {
-  const std::string& path = options.*row.file;
+  const std::string& path = OutputPath(row, options);
   return !path.empty() && OutputRowFor(row.option, path) == &row;
 }
 
@@ -76,7 +76,7 @@ Status RefuseSharedFiles(const Options& options) {
   for (size_t i = 0; i < kOutputRows.size(); ++i) {
     const OutputRow& row = kOutputRows[i];
     if (!RowWrites(row, options)) continue;
-    const std::string& path = options.*row.file;
+    const std::string& path = OutputPath(row, options);
     names[i] = "--" + std::string(row.option);
     if (!row.standardOutput && NamesStandardOutput(path)) {
       return UsageError(names[i] + ": " + QuotedPath(path) +

@@ -85,6 +85,15 @@ int CloseReadBack(AVFormatContext* format, AVIOContext* pb) {
   return 0;
 }
 
+// The time base of the stream: one frame.
+AVRational FrameTime(FrameRate rate) {
+  return AVRational{static_cast<int>(rate.denominator), static_cast<int>(rate.numerator)};
+}
+
+int64_t KeyFrameInterval(FrameRate rate) {
+  return std::max<int64_t>(1, kKeyFrameSeconds * rate.numerator / rate.denominator);
+}
+
 uint8_t ClampByte(double value) {
   return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
 }
@@ -145,6 +154,7 @@ void VideoRecorder::Close() {
     av_->avformat_free_context(format_);
     format_ = nullptr;
   }
+  vp9_.reset();
   av_->avcodec_free_context(&codec_);
   av_->av_frame_free(&frame_);
   av_->av_packet_free(&packet_);
@@ -241,32 +251,18 @@ void VideoRecorder::SetRetraceRate(uint64_t microHz) {
   if (!started_) timeline_ = VideoTimeline(microHz, shape_.videoRate);
 }
 
-// The encoder's settings: the size, the exact rate, one thread (the run's,
-// or the capture worker's), and each format's own.
+// An MP4's encoder settings: the size, the exact rate, one thread (the run's,
+// or the capture worker's), H.264's own.
 void VideoRecorder::Configure() {
   const Size size = CaptureSize(shape_.aspect, shape_.scale);
   const FrameRate rate = timeline_.Rate();
   codec_->width = size.width;
   codec_->height = size.height;
-  codec_->time_base =
-      AVRational{static_cast<int>(rate.denominator), static_cast<int>(rate.numerator)};
+  codec_->time_base = FrameTime(rate);
   codec_->framerate =
       AVRational{static_cast<int>(rate.numerator), static_cast<int>(rate.denominator)};
-  codec_->gop_size =
-      static_cast<int>(std::max<int64_t>(1, kKeyFrameSeconds * rate.numerator / rate.denominator));
+  codec_->gop_size = static_cast<int>(KeyFrameInterval(rate));
   codec_->thread_count = 1;
-  if (shape_.format == RecordingFormat::WebM) {
-    codec_->pix_fmt = AV_PIX_FMT_GBRP;
-    codec_->colorspace = AVCOL_SPC_RGB;
-    codec_->color_range = AVCOL_RANGE_JPEG;
-    av_->av_opt_set_int(codec_->priv_data, "lossless", 1, 0);
-    av_->av_opt_set(codec_->priv_data, "deadline", "realtime", 0);
-    av_->av_opt_set_int(codec_->priv_data, "cpu-used", 8, 0);
-    av_->av_opt_set_int(codec_->priv_data, "lag-in-frames", 0, 0);
-    av_->av_opt_set_int(codec_->priv_data, "auto-alt-ref", 0, 0);
-    av_->av_opt_set_int(codec_->priv_data, "row-mt", 0, 0);
-    return;
-  }
   codec_->pix_fmt = AV_PIX_FMT_YUV420P;
   codec_->colorspace = AVCOL_SPC_BT709;
   codec_->color_primaries = AVCOL_PRI_BT709;
@@ -279,6 +275,21 @@ void VideoRecorder::Configure() {
   av_->av_opt_set(codec_->priv_data, "x264-params", "threads=1:lookahead-threads=1:cabac=1", 0);
 }
 
+// A WebM's stream: what the muxer writes of it (the codec, the size, the
+// colours as they are).
+void VideoRecorder::DescribeWebm(AVCodecParameters& stream) const {
+  const Size size = CaptureSize(shape_.aspect, shape_.scale);
+  stream.codec_type = AVMEDIA_TYPE_VIDEO;
+  stream.codec_id = AV_CODEC_ID_VP9;
+  stream.profile = FF_PROFILE_VP9_1;
+  stream.width = size.width;
+  stream.height = size.height;
+  stream.format = AV_PIX_FMT_GBRP;
+  stream.color_space = AVCOL_SPC_RGB;
+  stream.color_range = AVCOL_RANGE_JPEG;
+  stream.sample_aspect_ratio = AVRational{0, 1};
+}
+
 Status VideoRecorder::OpenEncoder() {
   std::string why;
   av_ = Ffmpeg(why);
@@ -289,33 +300,57 @@ Status VideoRecorder::OpenEncoder() {
   // What fails is said in the run's own one line; the libraries say nothing.
   av_->av_log_set_level(AV_LOG_QUIET);
   const bool webm = shape_.format == RecordingFormat::WebM;
-  const AVCodec* encoder = av_->avcodec_find_encoder_by_name(webm ? "libvpx-vp9" : "libx264");
-  if (encoder == nullptr) {
-    Fail(webm ? "this build has no VP9 encoder" : "this build has no H.264 encoder");
-    return FailureError();
+  if (webm) {
+    if (!crt_) shownPage_ = std::make_unique<Page>();
+    vp9_ = std::make_unique<Vp9Encoder>();
+    if (Status opened = vp9_->Open(CaptureSize(shape_.aspect, shape_.scale), timeline_.Rate());
+        !opened) {
+      Fail(opened.error().message);
+      return FailureError();
+    }
+  } else if (Status made = MakeH264Encoder(); !made) {
+    return made;
   }
-  codec_ = av_->avcodec_alloc_context3(encoder);
-  frame_ = av_->av_frame_alloc();
   packet_ = av_->av_packet_alloc();
-  if (codec_ == nullptr || frame_ == nullptr || packet_ == nullptr) {
+  if (packet_ == nullptr) {
     Fail("out of memory");
     return FailureError();
   }
-  Configure();
   if (const int made =
           av_->avformat_alloc_output_context2(&format_, nullptr, webm ? "webm" : "mp4", nullptr);
       made < 0) {
     FailWith("cannot make the container", made);
     return FailureError();
   }
+  if (webm) return OpenContainer();
   if ((format_->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
     codec_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   }
-  if (const int opened = av_->avcodec_open2(codec_, encoder, nullptr); opened < 0) {
+  if (const int opened = av_->avcodec_open2(codec_, codec_->codec, nullptr); opened < 0) {
     FailWith("cannot start the encoder", opened);
     return FailureError();
   }
   if (Status opened = OpenContainer(); !opened) return opened;
+  return MakeH264Frame();
+}
+
+Status VideoRecorder::MakeH264Encoder() {
+  const AVCodec* encoder = av_->avcodec_find_encoder_by_name("libx264");
+  if (encoder == nullptr) {
+    Fail("this build has no H.264 encoder");
+    return FailureError();
+  }
+  codec_ = av_->avcodec_alloc_context3(encoder);
+  frame_ = av_->av_frame_alloc();
+  if (codec_ == nullptr || frame_ == nullptr) {
+    Fail("out of memory");
+    return FailureError();
+  }
+  Configure();
+  return {};
+}
+
+Status VideoRecorder::MakeH264Frame() {
   frame_->format = codec_->pix_fmt;
   frame_->width = codec_->width;
   frame_->height = codec_->height;
@@ -337,10 +372,16 @@ Status VideoRecorder::OpenContainer() {
     Fail("out of memory");
     return FailureError();
   }
-  stream_->time_base = codec_->time_base;
-  stream_->avg_frame_rate = codec_->framerate;
-  stream_->r_frame_rate = codec_->framerate;
-  av_->avcodec_parameters_from_context(stream_->codecpar, codec_);
+  const FrameRate rate = timeline_.Rate();
+  stream_->time_base = FrameTime(rate);
+  stream_->avg_frame_rate =
+      AVRational{static_cast<int>(rate.numerator), static_cast<int>(rate.denominator)};
+  stream_->r_frame_rate = stream_->avg_frame_rate;
+  if (codec_ != nullptr) {
+    av_->avcodec_parameters_from_context(stream_->codecpar, codec_);
+  } else {
+    DescribeWebm(*stream_->codecpar);
+  }
 
   io_ = av_->avio_alloc_context(buffer, kIoBufferBytes, 1, this, nullptr, WritePacket,
                                 output_.Seekable() ? SeekOutput : nullptr);
@@ -388,9 +429,7 @@ void VideoRecorder::TakeIncoming(int64_t nanos) {
     if (!OpenEncoder()) return;
   } else {
     heldRetrace_ = timeline_.RetraceAt(nanos - firstNanos_);
-    uint64_t frames = emitted_;
-    while (timeline_.RetraceOfFrame(frames) < heldRetrace_) ++frames;
-    EmitUntil(frames);
+    EmitUntil(std::max(emitted_, timeline_.FramesBefore(heldRetrace_)));
   }
   // The same picture again keeps the frame made of it.
   const bool same = filled_ && *incoming_ == *held_;
@@ -402,16 +441,20 @@ void VideoRecorder::EmitUntil(uint64_t frames) {
   bool repeat = filled_;
   while (emitted_ < frames && failure_.empty()) {
     if (!filled_) {
-      if (const int writable = av_->av_frame_make_writable(frame_); writable < 0) {
-        FailWith("cannot make a frame", writable);
-        return;
+      if (frame_ != nullptr) {
+        if (const int writable = av_->av_frame_make_writable(frame_); writable < 0) {
+          FailWith("cannot make a frame", writable);
+          return;
+        }
       }
       FillFrame();
       filled_ = true;
       repeat = false;
     }
-    if (repeat && shape_.format == RecordingFormat::WebM) {
+    if (repeat && vp9_) {
       ShowAgain();
+    } else if (vp9_) {
+      EncodeWebm();
     } else {
       frame_->pts = static_cast<int64_t>(emitted_);
       Encode(frame_);
@@ -419,6 +462,11 @@ void VideoRecorder::EmitUntil(uint64_t frames) {
     repeat = true;
     ++emitted_;
   }
+}
+
+Vp9Plane VideoRecorder::PlaneOf(int plane) const {
+  if (vp9_) return vp9_->Plane(plane);
+  return {frame_->data[plane], frame_->linesize[plane]};
 }
 
 // Each plane holds the picture (ShapeCapture), every pixel a block of its
@@ -431,17 +479,30 @@ void VideoRecorder::FillFrame() {
   }
   const int height = PictureHeight(shape_.aspect);
   const int scale = shape_.scale;
+  // A WebM's frame keeps what it held: the page rows the frame shows
+  // already are left as they are.
+  const bool keep = shownPage_ && shownPageFilled_;
+  std::array<bool, kPixelHeight> same{};
+  if (keep) {
+    for (int pageRow = 0; pageRow < kPixelHeight; ++pageRow) {
+      const ptrdiff_t at = static_cast<ptrdiff_t>(pageRow) * kPixelWidth;
+      same[static_cast<size_t>(pageRow)] =
+          std::memcmp(held_->data() + at, shownPage_->data() + at, kPixelWidth) == 0;
+    }
+  }
   for (int plane = 0; plane < 3; ++plane) {
     const bool half = shape_.format == RecordingFormat::Mp4 && plane > 0;
     const int block = half ? scale / 2 : scale;
     const size_t rowBytes = static_cast<size_t>(kPixelWidth * block);
     const std::array<uint8_t, 16>& values = planeValues_[static_cast<size_t>(plane)];
-    uint8_t* data = frame_->data[plane];
-    const ptrdiff_t stride = frame_->linesize[plane];
+    const Vp9Plane planeOf = PlaneOf(plane);
+    uint8_t* data = planeOf.data;
+    const ptrdiff_t stride = planeOf.stride;
     int lastPageRow = -1;
     const uint8_t* lastRow = nullptr;
     for (int row = 0; row < height; ++row) {
       const int pageRow = PageRowOf(row, shape_.aspect);
+      if (keep && same[static_cast<size_t>(pageRow)]) continue;
       uint8_t* first = data + static_cast<ptrdiff_t>(row) * block * stride;
       if (pageRow == lastPageRow) {
         std::memcpy(first, lastRow, rowBytes);
@@ -461,6 +522,10 @@ void VideoRecorder::FillFrame() {
       lastRow = first;
     }
   }
+  if (shownPage_) {
+    *shownPage_ = *held_;
+    shownPageFilled_ = true;
+  }
 }
 
 // A VP9 frame that shows the last one again, decoding nothing: the frame
@@ -471,10 +536,33 @@ void VideoRecorder::ShowAgain() {
   packet_->data = header;
   packet_->size = 1;
   packet_->pts = packet_->dts = static_cast<int64_t>(emitted_);
-  packet_->duration = 1;
   packet_->flags = 0;
+  WriteFrame();
+}
+
+// A key frame every kKeyFrameSeconds of video, so that a player can seek.
+void VideoRecorder::EncodeWebm() {
+  const bool key = emitted_ >= nextKeyFrame_;
+  if (key) nextKeyFrame_ = emitted_ + static_cast<uint64_t>(KeyFrameInterval(timeline_.Rate()));
+  if (Status encoded = vp9_->Encode(static_cast<int64_t>(emitted_), key); !encoded) {
+    Fail(encoded.error().message);
+    return;
+  }
+  Vp9Packet out;
+  while (failure_.empty() && vp9_->NextPacket(out)) {
+    packet_->data = const_cast<uint8_t*>(out.data);
+    packet_->size = static_cast<int>(out.size);
+    packet_->pts = packet_->dts = out.pts;
+    packet_->flags = out.key ? AV_PKT_FLAG_KEY : 0;
+    WriteFrame();
+  }
+}
+
+// The packet's bytes stay the caller's: the muxer copies what it keeps.
+void VideoRecorder::WriteFrame() {
+  packet_->duration = 1;
   packet_->buf = nullptr;
-  av_->av_packet_rescale_ts(packet_, codec_->time_base, stream_->time_base);
+  av_->av_packet_rescale_ts(packet_, FrameTime(timeline_.Rate()), stream_->time_base);
   packet_->stream_index = stream_->index;
   if (const int written = av_->av_interleaved_write_frame(format_, packet_); written < 0)
     FailWith("cannot write a frame", written);
@@ -495,8 +583,9 @@ void VideoRecorder::LookRow(int row, uint8_t* rgb) {
 // A WebM's planes take each row's channels as they are. An MP4's Y is each
 // pixel's; its Cb and Cr those of the mean of each 2x2 block.
 void VideoRecorder::FillLookFrame() {
-  const int width = frame_->width;
-  const int height = frame_->height;
+  const Size size = CaptureSize(shape_.aspect, shape_.scale);
+  const int width = size.width;
+  const int height = size.height;
   uint8_t* top = lookRows_.data();
   // The black around the picture is written once: a frame made writable
   // again keeps it. After that only the picture's rows and columns, to whole
@@ -513,9 +602,10 @@ void VideoRecorder::FillLookFrame() {
     for (int row = fromRow; row < toRow; ++row) {
       LookRow(row, top);
       // GBRP: green, blue, red.
-      uint8_t* g = frame_->data[0] + static_cast<ptrdiff_t>(row) * frame_->linesize[0];
-      uint8_t* b = frame_->data[1] + static_cast<ptrdiff_t>(row) * frame_->linesize[1];
-      uint8_t* r = frame_->data[2] + static_cast<ptrdiff_t>(row) * frame_->linesize[2];
+      const Vp9Plane gp = PlaneOf(0), bp = PlaneOf(1), rp = PlaneOf(2);
+      uint8_t* g = gp.data + static_cast<ptrdiff_t>(row) * gp.stride;
+      uint8_t* b = bp.data + static_cast<ptrdiff_t>(row) * bp.stride;
+      uint8_t* r = rp.data + static_cast<ptrdiff_t>(row) * rp.stride;
       for (int x = fromX; x < toX; ++x) {
         const uint8_t* pixel = top + static_cast<ptrdiff_t>(x) * 3;
         r[x] = pixel[0];
@@ -596,12 +686,8 @@ Status VideoRecorder::Finish(int64_t nanos) {
     firstNanos_ = nanos;
     if (OpenEncoder()) std::swap(held_, incoming_);
   }
-  uint64_t frames = timeline_.FramesFor(nanos - firstNanos_);
-  if (heldRetrace_ > 0 && heldRetrace_ >= timeline_.RetraceAt(nanos - firstNanos_)) {
-    while (timeline_.RetraceOfFrame(frames - 1) < heldRetrace_) ++frames;
-  }
-  if (failure_.empty()) EmitUntil(frames);
-  if (failure_.empty()) Encode(nullptr);
+  if (failure_.empty()) EmitUntil(timeline_.FramesAtEnd(nanos - firstNanos_, heldRetrace_));
+  if (failure_.empty() && codec_ != nullptr) Encode(nullptr);
   if (failure_.empty()) {
     if (const int ended = av_->av_write_trailer(format_); ended < 0)
       FailWith("cannot end the file", ended);

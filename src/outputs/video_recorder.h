@@ -1,16 +1,17 @@
-// A recording as a video file, with FFmpeg's libavcodec and libavformat: one
-// frame per retrace of the run at exact times (VideoTimeline), each the
-// picture last shown by then.
+// A recording as a video file, muxed by FFmpeg's libavformat: one frame per
+// retrace of the run at exact times (VideoTimeline), each the picture last
+// shown by then.
 //
-// - WebM: VP9, lossless, its planes the palette's red, green and blue as they
-//   are, so every decoded frame is the screenshot of its retrace, pixel for
-//   pixel.
+// - WebM: VP9, lossless, with libvpx itself (Vp9Encoder, which codes only the
+//   blocks that changed), its planes the palette's red, green and blue as
+//   they are, so every decoded frame is the screenshot of its retrace, pixel
+//   for pixel.
 //   With the CRT look (RecordingShape::look) the frames are the look's
 //   screenshots (EncodeCrtPng), in colour, the same pixels.
 // - MP4: H.264 in 4:2:0 (yuv420p, BT.709, limited range), its index at the
-//   front ("faststart"), so that phones, browsers and messaging apps play it
-//   as it arrives. At an even scale each picture pixel is whole colour
-//   samples, so a line one pixel wide keeps its colour.
+//   front ("faststart"), with libavcodec's x264, so that phones, browsers and messaging apps play
+//   it as it arrives. At an even scale each picture pixel is whole colour samples, so a line one
+//   pixel wide keeps its colour.
 //
 // A regular file is written as a temporary file beside it (OutputFile) that
 // the muxer may seek in and read back; standard output, a device or a pipe
@@ -28,11 +29,13 @@
 #include "keys/output_file.h"
 #include "outputs/recording.h"
 #include "outputs/video_timeline.h"
+#include "outputs/vp9_encoder.h"
 #include "pc/screen.h"
 #include "picture/picture.h"
 #include "picture/picture_fit.h"
 
 struct AVCodecContext;
+struct AVCodecParameters;
 struct AVFormatContext;
 struct AVFrame;
 struct AVIOContext;
@@ -80,12 +83,19 @@ class VideoRecorder final : public Recording {
 
  private:
   Status OpenEncoder();
+  // An MP4's encoder, set (Configure), not yet opened; its frame, once it is.
+  Status MakeH264Encoder();
+  Status MakeH264Frame();
+  // An MP4's encoder settings; a WebM's stream as Vp9Encoder writes it.
   void Configure();
+  void DescribeWebm(AVCodecParameters& stream) const;
   Status OpenContainer();
   void TakeIncoming(int64_t nanos);
   // Writes the held picture until the video holds `frames` frames.
   void EmitUntil(uint64_t frames);
   void FillFrame();
+  // Plane `plane` of the frame the encoder takes next.
+  Vp9Plane PlaneOf(int plane) const;
   // The frame with the CRT look: its rows rendered (CrtPicture::RenderRow)
   // and put in the planes.
   void FillLookFrame();
@@ -96,6 +106,10 @@ class VideoRecorder final : public Recording {
   void LookRow(int row, uint8_t* rgb);
   // Sends `frame` (nullptr: the end) and writes the packets that come out.
   void Encode(const AVFrame* frame);
+  // Encodes the WebM's frame as frame `emitted_` and writes its packet.
+  void EncodeWebm();
+  // Writes packet_, its times in frames.
+  void WriteFrame();
   void ShowAgain();
   // Keeps the first reason the file is incomplete.
   void Fail(const std::string& why);
@@ -113,7 +127,9 @@ class VideoRecorder final : public Recording {
 
   const FfmpegFunctions* av_ = nullptr;
   AVFormatContext* format_ = nullptr;
-  AVCodecContext* codec_ = nullptr;
+  std::unique_ptr<Vp9Encoder> vp9_;  // a WebM's
+  AVCodecContext* codec_ = nullptr;  // an MP4's
+  uint64_t nextKeyFrame_ = 0;        // a WebM's next frame to be a key frame
   AVStream* stream_ = nullptr;
   AVIOContext* io_ = nullptr;
   AVFrame* frame_ = nullptr;
@@ -134,6 +150,9 @@ class VideoRecorder final : public Recording {
   bool lookFramed_ = false;  // the frame holds the black around the picture
   std::array<std::array<int32_t, 256>, 9> lookYuv_{};
   std::unique_ptr<Page> held_, incoming_;
+  // A WebM's (without the look): the page its frame shows, once filled.
+  std::unique_ptr<Page> shownPage_;
+  bool shownPageFilled_ = false;
   bool started_ = false;
   bool filled_ = false;  // the frame holds the held picture already
   int64_t firstNanos_ = 0;

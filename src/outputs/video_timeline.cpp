@@ -48,4 +48,18 @@ uint64_t VideoTimeline::FramesFor(int64_t sinceFirst) const {
   return std::max<uint64_t>(frames, 1);
 }
 
+uint64_t VideoTimeline::FramesBefore(uint64_t retrace) const {
+  if (videoRate_ <= 0) return retrace;
+  // The least j with floor(j x microHz / (rate x 10^6)) >= retrace.
+  const Uint128 scaled =
+      static_cast<Uint128>(retrace) * (static_cast<Uint128>(videoRate_) * kMicro);
+  return static_cast<uint64_t>((scaled + microHz_ - 1) / microHz_);
+}
+
+uint64_t VideoTimeline::FramesAtEnd(int64_t sinceFirst, uint64_t lastRetrace) const {
+  const uint64_t frames = FramesFor(sinceFirst);
+  if (lastRetrace == 0 || lastRetrace < RetraceAt(sinceFirst)) return frames;
+  return std::max(frames, FramesBefore(lastRetrace) + 1);
+}
+
 }  // namespace orbilux

@@ -3,6 +3,8 @@
 // for. At another rate, video frame j shows the retrace due at its time,
 // retrace floor(j x run rate / video rate): from 70 to 60 a second, retraces
 // 6, 13, 20, ... (every seventh) are left out, the same ones every time.
+// Every video of the program is timed here: the native recorder's and the
+// page's (its captures' program hands the page's script these counts).
 #pragma once
 
 #include <cstdint>
@@ -33,6 +35,14 @@ class VideoTimeline {
   // The frames of a video that ends `sinceFirst` ns after its first picture
   // (the nearest whole number, at least 1).
   uint64_t FramesFor(int64_t sinceFirst) const;
+  // The frames before the first one that shows retrace `retrace` or a later
+  // one: a picture shown from `retrace` on is in none of them.
+  uint64_t FramesBefore(uint64_t retrace) const;
+  // The frames of a video that ends `sinceFirst` ns after its first picture,
+  // its last picture shown from retrace `lastRetrace`: FramesFor, but a last
+  // picture shown at the end itself (after the first) gets a frame of its
+  // own, so that the last frame is what the run ended with.
+  uint64_t FramesAtEnd(int64_t sinceFirst, uint64_t lastRetrace) const;
 
  private:
   uint64_t microHz_;

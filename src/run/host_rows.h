@@ -2,7 +2,8 @@
 // messages call it, the kind of clock it runs the session on, and what it
 // offers beyond a clock, a picture and input. The command line's host rules,
 // the hosts --help and the manual list, main's choice of host and the
-// README's table of hosts all read it; an option that only some hosts take
+// README's table of hosts (written by the build's target readme_hosts) all
+// read it; an option that only some hosts take
 // names what it needs of them (HostOffer) in its row of the option table.
 #pragma once
 
@@ -58,8 +59,9 @@ struct Lack {
 };
 
 struct HostRow {
-  std::string_view flag{};        // the option that names it ("--" + flag); empty: the command
-                                  // line has none (the page)
+  std::string_view flag{};        // the option that names it ("--" + flag), and its folder
+                                  // src/hosts/FLAG; empty: the command line has none (the
+                                  // page)
   std::string_view noun{};        // "only for the NOUN" in messages
   std::string_view help{};        // the flag's --help text
   std::string_view flagManual{};  // the flag's paragraph under OPTIONS in the manual

@@ -2,6 +2,8 @@
 // the table of options (options/option_table.h) and --help group them.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +12,9 @@
 #include "run/host_rows.h"
 
 namespace orbilux {
+
+// How many outputs may keep their file in Options::outputFiles.
+inline constexpr size_t kOutputSlotCount = 4;
 
 struct Options {
   // Where it runs, a row of kHostTable; kAnyHost: a window if there is a
@@ -31,6 +36,9 @@ struct Options {
   std::string traceFile;
   std::string screenshotFile;
   std::string recordFile;
+  // The files of the other outputs, whose rows of the table of outputs
+  // (outputs/output_rows.h) name no member: a slot each (OutputSlot).
+  std::array<std::string, kOutputSlotCount> outputFiles{};
   bool squarePixels = false;
   int captureScale = 0;  // screenshots and recordings enlarged; 0: the format's default
   // The window's picture, and the screenshot and recording where one is

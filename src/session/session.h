@@ -42,6 +42,17 @@ struct RunEnd {
   int signal = 0;
 };
 
+// How the program runs a host of the table: the host's header (NAME_host.h
+// of its folder src/hosts/NAME) holds one as kNAMEHost (kWindowHost), and
+// the build hands main every one it has.
+struct HostRun {
+  HostId host;
+  // Whether a run that names no host can get it here; null for a host no
+  // such run gets (its row is not choosable).
+  bool (*available)(const Options& options) = nullptr;
+  Result<RunEnd> (*run)(const Options& options) = nullptr;
+};
+
 class CaptureKeys;
 class CursorBlink;
 class KeyRecorder;

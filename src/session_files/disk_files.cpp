@@ -49,7 +49,7 @@ Status DiskFiles::Open(bool virtualClock) {
   setup.screenshotScale = shots.scale;
   for (const OutputRow& row : kOutputRows) {
     if (!RowWrites(row, options_)) continue;
-    outputs_.push_back(row.make(options_.*row.file));
+    outputs_.push_back(row.make(OutputPath(row, options_)));
     if (Status opened = outputs_.back()->Open(setup); !opened) return opened;
   }
   return {};

@@ -302,7 +302,8 @@ std::vector<std::string> Giving(const OptionRow& row) {
     args.emplace_back(kLookNames.back().first);
   } else if (std::holds_alternative<MonitorChoice>(row.target)) {
     args.emplace_back(kMonitorNames.back().first);
-  } else if (std::holds_alternative<std::string Options::*>(row.target)) {
+  } else if (std::holds_alternative<std::string Options::*>(row.target) ||
+             std::holds_alternative<OutputFileSlot>(row.target)) {
     // An output's file ends as its first row claims.
     std::string name = "out";
     for (const OutputRow& output : kOutputRows) {

@@ -14,11 +14,14 @@ while read -r floor path _; do
   floor_of[$path]=$floor
 done <floors.txt
 
+# A folder's own line, else that of its parent's /* (every folder of
+# hosts/), else its parent's.
 floor() {
   local path=$1
   while :; do
     [[ -n ${floor_of[$path]+x} ]] && { echo "${floor_of[$path]}"; return; }
     [[ $path == */* ]] || { echo ""; return; }
+    [[ -d $path && -n ${floor_of[${path%/*}/*]+x} ]] && { echo "${floor_of[${path%/*}/*]}"; return; }
     path=${path%/*}
   done
 }
@@ -49,7 +52,11 @@ done < <(find . -name '*.h' -o -name '*.cpp' | sed 's#^\./##' | sort)
 
 # Every folder with sources is on the map, and every mapped folder exists.
 for path in "${!floor_of[@]}"; do
-  [[ -e $path ]] || { echo "floors.txt maps $path, which does not exist"; bad=1; }
+  if [[ $path == */\* ]]; then
+    compgen -G "$path/" > /dev/null || { echo "floors.txt maps $path, which holds no folder"; bad=1; }
+  else
+    [[ -e $path ]] || { echo "floors.txt maps $path, which does not exist"; bad=1; }
+  fi
 done
 
 if ((bad)); then

@@ -152,6 +152,42 @@ TEST(CaptureWorker, FramesThatFindTheRingFullLengthenTheOneBeforeWithoutAllocati
   std::remove(path.c_str());
 }
 
+// A video's encoder is slow to start: its ring takes the frames shown
+// meanwhile (here all at once, faster than any encoder) instead of merging
+// them, for every format of video; a GIF's ring stays small.
+TEST(CaptureWorker, AVideosRingHoldsTheFramesOfItsEncodersStart) {
+  struct Case {
+    const char* name;
+    RecordingShape shape;
+    bool merges;
+  };
+  const Case cases[] = {
+      {"capture_start.webm", {.format = RecordingFormat::WebM, .live = true}, false},
+      {"capture_start.mp4", {.format = RecordingFormat::Mp4, .scale = 2, .live = true}, false},
+      {"capture_start.gif", kLiveGif, true},
+  };
+  constexpr int kFrames = static_cast<int>(CaptureWorker::kVideoSlots) - 2;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = ::testing::TempDir() + c.name;
+    auto screen = std::make_unique<ScreenMemory>();
+    CaptureWorker worker(PictureAspect::FourByThree, c.shape.scale);
+    Paint(*screen, 0);
+    worker.StartRecording(path, c.shape, Picture(*screen, false), 0);
+    for (int n = 1; n <= kFrames; ++n) {
+      Paint(*screen, n);
+      worker.Frame(Picture(*screen, false), n * kRetrace);
+    }
+    worker.StopRecording(Picture(*screen, false), (kFrames + 1) * kRetrace);
+    worker.Drain();
+    EXPECT_EQ(worker.MergedFrames() > 0, c.merges);
+    EXPECT_EQ(worker.MergedFrames() + worker.EncodedFrames(), static_cast<uint64_t>(kFrames));
+    CaptureNotice notice;
+    while (worker.TakeNotice(notice)) EXPECT_FALSE(notice.failed) << notice.text;
+    std::remove(path.c_str());
+  }
+}
+
 TEST(CaptureWorker, ScreenshotsAndFailuresAreNoticed) {
   const std::string path = ::testing::TempDir() + "capture_shot.png";
   auto screen = std::make_unique<ScreenMemory>();

@@ -60,6 +60,36 @@ TEST(PageQuery, ParametersGoThroughTheCommandLinesChecks) {
   }
 }
 
+// A video's rate as --video-rate takes it, 1 to 1000 frames a second; a
+// refused one leaves the videos at the run's own rate, and says so.
+TEST(PageQuery, TheVideoRateIsTheOptionsOwn) {
+  struct Case {
+    const char* search;
+    int videoRate;
+    const char* problems;
+  };
+  const Case cases[] = {
+      {"", 0, ""},
+      {"?video-rate=60", 60, ""},
+      {"?test&record=webm&video-rate=60", 60, ""},
+      {"?video-rate=1000", 1000, ""},
+      {"?video-rate=1", 1, ""},
+      {"?video-rate=", 0, ""},
+      {"?video-rate=60&video-rate=30", 60, ""},
+      {"?video-rate=0", 0,
+       "video-rate: \"0\" is not a whole number from 1 to 1000; using the run's own rate."},
+      {"?video-rate=1001", 0,
+       "video-rate: \"1001\" is not a whole number from 1 to 1000; using the run's own rate."},
+      {"?video-rate=59.94", 0,
+       "video-rate: \"59.94\" is not a whole number from 1 to 1000; using the run's own rate."},
+  };
+  for (const Case& c : cases) {
+    const PageQuery query = ReadPageQuery(c.search, 60);
+    EXPECT_EQ(query.videoRate, c.videoRate) << c.search;
+    EXPECT_EQ(query.problems, c.problems) << c.search;
+  }
+}
+
 // Unasked, the retrace follows the display: its rate divided by the whole
 // number that brings it nearest 70, so that each retrace lasts as many of
 // the display's frames; the test mode keeps 70, as an unmeasured display.

@@ -714,12 +714,14 @@ const cases = {
   },
 
   // In the test mode the page's video recordings of a linked flight are the
-  // native recordings of the same link (at 70 Hz, at the EGA's 59.7, and of a
-  // flight that quits): as many frames at the same times, frame n at n /
-  // rate; the WebM's frames decode to the native WebM's pixel for pixel (both
-  // lossless), the MP4's are within the tolerance of its codec of them; the
-  // first frame is the first picture and the last what the run ended with,
-  // as the native screenshots show them.
+  // native recordings of the same link (at 70 Hz, at the EGA's 59.7, of a
+  // flight that quits, and at 60 frames a second as --video-rate 60 makes
+  // them, from 70 Hz, which leaves every seventh retrace out, and from 59.7,
+  // which shows some twice): as many frames at the same times, frame n at
+  // n / rate; the WebM's frames decode to the native WebM's pixel for pixel
+  // (both lossless), the MP4's are within the tolerance of its codec of them;
+  // the first frame is the first picture and the last what the run ended
+  // with, as the native screenshots show them.
   async video({ page, url, browser, siteDir }) {
     const downloads = join(work, 'downloads');
     mkdirSync(downloads);
@@ -748,15 +750,23 @@ const cases = {
       // It ends before frame 100: as many frames as the native recording.
       { name: 'quitting', link: nativeLink('0 space\n4 up\n9 q\n'), hz: 70, frames: 100,
         ends: 'sooner', query: '', options: [], sampled: [] },
+      // 300 retraces of 70 are 257 frames of 60, frame 6 showing retrace 7
+      // and the last (256) retrace 298, the picture of frame 299.
+      { name: '60 frames a second', link, hz: 60, frames: 300, count: 257, last: 299,
+        query: '&video-rate=60', options: ['--video-rate', '60'],
+        sampled: [0, 5, 6, 7, 128, 256] },
+      { name: 'EGA at 60 frames a second', link, hz: 60, frames: 120, count: 121,
+        query: '&refresh=59.7&video-rate=60',
+        options: ['--refresh', '59.7', '--video-rate', '60'], sampled: [] },
     ];
-    for (const { name, link, hz, frames, ends, query, options, sampled } of runs) {
+    for (const { name, link, hz, frames, count, last, ends, query, options, sampled } of runs) {
       const decoded = {};
       for (const format of Object.keys(kVideoFormats)) {
         const what = `the ${name} ${format} recording`;
         await page.goto(`${url}?test${query}&frames=${frames}&record=${format}${link}`);
         const file = join(work, `page.${format}`);
         writeFileSync(file, await downloaded(files, format, what));
-        checkVideoTimes(file, format, hz, ends ? null : frames, what);
+        checkVideoTimes(file, format, hz, ends ? null : count ?? frames, what);
         const native = nativeRecording(link, frames, format, options);
         const pageTimes = probeVideo(file).times, nativeTimes = probeVideo(native).times;
         const tick = kVideoFormats[format].tick;
@@ -775,8 +785,8 @@ const cases = {
         decoded[format] = decodedFrames(file, sampled, 640 * scale, 480 * scale);
         checkVideoFrame(decoded[format][0], nativeScreenshot43(link, 0, 'first'), format,
                         `the first frame of ${what}`);
-        checkVideoFrame(decoded[format].at(-1), nativeScreenshot43(link, frames, 'last'), format,
-                        `the last frame of ${what}`);
+        checkVideoFrame(decoded[format].at(-1), nativeScreenshot43(link, last ?? frames, 'last'),
+                        format, `the last frame of ${what}`);
         if (format === 'webm') decoded.native = decodedFrames(native, sampled, 640, 480);
       }
       for (const [i, n] of sampled.entries()) {
@@ -824,42 +834,57 @@ const cases = {
 
   // Record and Stop make a video of the live flight where "Record as" asks
   // for one: a frame for every retrace from Record to Stop at the page's
-  // retrace rate, timed by the frame's number, not the wall clock.
+  // retrace rate, timed by the frame's number, not the wall clock; "at 60
+  // frames a second" at 60 of a run at 70 Hz; and where the link asks for a
+  // rate (?video-rate=30) at that one, which the choice then names and
+  // starts at.
   async live_video({ page, url, browser }) {
     const downloads = join(work, 'downloads');
     mkdirSync(downloads);
     const files = await collectDownloads(browser, downloads);
+    const choice = () => page.$eval('#format', (select) =>
+      `${select.value}: ${select.selectedOptions[0].textContent}`);
+    const runs = [
+      { query: '', choose: 'mp4', rate: null },
+      { query: '?refresh=70', choose: 'mp4-rate', rate: 60 },
+      { query: '?refresh=70&video-rate=30', shown: 'mp4-rate: MP4 at 30 fps',
+        rate: 30 },
+    ];
+    for (const { query, choose, shown, rate } of runs) {
+      const what = `the live video of ${url}${query}`;
+      await page.goto(`${url}${query}`);
+      await waitForTitle(page);
+      check(await page.$eval('#format', (select) => getComputedStyle(select).display !== 'none'),
+            '"Record as" is not shown');
+      if (choose) await page.select('#format', choose);
+      if (shown) check(await choice() === shown, `${url}${query}: "Record as" is ${await choice()}`);
+      await page.keyboard.press('Space');
+      await waitForFrame(page, 10);
+      await page.click('#record');
+      await waitFor(page, 'the recording to start',
+                    () => document.getElementById('record').textContent === 'Stop');
+      const started = performance.now();
+      for (const key of ['ArrowLeft', 'ArrowUp', 'f']) {
+        await page.keyboard.press(key);
+        await sleep(100);
+      }
+      await sleep(2000);
+      await page.click('#record');
+      const seconds = (performance.now() - started) / 1000;
+      const file = join(work, 'live.mp4');
+      writeFileSync(file, await downloaded(files, 'mp4', what));
+      const hz = rate ?? await page.evaluate(() => Module.orbilux.displayHz);
+      check(hz > 0, 'the page measured no display rate');
+      const frames = checkVideoTimes(file, 'mp4', hz, null, what);
+      check(Math.abs(frames / hz - seconds) <= 0.25,
+            `${what} lasts ${(frames / hz).toFixed(2)} s, Record to Stop took ` +
+            `${seconds.toFixed(2)} s`);
+    }
+    // The choice is kept for the next visit: the one chosen, not the link's.
     await page.goto(url);
     await waitForTitle(page);
-    check(await page.$eval('#format', (select) => getComputedStyle(select).display !== 'none'),
-          '"Record as" is not shown');
-    await page.select('#format', 'mp4');
-    await page.keyboard.press('Space');
-    await waitForFrame(page, 10);
-    await page.click('#record');
-    await waitFor(page, 'the recording to start',
-                  () => document.getElementById('record').textContent === 'Stop');
-    const started = performance.now();
-    for (const key of ['ArrowLeft', 'ArrowUp', 'f']) {
-      await page.keyboard.press(key);
-      await sleep(100);
-    }
-    await sleep(2000);
-    await page.click('#record');
-    const seconds = (performance.now() - started) / 1000;
-    const file = join(work, 'live.mp4');
-    writeFileSync(file, await downloaded(files, 'mp4', 'the live video'));
-    const hz = await page.evaluate(() => Module.orbilux.displayHz);
-    check(hz > 0, 'the page measured no display rate');
-    const frames = checkVideoTimes(file, 'mp4', hz, null, 'the live video');
-    check(Math.abs(frames / hz - seconds) <= 0.25,
-          `the live video lasts ${(frames / hz).toFixed(2)} s, Record to Stop took ` +
-          `${seconds.toFixed(2)} s`);
-    // The choice is kept for the next visit.
-    await page.reload();
-    await waitForTitle(page);
-    check(await page.$eval('#format', (select) => select.value) === 'mp4',
-          'the page did not keep "Record as"');
+    check(await choice() === 'mp4-rate: MP4 at 60 fps',
+          `the page kept "Record as" as ${await choice()}`);
   },
 
   // Where the browser shares files (Chromium with its Web Share feature, see

@@ -18,4 +18,6 @@ namespace orbilux {
 // full buffer drops keys); if no quit key is ever read, the run is refused.
 Result<RunEnd> RunHeadless(const Options& options);
 
+inline constexpr HostRun kHeadlessHost{HostNamed("headless"), nullptr, RunHeadless};
+
 }  // namespace orbilux

@@ -17,4 +17,7 @@ bool TerminalAvailable();
 // terminal left as found).
 Result<RunEnd> RunTerminal(const Options& options);
 
+inline constexpr HostRun kTerminalHost{
+    HostNamed("terminal"), [](const Options&) { return TerminalAvailable(); }, RunTerminal};
+
 }  // namespace orbilux

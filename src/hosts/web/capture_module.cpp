@@ -13,6 +13,8 @@
 
 #include "hosts/web/page_captures.h"
 #include "hosts/web/video_planes.h"
+#include "outputs/video_timeline.h"
+#include "pc/emulated_pc.h"
 
 namespace orbilux {
 namespace {
@@ -51,6 +53,12 @@ std::vector<uint8_t>& VideoPicture() {
   return planes;
 }
 
+// The times of the video being recorded: those of the native program's.
+VideoTimeline& Timeline() {
+  static VideoTimeline timeline(ToMicroHertz(kDefaultRefreshHz), 0);
+  return timeline;
+}
+
 }  // namespace
 }  // namespace orbilux
 
@@ -82,5 +90,25 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* orbilux_capture_video_planes(int layout, int
   bytes.resize(planes.Bytes());
   orbilux::WriteVideoPlanes(orbilux::Captures().Incoming(), planes, bytes);
   return bytes.data();
+}
+// A video recording's times from now on: the run's `hz` retraces a second,
+// the video's `videoRate` frames a second (0: the run's own), as
+// --video-rate makes them.
+EMSCRIPTEN_KEEPALIVE void orbilux_capture_video_timeline(double hz, int videoRate) {
+  orbilux::Timeline() = orbilux::VideoTimeline(orbilux::ToMicroHertz(hz), videoRate);
+}
+// The video's frames before the first one that shows a picture shown
+// `sinceFirst` ns after the video's first.
+EMSCRIPTEN_KEEPALIVE double orbilux_capture_video_frames_before(double sinceFirst) {
+  const orbilux::VideoTimeline& timeline = orbilux::Timeline();
+  return static_cast<double>(timeline.FramesBefore(timeline.RetraceAt(orbilux::Nanos(sinceFirst))));
+}
+// The frames of the video ended `sinceFirst` ns after its first picture, its
+// last picture shown from `lastShown` ns after the first.
+EMSCRIPTEN_KEEPALIVE double orbilux_capture_video_frames_at_end(double sinceFirst,
+                                                                double lastShown) {
+  const orbilux::VideoTimeline& timeline = orbilux::Timeline();
+  return static_cast<double>(timeline.FramesAtEnd(orbilux::Nanos(sinceFirst),
+                                                  timeline.RetraceAt(orbilux::Nanos(lastShown))));
 }
 }

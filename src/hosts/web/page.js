@@ -166,7 +166,7 @@
         return;
       }
       var format = recordAs;
-      video = OrbiluxVideo.record(format, hz, !virtualClock, page.captures,
+      video = OrbiluxVideo.record(format, hz, askedRate(), !virtualClock, page.captures,
                                   function (blob, why, notice) {
         if (!blob) {
           showMessage('The recording cannot be saved: ' + why);
@@ -233,6 +233,17 @@
     // the picture says that a tap starts (the style sheet shows it there
     // only).
     showTitleHint: function (shown) { titleHint.hidden = !shown; },
+    // ?video-rate=N, as the program read it (as --video-rate): the frames a
+    // second of the choices "at 60 fps", which then read "at N fps",
+    // and of the test mode's videos; the choice starts at that rate.
+    videoRate: 0,
+    useVideoRate: function (rate) {
+      page.videoRate = rate;
+      formatChoice.querySelectorAll('option[value$="-rate"]').forEach(function (option) {
+        option.textContent = option.textContent.replace(/ \d+ /, ' ' + rate + ' ');
+      });
+      formatChoice.value = (/^webm/.test(formatChoice.value) ? 'webm' : 'mp4') + '-rate';
+    },
     takeRestartClick: function () {
       var clicked = restartClicked;
       restartClicked = false;
@@ -337,7 +348,12 @@
   });
   function askedFormat() {
     if (params.has('test')) return params.get('record') || 'gif';
-    return hasEncoders ? formatChoice.value : 'gif';
+    return hasEncoders ? formatChoice.value.replace('-rate', '') : 'gif';
+  }
+  // A video's frames a second; 0: the run's own.
+  function askedRate() {
+    if (params.has('test')) return page.videoRate;
+    return /-rate$/.test(formatChoice.value) ? page.videoRate || 60 : 0;
   }
   function loadRecorder() {
     var asked = askedFormat();
@@ -351,7 +367,7 @@
       videoLoading.catch(function () { videoLoading = null; });
     }
     return videoLoading.then(function () {
-      return OrbiluxVideo.supported(asked, page.displayHz || 70);
+      return OrbiluxVideo.supported(asked, askedRate() || page.displayHz || 70);
     }).then(function (supported) {
       if (!supported) throw new Error('this browser cannot encode ' + asked.toUpperCase());
       recordAs = asked;

@@ -28,6 +28,7 @@ EM_JS(void, JsShowMessage, (const char* text), { Module.orbilux.showMessage(UTF8
 EM_JS(void, JsOfferRestart, (int offered), { Module.orbilux.offerRestart(offered != 0); });
 EM_JS(int, JsRestartClicked, (), { return Module.orbilux.takeRestartClick() ? 1 : 0; });
 EM_JS(void, JsMarkTestDone, (), { document.body.dataset.done = "1"; });
+EM_JS(void, JsUseVideoRate, (int rate), { Module.orbilux.useVideoRate(rate); });
 
 }  // namespace
 
@@ -42,6 +43,7 @@ PageSettings ReadPageSettings() {
   settings.testFrames = query.testFrames;
   settings.recordRun = query.testRecord;
   if (!query.problems.empty()) ShowPageMessage(query.problems);
+  if (query.videoRate > 0) JsUseVideoRate(query.videoRate);
   // Sized by its bytes, not its end: a NUL in it stays.
   settings.fragment.resize(static_cast<size_t>(JsFragmentSize()) + 1);
   JsCopyFragment(settings.fragment.data(), static_cast<int>(settings.fragment.size() - 1));

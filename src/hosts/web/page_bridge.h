@@ -21,7 +21,7 @@ struct PageSettings {
 };
 
 // Reads the address's query and fragment; a refused parameter is said on
-// the page.
+// the page, and a video rate asked for is handed to the page's recorder.
 PageSettings ReadPageSettings();
 // The pictures come in the display's frames (requestAnimationFrame): each
 // is drawn at once, none held back.

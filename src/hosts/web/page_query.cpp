@@ -70,6 +70,7 @@ constexpr OptionRow kRefreshRow = PageRow("refresh");
 constexpr OptionRow kFramesRow = PageRow("frames");
 constexpr OptionRow kLookRow = PageRow("look");
 constexpr OptionRow kMonitorRow = PageRow("monitor");
+constexpr OptionRow kVideoRateRow = PageRow("video-rate");
 
 // `value` checked as the value of the option of `row`; false (and the
 // reason added to `problems`, with what is used `instead`) if it is refused.
@@ -120,6 +121,10 @@ PageQuery ReadPageQuery(std::string_view search, double displayHz) {
   // The look is the page script's; a value it would not know is said here.
   (void)Checked(Parameter(search, "look"), kLookRow, options, query.problems, "sharp");
   (void)Checked(Parameter(search, "monitor"), kMonitorRow, options, query.problems, "crisp");
+  if (Checked(Parameter(search, "video-rate"), kVideoRateRow, options, query.problems,
+              "the run's own rate")) {
+    query.videoRate = options.videoRate;
+  }
   return query;
 }
 

@@ -3,7 +3,8 @@
 // (or host) as --refresh (without it, the display's rate divided by the
 // whole number that brings it nearest 70, as the window's), ?test for the headless program's
 // virtual clock, ?frames=N as --frames, and with ?test, ?record to record the run as
-// --record does. A refused value is said on the page and the default is
+// --record does; ?video-rate=N as --video-rate, the frames a second of the
+// page's videos. A refused value is said on the page and the default is
 // used; a parameter given twice counts as first given, as in the browser.
 #pragma once
 
@@ -20,6 +21,7 @@ struct PageQuery {
   bool refreshFollowsDisplay = false;  // refreshHz comes from the display's measured rate
   int64_t testFrames = -1;  // ?test: end after this frame (?frames=, else 0); -1: no test
   bool testRecord = false;  // ?test&record: the run is recorded from start to end
+  int videoRate = 0;        // ?video-rate=N: a video's frames a second; 0: the run's own
   std::string problems;     // what was refused and what is used instead; empty: nothing
 };
 

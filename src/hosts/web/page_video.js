@@ -3,7 +3,10 @@
 // encoders (WebCodecs) make a frame of every retrace of the run, from the
 // first picture recorded, timed by its number and the run's retrace rate,
 // never by the wall clock: frame n is at n / rate. A retrace shows the last
-// picture presented by then.
+// picture presented by then. At a rate asked for (?video-rate=N, as
+// --video-rate N) frame n is at n / N and shows the retrace due at its time:
+// which frames show which picture, and how many the video holds, is the
+// native program's rule (video_timeline.h), from the captures' program.
 //
 // - WebM: VP9 in its RGB layout (profile 1, 4:4:4, the identity matrix) at
 //   quantizer 0, which is lossless: every decoded frame is the picture shown,
@@ -61,7 +64,8 @@ function encoderConfig(kind, hz) {
   };
 }
 
-// Whether this browser encodes `format` ('webm' or 'mp4') at `hz`.
+// Whether this browser encodes `format` ('webm' or 'mp4') at `hz` frames a
+// second.
 async function supported(format, hz) {
   const kind = kFormats[format];
   if (!kind || typeof VideoEncoder === 'undefined' || typeof VideoFrame === 'undefined') {
@@ -74,25 +78,28 @@ async function supported(format, hz) {
   }
 }
 
-// A recording of `format` at `hz` retraces a second, its pictures the
+// A recording of `format` of a run at `hz` retraces a second, at
+// `videoRate` frames a second (0: a frame a retrace), its pictures the
 // incoming page of the captures' program `captures` as a frame's planes;
 // `ended(blob, why, notice)` gets the file once it is complete (with a
 // notice where it stopped by itself), or null and why not. `live`: the run
 // is on the browser's clock, and a picture the encoder cannot take in time
 // is left out (the one before it stays on for longer); on the virtual clock
 // the run waits for it instead (busy()).
-function record(format, hz, live, captures, ended) {
+function record(format, hz, videoRate, live, captures, ended) {
   const kind = kFormats[format];
+  const fps = videoRate || hz;
+  captures._orbilux_capture_video_timeline(hz, videoRate);
   const width = 640 * kind.scale, height = 480 * kind.scale;
   const planeBytes = kind.layout === 0 ? 3 * width * height : width * height * 3 / 2;
   const planes = () => {
     const at = captures._orbilux_capture_video_planes(kind.layout, kind.scale);
     return captures.HEAPU8.subarray(at, at + planeBytes);
   };
-  const micros = (frame) => Math.round(frame * 1e6 / hz);
+  const micros = (frame) => Math.round(frame * 1e6 / fps);
   const output = new Output({ format: kind.container(), target: new BufferTarget() });
   const source = new EncodedVideoPacketSource(kind.packets);
-  output.addVideoTrack(source, { frameRate: hz });
+  output.addVideoTrack(source, { frameRate: fps });
   let failure = null;
   let bytes = 0;
   let full = false;  // it has reached its longest
@@ -113,23 +120,24 @@ function record(format, hz, live, captures, ended) {
     },
     error: fail,
   });
-  encoder.configure(encoderConfig(kind, hz));
+  encoder.configure(encoderConfig(kind, fps));
 
   let start = null;     // the clock's time of the first picture
-  let held = null;      // { frame: its retrace, picture: VideoFrame } not yet encoded
+  let held = null;      // { since: ns after the first, picture: VideoFrame } not yet encoded
+  let frames = 0;       // encoded so far
   let lastKey = -Infinity;
   const busy = () => encoder.encodeQueueSize >= kMostQueued;
 
-  // The held picture to the encoder, once for each retrace it is shown in,
-  // up to retrace `until`.
+  // The held picture to the encoder, once for each frame it is shown in,
+  // up to frame `until`.
   function encodeHeld(until) {
-    const { frame, picture } = held;
+    const { picture } = held;
     held = null;
-    for (let retrace = frame; retrace < until && !failure; ++retrace) {
+    for (; frames < until && !failure; ++frames) {
       const timed = new VideoFrame(picture, {
-        timestamp: micros(retrace), duration: micros(retrace + 1) - micros(retrace) });
-      const keyFrame = retrace - lastKey >= kKeyFrameSeconds * hz;
-      if (keyFrame) lastKey = retrace;
+        timestamp: micros(frames), duration: micros(frames + 1) - micros(frames) });
+      const keyFrame = frames - lastKey >= kKeyFrameSeconds * fps;
+      if (keyFrame) lastKey = frames;
       if (encoder.state === 'configured') encoder.encode(timed, { keyFrame, ...kind.frameOptions });
       timed.close();
     }
@@ -142,22 +150,23 @@ function record(format, hz, live, captures, ended) {
     present(nanos) {
       if (failure || full) return false;
       if (start === null) start = nanos;
-      const frame = Math.round((nanos - start) * hz / 1e9);
       // Left out while the encoder is behind: the held picture stays on.
       if (live && busy()) return true;
-      if (held !== null && frame <= held.frame) {
-        // A later picture of the same retrace is the one it shows.
+      const since = nanos - start;
+      const before = held === null ? 0 : captures._orbilux_capture_video_frames_before(since);
+      if (held !== null && before <= frames) {
+        // A later picture before the next frame is the one it shows.
         held.picture.close();
         held = null;
       } else if (held !== null) {
-        encodeHeld(frame);
+        encodeHeld(before);
       }
       const data = planes();
       held = {
-        frame,
+        since,
         picture: new VideoFrame(data, {
           format: kind.frameFormat, codedWidth: width, codedHeight: height,
-          timestamp: micros(frame), colorSpace: kind.colorSpace }),
+          timestamp: micros(frames), colorSpace: kind.colorSpace }),
       };
       return true;
     },
@@ -166,8 +175,7 @@ function record(format, hz, live, captures, ended) {
     // until then (at least for its own retrace).
     async stop(nanos) {
       if (held !== null) {
-        const frame = start === null ? 0 : Math.round((nanos - start) * hz / 1e9);
-        encodeHeld(Math.max(frame, held.frame + 1));
+        encodeHeld(captures._orbilux_capture_video_frames_at_end(nanos - start, held.since));
       }
       try {
         if (encoder.state === 'configured') await encoder.flush();

@@ -20,4 +20,8 @@ bool WindowDisplayAvailable(bool verbose);
 // --verbose.
 Result<RunEnd> RunWindow(const Options& options);
 
+inline constexpr HostRun kWindowHost{
+    HostNamed("window"),
+    [](const Options& options) { return WindowDisplayAvailable(options.verbose); }, RunWindow};
+
 }  // namespace orbilux
