@@ -7,11 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "pc/emulated_pc.h"
 #include "pc/line_raster.h"
 #include "picture/change_tracker.h"
-#include "shell/demo.h"
-#include "shell/frame_loop.h"
+#include "scripted_flight.h"
 
 namespace orbilux {
 namespace {
@@ -22,21 +20,6 @@ struct BlankPage {
   void Set(int x, int y, uint8_t colour) {
     (*page)[static_cast<size_t>(y * kPixelWidth + x)] = colour;
   }
-};
-
-// A clock that jumps to each deadline; the prompt is answered with a space.
-struct PromptKeyHost final : PcHost {
-  KeyBuffer* keys = nullptr;
-  int64_t clock = 0;
-  int64_t NowNanos() override { return clock; }
-  void SleepUntil(int64_t deadline) override { clock = std::max(clock, deadline); }
-  void PollKeys() override {}
-  bool WaitForKey() override { return keys->Push(KeyText::Char(' ')); }
-  void Present(const ScreenMemory&) override {}
-};
-
-struct StopAtThePrompt : FrameObserver {
-  LoopControl PromptAnswered(const DemoState&) override { return LoopControl::Stop; }
 };
 
 std::vector<Cell> Draw(Downscaler& downscaler, const Page& page) {
@@ -199,24 +182,18 @@ TEST(Downscaler, DrawingWhatChangedGivesTheWholeDrawing) {
 // of a whole drawing, through turns, drift, page flips and the readout's
 // text.
 TEST(Downscaler, AFlightsStampedChangesGiveTheWholeDrawing) {
-  PromptKeyHost host;
-  auto pc = std::make_unique<EmulatedPc>(host, PcSettings{kDefaultRefreshHz, true});
-  host.keys = &pc->Keys();
-  auto program = std::make_unique<DemoState>();
-  StopAtThePrompt stop;
-  RunDemo(*program, *pc, stop);
   // Each key at its frame: turns both ways, faster, the view drifting and
   // following the craft.
-  const std::vector<std::pair<int, KeyText>> keys = {{1, KeyText::Extended(scan::kRight)},
-                                                     {2, KeyText::Extended(scan::kUp)},
-                                                     {3, KeyText::Char('f')},
-                                                     {60, KeyText::Char('4')},
-                                                     {90, KeyText::Char('-')},
-                                                     {120, KeyText::Extended(scan::kLeft)},
-                                                     {121, KeyText::Extended(scan::kLeft)},
-                                                     {150, KeyText::Char('a')},
-                                                     {200, KeyText::Char('8')},
-                                                     {230, KeyText::Char('v')}};
+  ScriptedFlight flight({{1, KeyText::Extended(scan::kRight)},
+                         {2, KeyText::Extended(scan::kUp)},
+                         {3, KeyText::Char('f')},
+                         {60, KeyText::Char('4')},
+                         {90, KeyText::Char('-')},
+                         {120, KeyText::Extended(scan::kLeft)},
+                         {121, KeyText::Extended(scan::kLeft)},
+                         {150, KeyText::Char('a')},
+                         {200, KeyText::Char('8')},
+                         {230, KeyText::Char('v')}});
   // The benchmarks' terminal, and one whose dot rows overlap.
   Downscaler downscaler, tall;
   downscaler.Configure(CellKind::Braille, 120, 45);
@@ -225,12 +202,10 @@ TEST(Downscaler, AFlightsStampedChangesGiveTheWholeDrawing) {
   std::vector<Cell> keptTall(static_cast<size_t>(tall.Columns() * tall.Rows()));
   auto stamped = std::make_unique<ChangeTracker>();
   auto whole = std::make_unique<ChangeTracker>();
-  for (int frame = 1; frame <= 300; ++frame) {
-    for (const auto& [at, key] : keys) {
-      if (at == frame) pc->Keys().Push(key);
-    }
-    ASSERT_FALSE(RunFrame(*program, *pc)) << "frame " << frame;
-    const ScreenMemory& screen = pc->Screen();
+  while (flight.Frame() < 300) {
+    ASSERT_TRUE(flight.Next()) << "frame " << flight.Frame();
+    const int frame = flight.Frame();
+    const ScreenMemory& screen = flight.Screen();
     const bool changed = stamped->UpdateShownPage(screen);
     ASSERT_EQ(changed, whole->Update(screen.ShownPage())) << "frame " << frame;
     ASSERT_EQ(stamped->Bounds(), whole->Bounds()) << "frame " << frame;

@@ -8,10 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "pc/emulated_pc.h"
 #include "picture/change_tracker.h"
-#include "shell/demo.h"
-#include "shell/frame_loop.h"
+#include "scripted_flight.h"
 
 namespace orbilux {
 namespace {
@@ -100,43 +98,25 @@ TEST(CanvasPicture, DrawsTheTextScreenAndItsCursor) {
 // shown, and the rectangle it gives is the one a whole compare of the page
 // finds, through turns, drift, page flips and the readout's text.
 TEST(CanvasPicture, AFlightsCanvasIsThePageShown) {
-  struct Host final : PcHost {
-    KeyBuffer* keys = nullptr;
-    int64_t clock = 0;
-    int64_t NowNanos() override { return clock; }
-    void SleepUntil(int64_t deadline) override { clock = std::max(clock, deadline); }
-    void PollKeys() override {}
-    bool WaitForKey() override { return keys->Push(KeyText::Char(' ')); }
-    void Present(const ScreenMemory&) override {}
-  } host;
-  struct StopAtThePrompt : FrameObserver {
-    LoopControl PromptAnswered(const DemoState&) override { return LoopControl::Stop; }
-  } stop;
-  auto pc = std::make_unique<EmulatedPc>(host, PcSettings{kDefaultRefreshHz, true});
-  host.keys = &pc->Keys();
-  auto program = std::make_unique<DemoState>();
-  RunDemo(*program, *pc, stop);
-  const std::vector<std::pair<int, KeyText>> keys = {{1, KeyText::Extended(scan::kLeft)},
-                                                     {2, KeyText::Extended(scan::kDown)},
-                                                     {3, KeyText::Char('f')},
-                                                     {50, KeyText::Char('6')},
-                                                     {80, KeyText::Char('+')},
-                                                     {110, KeyText::Extended(scan::kRight)},
-                                                     {140, KeyText::Char('a')},
-                                                     {170, KeyText::Char('2')}};
+  ScriptedFlight flight({{1, KeyText::Extended(scan::kLeft)},
+                         {2, KeyText::Extended(scan::kDown)},
+                         {3, KeyText::Char('f')},
+                         {50, KeyText::Char('6')},
+                         {80, KeyText::Char('+')},
+                         {110, KeyText::Extended(scan::kRight)},
+                         {140, KeyText::Char('a')},
+                         {170, KeyText::Char('2')}});
   auto canvas = std::make_unique<CanvasPicture>();
   auto whole = std::make_unique<ChangeTracker>();
   auto indices = std::make_unique<Page>();
-  for (int frame = 1; frame <= 200; ++frame) {
-    for (const auto& [at, key] : keys) {
-      if (at == frame) pc->Keys().Push(key);
-    }
-    ASSERT_FALSE(RunFrame(*program, *pc)) << "frame " << frame;
-    const PixelRect changed = canvas->Update(Picture(pc->Screen(), false));
-    whole->Update(pc->Screen().ShownPage());
+  while (flight.Frame() < 200) {
+    ASSERT_TRUE(flight.Next()) << "frame " << flight.Frame();
+    const int frame = flight.Frame();
+    const PixelRect changed = canvas->Update(Picture(flight.Screen(), false));
+    whole->Update(flight.Screen().ShownPage());
     ASSERT_EQ(changed, whole->Bounds()) << "frame " << frame;
     canvas->Indices(*indices);
-    ASSERT_EQ(*indices, pc->Screen().ShownPage()) << "frame " << frame;
+    ASSERT_EQ(*indices, flight.Screen().ShownPage()) << "frame " << frame;
   }
 }
 
