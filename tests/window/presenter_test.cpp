@@ -157,6 +157,7 @@ TEST_F(SurfacePathTest, RedrawingWhatChangedShowsTheSameAsRedrawingAll) {
   const WindowCase cases[] = {
       {"640x480: exact across, linear down", {640, 480}, {}},
       {"non-integer on both axes", {1000, 700}, {}},
+      {"fullscreen 1440x1080: 2x then linear", {1440, 1080}, {}},
       {"wide window with bars", {1500, 800}, {}},
       {"square pixels at 2x", {1280, 700}, {true, false}},
       {"square pixels, odd size", {777, 555}, {true, false}},
@@ -277,6 +278,38 @@ TEST_F(SurfacePathTest, RedrawsOnlyAroundAChangedPixel) {
   EXPECT_NE(PixelAt(shown.window, 320, 240), 0u);
   EXPECT_EQ(PixelAt(shown.window, 310, 240), mark);
   EXPECT_EQ(PixelAt(shown.window, 330, 240), mark);
+}
+
+// A window shorter than the picture reads no window row from some picture
+// rows: a change there, as the first or last of a picture's changes, still
+// lets the changes in the rows shown be drawn.
+TEST_F(SurfacePathTest, AChangeInARowNotShownLeavesNoOtherUndrawn) {
+  const Size size{200, 150};
+  const PictureLayout layout = FitPictureToWindow(size, {});
+  std::vector<AxisSample> rows(static_cast<size_t>(layout.place.height));
+  BuildAxisSamples(kPixelHeight, layout.multipleY, rows);
+  std::vector<bool> read(kPixelHeight, false);
+  for (const AxisSample& row : rows) {
+    read[row.first] = true;
+    read[row.second] = true;
+  }
+  const auto unread = std::find(read.begin() + 1, read.end() - 1, false);
+  ASSERT_NE(unread, read.end() - 1) << "every picture row is shown at this size";
+  const auto skipped = static_cast<int>(unread - read.begin());
+  for (const int shown : {skipped - 1, skipped + 1}) {
+    SCOPED_TRACE(testing::Message() << "row " << skipped << " not shown, row " << shown);
+    Shown changing = Open(size, {});
+    Shown whole = Open(size, {});
+    ASSERT_NE(changing.window, nullptr);
+    ASSERT_NE(whole.window, nullptr);
+    auto picture = std::make_unique<Page>();
+    ASSERT_EQ(Reason(ShowPage(*changing.presenter, *changing.screen, *picture)), "");
+    DrawLine(*picture, 0, skipped, kPixelWidth - 1, skipped, 14);
+    DrawLine(*picture, 0, shown, kPixelWidth - 1, shown, 9);
+    ASSERT_EQ(Reason(ShowPage(*changing.presenter, *changing.screen, *picture)), "");
+    ASSERT_EQ(Reason(ShowPage(*whole.presenter, *whole.screen, *picture)), "");
+    EXPECT_EQ(Difference(changing.window, whole.window), "");
+  }
 }
 
 // With the CRT look every window pixel is the module's, after whole and

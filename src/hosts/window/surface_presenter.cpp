@@ -15,6 +15,12 @@ constexpr int kJoinGap = 4;
 // Unchanged pixels a rectangle sent to the window may carry rather than be
 // split in two.
 constexpr int64_t kRectangleCost = 2048;
+// Scaled runs start and end on blocks of this many output columns, which
+// blend at once.
+constexpr int kBlendBlock = 4;
+// The most runs ForEachRun finds in a row: each of at least one column, and
+// kJoinGap apart.
+constexpr size_t kRunsPerRow = kPixelWidth / (kJoinGap + 1) + 1;
 
 // Blends two pixels of 8-bit channels at byte boundaries, `b` weighing
 // w / 256, two channels per multiply.
@@ -27,18 +33,22 @@ inline uint32_t Blend(uint32_t a, uint32_t b, uint32_t w) {
 }
 
 // out[i] = the blend of top[i] and bottom[i], `bottom` weighing w / 256, as
-// Blend does, a byte at a time so that the compiler can do many at once.
+// Blend does: four pixels at a time a byte at a time, so that the compiler
+// does the sixteen bytes at once, and any pixels left one by one.
 void BlendRows(const uint32_t* __restrict top, const uint32_t* __restrict bottom,
                uint32_t* __restrict out, int count, uint32_t w) {
-  const auto* a = reinterpret_cast<const uint8_t*>(top);
-  const auto* b = reinterpret_cast<const uint8_t*>(bottom);
-  auto* o = reinterpret_cast<uint8_t*>(out);
   const auto v16 = static_cast<uint16_t>(256 - w);
   const auto w16 = static_cast<uint16_t>(w);
-  const int bytes = count * 4;
-  for (int i = 0; i < bytes; ++i) {
-    o[i] = static_cast<uint8_t>(static_cast<uint16_t>(a[i] * v16 + b[i] * w16) >> 8);
+  int i = 0;
+  for (; i + kBlendBlock <= count; i += kBlendBlock) {
+    const auto* a = reinterpret_cast<const uint8_t*>(top + i);
+    const auto* b = reinterpret_cast<const uint8_t*>(bottom + i);
+    auto* o = reinterpret_cast<uint8_t*>(out + i);
+    for (int k = 0; k < kBlendBlock * 4; ++k) {
+      o[k] = static_cast<uint8_t>(static_cast<uint16_t>(a[k] * v16 + b[k] * w16) >> 8);
+    }
   }
+  for (; i < count; ++i) out[i] = Blend(top[i], bottom[i], w);
 }
 
 // out[k] = table[(top[k] << 4) | bottom[k]] for the eight k from 0, or with
@@ -71,6 +81,26 @@ inline uint64_t AnyOfEachEight(uint64_t bits) {
   return bits & 0x0101010101010101u;
 }
 
+// Per source pixel along an axis of `sourceSize`, the first and last output
+// pixels of `samples` that read it. A smaller picture skips some source
+// pixels, so a span of them starts at the first output reading any pixel
+// from its first on, and ends at the last one reading any pixel up to its
+// last: outputs read neighbouring pixels, so a span no output reads comes
+// out empty.
+void MapOutputs(std::span<const AxisSample> samples, std::vector<int32_t>& firstOut,
+                std::vector<int32_t>& lastOut, size_t sourceSize) {
+  firstOut.assign(sourceSize, INT32_MAX);
+  lastOut.assign(sourceSize, -1);
+  for (size_t o = 0; o < samples.size(); ++o) {
+    for (const uint16_t source : {samples[o].first, samples[o].second}) {
+      firstOut[source] = std::min(firstOut[source], static_cast<int32_t>(o));
+      lastOut[source] = std::max(lastOut[source], static_cast<int32_t>(o));
+    }
+  }
+  for (size_t s = sourceSize - 1; s-- > 0;) firstOut[s] = std::min(firstOut[s], firstOut[s + 1]);
+  for (size_t s = 1; s < sourceSize; ++s) lastOut[s] = std::max(lastOut[s], lastOut[s - 1]);
+}
+
 }  // namespace
 
 bool SurfacePresenter::CanDrawOn(const SDL_Surface* surface) {
@@ -93,34 +123,13 @@ Status SurfacePresenter::Layout(SDL_Window* window, PictureShape shape, Look loo
   const auto width = static_cast<size_t>(layout_.place.width);
   const auto height = static_cast<size_t>(layout_.place.height);
   BuildSamples(monitor);
-  firstOutColumn_.assign(kPixelWidth, INT32_MAX);
-  lastOutColumn_.assign(kPixelWidth, -1);
-  for (size_t o = 0; o < width; ++o) {
-    for (const uint16_t source : {columns_[o].first, columns_[o].second}) {
-      firstOutColumn_[source] = std::min(firstOutColumn_[source], static_cast<int32_t>(o));
-      lastOutColumn_[source] = std::max(lastOutColumn_[source], static_cast<int32_t>(o));
-    }
-  }
-  // A narrower picture skips some source columns. A run of columns starts
-  // at the first output column reading any column from its first on, and
-  // ends at the last one reading any column up to its last: outputs read
-  // neighbouring columns, so a run no output reads comes out empty.
-  for (size_t c = kPixelWidth - 1; c-- > 0;) {
-    firstOutColumn_[c] = std::min(firstOutColumn_[c], firstOutColumn_[c + 1]);
-  }
-  for (size_t c = 1; c < kPixelWidth; ++c) {
-    lastOutColumn_[c] = std::max(lastOutColumn_[c], lastOutColumn_[c - 1]);
-  }
-  firstOutRow_.assign(kPixelHeight, INT32_MAX);
-  lastOutRow_.assign(kPixelHeight, -1);
-  for (size_t o = 0; o < height; ++o) {
-    for (const uint16_t source : {rows_[o].first, rows_[o].second}) {
-      firstOutRow_[source] = std::min(firstOutRow_[source], static_cast<int32_t>(o));
-      lastOutRow_[source] = std::max(lastOutRow_[source], static_cast<int32_t>(o));
-    }
-  }
-  // Runs are at least kJoinGap + 1 columns apart.
-  runs_.resize(kPixelWidth / (kJoinGap + 1) + 1);
+  MapOutputs(columns_, firstOutColumn_, lastOutColumn_, kPixelWidth);
+  MapOutputs(rows_, firstOutRow_, lastOutRow_, kPixelHeight);
+  // A row's runs are at least kJoinGap + 1 columns apart; two rows' together
+  // are at most twice as many.
+  runs_.resize(2 * kRunsPerRow);
+  scaledRuns_.resize(kRunsPerRow * kPixelHeight);
+  scaledRunCount_.assign(kPixelHeight, 0);
   redrawnFirst_.assign(height, INT32_MAX);
   redrawnLast_.assign(height, -1);
   bands_.reserve(height + 1);
@@ -197,6 +206,11 @@ void SurfacePresenter::BuildBlendTables() {
     // as often as not.
     orbilux::BuildBlendTables(columns_, palette_, true, columnBlends_, columnTable_);
   }
+  columnReads_.resize(columns_.size());
+  for (size_t o = 0; o < columns_.size(); ++o) {
+    columnReads_[o] =
+        ColumnRead{columns_[o].first, columns_[o].second, uint32_t{columnTable_[o]} * 256};
+  }
 }
 
 // The changed part of source row `row`, scaled to the output width.
@@ -214,11 +228,10 @@ void SurfacePresenter::ScaleRow(std::span<const uint8_t, kPixelCount> picture, i
     return;
   }
   const uint32_t* blends = columnBlends_.data();
+  const ColumnRead* reads = columnReads_.data();
   for (int o = firstOut; o <= lastOut; ++o) {
-    const auto c = static_cast<size_t>(o);
-    const AxisSample& column = columns_[c];
-    const unsigned pair = (unsigned{source[column.first]} << 4) | source[column.second];
-    out[o] = blends[size_t{columnTable_[c]} * 256 + pair];
+    const ColumnRead& read = reads[o];
+    out[o] = blends[read.table + ((unsigned{source[read.first]} << 4) | source[read.second])];
   }
 }
 
@@ -256,24 +269,80 @@ Status SurfacePresenter::Show(std::span<const uint8_t, kPixelCount> picture,
       DrawChangedEights(picture, outRow, changes);
       continue;
     }
-    const std::span<const OutputRun> runs = RunsOf(rows_[static_cast<size_t>(outRow)], changes);
+    const std::span<const OutputRun> runs =
+        ScaledRunsOf(rows_[static_cast<size_t>(outRow)], changes);
     if (!runs.empty()) DrawOutputRow(outRow, runs);
   }
   if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
   return SendBands(firstOutRow, lastOutRow, whole);
 }
 
-// Scales the changed runs of each changed source row to the output width.
+// Scales the changed runs of each changed source row to the output width,
+// each widened to whole blocks, and keeps them for the output rows.
 void SurfacePresenter::ScaleChangedRows(std::span<const uint8_t, kPixelCount> picture,
                                         const ChangeTracker& changes) {
+  const int lastColumn = layout_.place.width - 1;
   for (int row = changes.FirstRow(); row <= changes.LastRow(); ++row) {
-    if (!changes.RowChanged(row)) continue;
-    ForEachRun(changes.Changed(row), kJoinGap, [&](int first, int last) {
-      const int firstOut = FirstOut(first);
-      const int lastOut = LastOut(last);
-      if (firstOut <= lastOut) ScaleRow(picture, row, firstOut, lastOut);
-    });
+    const auto r = static_cast<size_t>(row);
+    OutputRun* runs = scaledRuns_.data() + kRunsPerRow * r;
+    int32_t count = 0;
+    if (changes.RowChanged(row)) {
+      ForEachRun(changes.Changed(row), kJoinGap, [&](int first, int last) {
+        const int firstOut = FirstOut(first);
+        const int lastOut = LastOut(last);
+        if (firstOut > lastOut) return;
+        // Only what reads a changed column is scaled anew: the rest of the
+        // scaled row still holds what it read, so the output rows may redraw
+        // the run widened to whole blocks.
+        ScaleRow(picture, row, firstOut, lastOut);
+        const int blockFirst = firstOut / kBlendBlock * kBlendBlock;
+        const int blockLast =
+            std::min(lastOut / kBlendBlock * kBlendBlock + kBlendBlock - 1, lastColumn);
+        if (count > 0 && blockFirst <= runs[count - 1].last + 1) {
+          runs[count - 1].last = blockLast;
+        } else {
+          runs[count++] = OutputRun{blockFirst, blockLast};
+        }
+      });
+    }
+    scaledRunCount_[r] = count;
   }
+}
+
+std::span<const SurfacePresenter::OutputRun> SurfacePresenter::ScaledRuns(
+    int row, const ChangeTracker& changes) const {
+  if (row < changes.FirstRow() || row > changes.LastRow()) return {};
+  const auto r = static_cast<size_t>(row);
+  return {scaledRuns_.data() + kRunsPerRow * r, static_cast<size_t>(scaledRunCount_[r])};
+}
+
+// Two rows' runs merged in order, those that touch or overlap joined.
+std::span<const SurfacePresenter::OutputRun> SurfacePresenter::ScaledRunsOf(
+    const AxisSample& sample, const ChangeTracker& changes) {
+  const std::span<const OutputRun> top = ScaledRuns(sample.first, changes);
+  if (sample.weight == 0) return top;
+  const std::span<const OutputRun> bottom = ScaledRuns(sample.second, changes);
+  if (bottom.empty()) return top;
+  if (top.empty()) return bottom;
+  if (sample.first == runsFirst_ && sample.second == runsSecond_) {
+    return {runs_.data(), runsCount_};
+  }
+  runsFirst_ = sample.first;
+  runsSecond_ = sample.second;
+  size_t count = 0;
+  size_t a = 0;
+  size_t b = 0;
+  while (a < top.size() || b < bottom.size()) {
+    const bool fromTop = b == bottom.size() || (a < top.size() && top[a].first <= bottom[b].first);
+    const OutputRun next = fromTop ? top[a++] : bottom[b++];
+    if (count > 0 && next.first <= runs_[count - 1].last + 1) {
+      runs_[count - 1].last = std::max(runs_[count - 1].last, next.last);
+    } else {
+      runs_[count++] = next;
+    }
+  }
+  runsCount_ = count;
+  return {runs_.data(), count};
 }
 
 namespace {

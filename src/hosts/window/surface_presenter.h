@@ -62,6 +62,12 @@ class SurfacePresenter {
   // The runs of output columns the output row of `sample` redraws: those
   // that read a column changed in either source row it reads, in order.
   std::span<const OutputRun> RunsOf(const AxisSample& sample, const ChangeTracker& changes);
+  // The same from the runs ScaleChangedRows scaled: a row's own, or the
+  // union of the two rows' where it blends two.
+  std::span<const OutputRun> ScaledRunsOf(const AxisSample& sample, const ChangeTracker& changes);
+  // The runs of source row `row` scaled by ScaleChangedRows; none where it
+  // did not change.
+  std::span<const OutputRun> ScaledRuns(int row, const ChangeTracker& changes) const;
   // Where the picture is as wide as the source: redraws output row `outRow`
   // in each group of eight columns that changed in a row it reads.
   void DrawChangedEights(std::span<const uint8_t, kPixelCount> picture, int outRow,
@@ -92,6 +98,19 @@ class SurfacePresenter {
     int32_t last;
   };
   std::vector<OutputRun> runs_;
+  // Per source row, its runs scaled in this Show: scaledRunCount_[row] of
+  // them from scaledRuns_[kRunsPerRow * row], each on whole blocks of
+  // output columns (but at the right edge).
+  std::vector<OutputRun> scaledRuns_;
+  std::vector<int32_t> scaledRunCount_;
+  // Where columns blend from tables, what output column o reads: the two
+  // source columns, and where its table starts in columnBlends_.
+  struct ColumnRead {
+    uint16_t first;
+    uint16_t second;
+    uint32_t table;
+  };
+  std::vector<ColumnRead> columnReads_;
   // The source rows whose runs runs_ holds, and how many there are.
   int runsFirst_ = -1;
   int runsSecond_ = -1;
