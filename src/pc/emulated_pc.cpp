@@ -114,7 +114,7 @@ void EmulatedPc::DrawCharacterCell(uint8_t character) {
   const int top = (screen_.cursorRow - 1) * kCellHeight;
   const int left = (screen_.cursorColumn - 1) * kCellWidth;
   ActivePageText()[ScreenMemory::CellIndex(screen_.cursorRow, screen_.cursorColumn)] = character;
-  screen_.MarkWritten(screen_.activePage, top, top + kCellHeight - 1);
+  screen_.MarkWritten(screen_.activePage, top, top + kCellHeight - 1, left, left + kCellWidth - 1);
   for (int line = 0; line < kCellHeight; ++line) {
     const unsigned bits = glyph[static_cast<size_t>(line)];
     uint8_t* pixel = page.data() + (top + line) * kPixelWidth + left;
@@ -159,7 +159,8 @@ void EmulatedPc::SetLineSecondPoint(int32_t x, int32_t y) {
 // plain line: boxes are never asked for.
 void EmulatedPc::DrawLine(int16_t colour, int16_t pattern, int16_t /*shape*/) {
   if (screen_.mode != ScreenMode::Graphics) return;
-  screen_.MarkWritten(screen_.activePage, std::min(firstY_, secondY_), std::max(firstY_, secondY_));
+  screen_.MarkWritten(screen_.activePage, std::min(firstY_, secondY_), std::max(firstY_, secondY_),
+                      std::min(firstX_, secondX_), std::max(firstX_, secondX_));
   counters_.pixelsWritten +=
       DrawStyledLine(ActivePage(), firstX_, firstY_, secondX_, secondY_,
                      static_cast<uint8_t>(colour & 0x0F), static_cast<uint16_t>(pattern));

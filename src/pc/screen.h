@@ -52,6 +52,25 @@ struct TextCell {
 
 using Page = std::array<uint8_t, kPixelCount>;  // one colour index 0..15 per pixel
 
+// The columns of a page are told apart in groups of this many.
+inline constexpr int kColumnGroupWidth = 64;
+inline constexpr int kColumnGroups = kPixelWidth / kColumnGroupWidth;
+static_assert(kColumnGroups * kColumnGroupWidth == kPixelWidth && kColumnGroups <= 16);
+
+// A write to a page: the rows it may have touched and, one bit per group of
+// kColumnGroupWidth columns, the columns.
+struct WriteRecord {
+  int16_t firstRow = 0, lastRow = -1;
+  uint16_t groups = 0;
+};
+// The last writes to a page, in a ring: record k of all those made is at
+// k % kWriteLogSize, until kWriteLogSize more have been made.
+inline constexpr uint32_t kWriteLogSize = 256;
+struct WriteLog {
+  std::array<WriteRecord, kWriteLogSize> records{};
+  uint32_t count = 0;  // records made, wrapping
+};
+
 // The characters printed on a graphics page, by text cell (row by row):
 // what a host that draws the page as text cells can show as real text.
 // kNoText where nothing was printed since the page was last cleared.
@@ -69,9 +88,13 @@ struct ScreenMemory {
   }();
   // Each write to a page's pixels gets the next stamp, and every row it may
   // have touched takes it: a host that kept a picture of a page need only
-  // compare the rows whose stamps have moved since.
+  // compare the rows whose stamps have moved since. Each write is also
+  // logged, with the groups of columns it may have touched, so that of those
+  // rows a host that looked at the page's log since need only compare the
+  // groups logged.
   uint32_t writes = 0;
   std::array<std::array<uint32_t, kPixelHeight>, 2> rowStamps{};
+  std::array<WriteLog, 2> writeLogs{};
   int16_t activePage = 0;
   int16_t visiblePage = 0;
   int16_t cursorRow = 1;     // 1-based
@@ -87,11 +110,26 @@ struct ScreenMemory {
   // Rows [firstRow, lastRow] of page `page` (0 or 1) written, or perhaps
   // written: the rows are clamped to the page.
   void MarkWritten(int page, int firstRow, int lastRow) {
+    MarkWritten(page, firstRow, lastRow, 0, kPixelWidth - 1);
+  }
+  // The same, of columns [firstColumn, lastColumn] only, also clamped.
+  void MarkWritten(int page, int firstRow, int lastRow, int firstColumn, int lastColumn) {
     ++writes;
-    auto& stamps = rowStamps[static_cast<size_t>(page & 1)];
+    const auto p = static_cast<size_t>(page & 1);
+    auto& stamps = rowStamps[p];
     const int first = firstRow < 0 ? 0 : firstRow;
     const int last = lastRow >= kPixelHeight ? kPixelHeight - 1 : lastRow;
     for (int row = first; row <= last; ++row) stamps[static_cast<size_t>(row)] = writes;
+    const int left = firstColumn < 0 ? 0 : firstColumn;
+    const int right = lastColumn >= kPixelWidth ? kPixelWidth - 1 : lastColumn;
+    if (first > last || left > right) return;
+    WriteLog& log = writeLogs[p];
+    const unsigned low = static_cast<unsigned>(left) / kColumnGroupWidth;
+    const unsigned high = static_cast<unsigned>(right) / kColumnGroupWidth;
+    log.records[log.count % kWriteLogSize] = {static_cast<int16_t>(first),
+                                              static_cast<int16_t>(last),
+                                              static_cast<uint16_t>((2u << high) - (1u << low))};
+    ++log.count;
   }
   const PageText& ShownPageText() const { return pageText[visiblePage & 1]; }
 };

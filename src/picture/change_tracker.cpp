@@ -113,37 +113,71 @@ bool ChangeTracker::UpdateShownPage(const ScreenMemory& screen) {
   screen_ = &screen;
   const auto page = static_cast<size_t>(screen.visiblePage & 1);
   const auto& stamps = screen.rowStamps[page];
-  std::bitset<kPixelHeight> mayDiffer;
+  const WriteLog& log = screen.writeLogs[page];
   const bool known = pageKnown_[page] && !forgotten_;
   auto& taken = pageStamps_[page];
+  GroupMasks& since = changedSince_[page];
   if (known) {
-    mayDiffer = changedSince_[page];
+    // Every write since is still in the log, or every group of a row
+    // written is compared.
+    const uint32_t unseen = log.count - logsSeen_[page];
+    const bool logged = unseen <= kWriteLogSize;
     // The stamps are taken as they are compared: the page's C library
     // hands a copy of all of them to JavaScript, at a cost.
     for (size_t row = 0; row < kPixelHeight; ++row) {
+      GroupMask may = since[row];
       if (stamps[row] != taken[row]) {
-        mayDiffer[row] = true;
         taken[row] = stamps[row];
+        if (!logged) may = kAllGroups;
+      }
+      mayDiffer_[row] = may;
+    }
+    if (logged) {
+      for (uint32_t k = log.count - unseen; k != log.count; ++k) {
+        const WriteRecord record = log.records[k % kWriteLogSize];
+        GroupMask* rows = mayDiffer_.data() + record.firstRow;
+        const int count = record.lastRow - record.firstRow + 1;
+        for (int row = 0; row < count; ++row) rows[row] |= record.groups;
       }
     }
   } else {
     taken = stamps;
   }
-  const bool changed = Take(screen.ShownPage(), known ? &mayDiffer : nullptr);
-  // What the other page was last taken against has moved by these rows.
-  const size_t other = page ^ 1;
+  logsSeen_[page] = log.count;
+  const bool changed = Take(screen.ShownPage(), known ? &mayDiffer_ : nullptr);
+  // What the other page was last taken against has moved by these groups.
+  GroupMasks& other = changedSince_[page ^ 1];
   for (int row = firstRow_; row <= lastRow_; ++row) {
-    if (RowChanged(row)) changedSince_[other][static_cast<size_t>(row)] = true;
+    other[static_cast<size_t>(row)] |= changedGroups_[static_cast<size_t>(row)];
   }
   pageKnown_[page] = true;
-  changedSince_[page].reset();
+  since.fill(0);
   return changed;
 }
 
+// Compares groups `groups` of the row at `now` with those at `before`,
+// copying each that changed, and sets their changed bytes in `changed` (the
+// others 0). Returns the groups that changed.
+ChangeTracker::GroupMask ChangeTracker::TakeGroups(const uint8_t* now, uint8_t* before,
+                                                   GroupMask groups, RowMask& changed) {
+  changed.fill(0);
+  GroupMask found = 0;
+  for (unsigned left = groups; left != 0; left &= left - 1) {
+    const auto word = static_cast<size_t>(std::countr_zero(left));
+    const size_t at = word * 64;
+    const uint64_t bytes = ChangedBytes(now + at, before + at);
+    if (bytes == 0) continue;
+    changed[word] = bytes;
+    found = static_cast<GroupMask>(found | 1u << word);
+    std::memcpy(before + at, now + at, 64);
+  }
+  return found;
+}
+
 // Rows are compared whole first, and only a row that differs is compared
-// byte by byte for its columns.
-bool ChangeTracker::Take(std::span<const uint8_t, kPixelCount> picture,
-                         const std::bitset<kPixelHeight>* only) {
+// byte by byte for its columns; where only some groups of a row may differ,
+// only they are compared.
+bool ChangeTracker::Take(std::span<const uint8_t, kPixelCount> picture, const GroupMasks* only) {
   firstRow_ = kPixelHeight;
   lastRow_ = -1;
   firstColumnOfAll_ = kPixelWidth;
@@ -153,28 +187,27 @@ bool ChangeTracker::Take(std::span<const uint8_t, kPixelCount> picture,
     const uint8_t* now = picture.data() + r * kPixelWidth;
     uint8_t* before = last_.data() + r * kPixelWidth;
     RowMask& changed = changed_[r];
+    const GroupMask groups = only != nullptr ? (*only)[r] : GroupMask{0};
     if (forgotten_) {
       changed.fill(~uint64_t{0});
+      changedGroups_[r] = kAllGroups;
       std::memcpy(before, now, kPixelWidth);
-    } else if (only != nullptr ? !(*only)[r] : SameRow(now, before)) {
+    } else if (only != nullptr ? groups == 0 : SameRow(now, before)) {
       if (firstColumn_[r] >= 0) {
         changed.fill(0);
+        changedGroups_[r] = 0;
         firstColumn_[r] = -1;
       }
       continue;
     } else {
       // Only the groups of 64 columns that changed are copied: the page's C
       // library hands a copy as long as a row to JavaScript, at a cost. A
-      // row written since the last picture mostly changed, so it is not
+      // group written since the last picture mostly changed, so it is not
       // compared whole first; where it did not, it is as unchanged.
-      uint64_t any = 0;
-      for (size_t word = 0; word < changed.size(); ++word) {
-        const size_t at = word * 64;
-        changed[word] = ChangedBytes(now + at, before + at);
-        any |= changed[word];
-        if (changed[word] != 0) std::memcpy(before + at, now + at, 64);
-      }
-      if (any == 0) {
+      const GroupMask found =
+          TakeGroups(now, before, only != nullptr ? groups : kAllGroups, changed);
+      changedGroups_[r] = found;
+      if (found == 0) {
         firstColumn_[r] = -1;
         continue;
       }

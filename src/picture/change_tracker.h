@@ -7,7 +7,6 @@
 
 #include <array>
 #include <bit>
-#include <bitset>
 #include <cstdint>
 #include <span>
 
@@ -36,10 +35,12 @@ class ChangeTracker {
   // Takes the next picture; false if it equals the last one.
   bool Update(std::span<const uint8_t, kPixelCount> picture);
   // Takes the page `screen` shows as the next picture, as Update does, but
-  // compares only the rows that may differ from the last picture: those
-  // written on that page since this last took it, and those found changed
-  // since then. Where this has not taken the page of this screen since a
-  // picture of another kind (or ForgetAll), every row is compared.
+  // compares only the groups of columns of each row that may differ from the
+  // last picture: those written on that page since this last took it (its
+  // row stamps moved; the groups its log of writes names, or all where the
+  // log no longer holds every write since), and those found changed since
+  // then. Where this has not taken the page of this screen since a picture
+  // of another kind (or ForgetAll), every row is compared.
   bool UpdateShownPage(const ScreenMemory& screen);
   // The next Update reports every pixel as changed.
   void ForgetAll() {
@@ -71,15 +72,26 @@ class ChangeTracker {
   int firstColumnOfAll_ = 0;
   int lastColumnOfAll_ = -1;
   bool forgotten_ = true;
-  // Per page, whether this took it last with its row stamps `pageStamps_`,
-  // and the rows found changed in the pictures taken since.
+  // One bit per group of kColumnGroupWidth columns of a row (WriteRecord).
+  using GroupMask = uint16_t;
+  static_assert(kColumnGroupWidth == 64 && kRowMaskWords == kColumnGroups);
+  using GroupMasks = std::array<GroupMask, kPixelHeight>;
+  static constexpr GroupMask kAllGroups = (1u << kColumnGroups) - 1;
+  // Per page, whether this took it last with its row stamps `pageStamps_`
+  // and the count of its log of writes `logsSeen_`, and the groups found
+  // changed in the pictures taken since.
   std::array<bool, 2> pageKnown_{};
   const ScreenMemory* screen_ = nullptr;  // whose pages they are
   std::array<std::array<uint32_t, kPixelHeight>, 2> pageStamps_{};
-  std::array<std::bitset<kPixelHeight>, 2> changedSince_{};
+  std::array<uint32_t, 2> logsSeen_{};
+  std::array<GroupMasks, 2> changedSince_{};
+  GroupMasks mayDiffer_{};
+  GroupMasks changedGroups_{};  // per row, the groups of changed_ not 0
 
-  // Compares the rows of `picture` (all, or those set in `only`).
-  bool Take(std::span<const uint8_t, kPixelCount> picture, const std::bitset<kPixelHeight>* only);
+  static GroupMask TakeGroups(const uint8_t* now, uint8_t* before, GroupMask groups,
+                              RowMask& changed);
+  // Compares the rows of `picture`: all, or the groups `only` sets.
+  bool Take(std::span<const uint8_t, kPixelCount> picture, const GroupMasks* only);
 };
 
 // `bits` with each run of clear bits shorter than `gap` between two set

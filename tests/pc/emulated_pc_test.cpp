@@ -321,14 +321,38 @@ TEST_F(PcTest, ServicesDoNotAllocate) {
 namespace orbilux {
 namespace {
 
-// Every write to a page's pixels moves the stamps of the rows it changed, so
-// that a picture kept of the page can be brought up to date from those rows
-// alone: lines (clipped ones too), graphics text, a clear, a new mode.
+// Every write to a page's pixels moves the stamps of the rows it changed, and
+// is logged with the groups of columns it changed, so that a picture kept of
+// the page can be brought up to date from those alone: lines (clipped ones
+// too), graphics text, a clear, a new mode.
 TEST_F(PcTest, EveryWriteToAPageMovesTheStampsOfTheRowsItChanged) {
   pc->SelectScreen(ScreenMode::Graphics, 0, 1);
   const auto step = [&](const char* what, const auto& write) {
     const ScreenMemory before = Screen();
     write();
+    // Each changed pixel is in a record of the page's log made since, and
+    // the log holds them all.
+    for (int page = 0; page < 2; ++page) {
+      const WriteLog& log = Screen().writeLogs[static_cast<size_t>(page)];
+      const uint32_t made = log.count - before.writeLogs[static_cast<size_t>(page)].count;
+      ASSERT_LE(made, kWriteLogSize) << what;
+      for (int y = 0; y < kPixelHeight; ++y) {
+        for (int x = 0; x < kPixelWidth; ++x) {
+          const auto at = static_cast<size_t>(y * kPixelWidth + x);
+          if (before.pages[static_cast<size_t>(page)][at] ==
+              Screen().pages[static_cast<size_t>(page)][at]) {
+            continue;
+          }
+          bool logged = false;
+          for (uint32_t k = log.count - made; k != log.count && !logged; ++k) {
+            const WriteRecord& record = log.records[k % kWriteLogSize];
+            logged = y >= record.firstRow && y <= record.lastRow &&
+                     (record.groups >> (x / kColumnGroupWidth) & 1u) != 0;
+          }
+          ASSERT_TRUE(logged) << what << ": page " << page << ", pixel " << x << ", " << y;
+        }
+      }
+    }
     for (size_t page = 0; page < 2; ++page) {
       for (size_t row = 0; row < kPixelHeight; ++row) {
         const size_t at = row * kPixelWidth;
@@ -354,6 +378,26 @@ TEST_F(PcTest, EveryWriteToAPageMovesTheStampsOfTheRowsItChanged) {
     pc->LocateCursor(3, 70);
     pc->PrintText("Orbilux at the edge", true);
   });
+  step("a dashed line", [&] {
+    pc->SetLineFirstPoint(3, 340);
+    pc->SetLineSecondPoint(630, 7);
+    pc->DrawLine(11, 0x0F0F, 0);
+  });
+  // Lines of every slope and both directions, ending on the page or far off
+  // it.
+  std::mt19937 random(11);
+  const auto coordinate = [&](int32_t low, int32_t high) {
+    return low + static_cast<int32_t>(random() % static_cast<uint32_t>(high - low + 1));
+  };
+  for (int n = 0; n < 200; ++n) {
+    const int32_t reach = n % 4 == 0 ? 3000 : 0;
+    const int32_t x0 = coordinate(-reach, kPixelWidth - 1 + reach);
+    const int32_t y0 = coordinate(-reach, kPixelHeight - 1 + reach);
+    const int32_t x1 =
+        n % 3 == 0 ? x0 + coordinate(-70, 70) : coordinate(-reach, kPixelWidth - 1 + reach);
+    const int32_t y1 = coordinate(-reach, kPixelHeight - 1 + reach);
+    step("a random line", [&] { Line(x0, y0, x1, y1, static_cast<int16_t>(n % 16)); });
+  }
   step("a clear of the active page", [&] { pc->ClearScreen(); });
   step("another mode, back again", [&] {
     pc->SelectScreen(ScreenMode::Text, 0, 0);

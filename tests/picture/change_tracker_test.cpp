@@ -229,9 +229,11 @@ TEST_F(ChangeTrackerTest, ForgetAllRedrawsEverythingOnce) {
 namespace orbilux {
 namespace {
 
-// Taking the shown page by its row stamps finds exactly what comparing the
-// whole page finds, through page flips, drawing on the page shown, pictures
-// of another kind in between and a forgetting: a random walk of them.
+// Taking the shown page by its row stamps and its log of writes finds
+// exactly what comparing the whole page finds, through page flips, drawing
+// on the page shown (whole rows, or some columns), more writes than the log
+// holds, pictures of another kind in between and a forgetting: a random walk
+// of them.
 TEST(ChangeTrackerShownPage, FindsWhatTheWholeCompareFinds) {
   auto screen = std::make_unique<ScreenMemory>();
   auto byStamps = std::make_unique<ChangeTracker>();
@@ -241,21 +243,44 @@ TEST(ChangeTrackerShownPage, FindsWhatTheWholeCompareFinds) {
   const auto next = [&](int limit) {
     return static_cast<int>(random() % static_cast<uint32_t>(limit));
   };
-  // A few rows of one page written, some of them with what they held.
+  // A few rows of one page written, some of them with what they held: of
+  // the whole width, or of some columns only (written as such).
   const auto write = [&](int page) {
     const int first = next(kPixelHeight);
     const int last = std::min(kPixelHeight - 1, first + next(40));
     const auto colour = static_cast<uint8_t>(next(3));
+    const bool someColumns = next(2) == 0;
+    const int left = someColumns ? next(kPixelWidth) : 0;
+    const int right = someColumns ? std::min(kPixelWidth - 1, left + next(150)) : kPixelWidth - 1;
     for (int row = first; row <= last; ++row) {
-      const int x = next(kPixelWidth);
+      const int x = left + next(right - left + 1);
       screen->pages[static_cast<size_t>(page)][static_cast<size_t>(row * kPixelWidth + x)] = colour;
     }
-    screen->MarkWritten(page, first, last);
+    if (someColumns) {
+      screen->MarkWritten(page, first, last, left, right);
+    } else {
+      screen->MarkWritten(page, first, last);
+    }
   };
   for (int step = 0; step < 2000; ++step) {
     const int action = next(20);
     if (action < 8) {
       write(next(2));
+    } else if (action == 17) {
+      // A pixel of the page shown changed, then more writes than the log of
+      // writes holds, none of them near it: the log no longer holds the
+      // write of the pixel.
+      const int page = screen->visiblePage & 1;
+      const int x = next(kPixelWidth);
+      const int y = next(kPixelHeight);
+      uint8_t& pixel =
+          screen->pages[static_cast<size_t>(page)][static_cast<size_t>(y * kPixelWidth + x)];
+      pixel = pixel == 9 ? 10 : 9;
+      screen->MarkWritten(page, y, y, x, x);
+      for (uint32_t n = 0; n < kWriteLogSize; ++n) {
+        const int row = (y + 1 + static_cast<int>(n) % (kPixelHeight - 1)) % kPixelHeight;
+        screen->MarkWritten(page, row, row, (x + 320) % kPixelWidth, (x + 320) % kPixelWidth);
+      }
     } else if (action < 15) {
       screen->visiblePage = static_cast<int16_t>(screen->visiblePage ^ 1);
     } else if (action == 15) {

@@ -4,10 +4,12 @@
 
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "pc/line_raster.h"
 #include "picture/change_tracker.h"
+#include "scripted_flight.h"
 
 namespace orbilux {
 namespace {
@@ -171,6 +173,54 @@ TEST(Downscaler, DrawingWhatChangedGivesTheWholeDrawing) {
             << ", frame " << frame;
       }
     }
+  }
+}
+
+// A flight on the emulated PC, frame by frame: the change tracker that
+// compares only the rows the PC stamped finds exactly what a whole compare of
+// the page finds, and the cells drawn again over those changes are the cells
+// of a whole drawing, through turns, drift, page flips and the readout's
+// text.
+TEST(Downscaler, AFlightsStampedChangesGiveTheWholeDrawing) {
+  // Each key at its frame: turns both ways, faster, the view drifting and
+  // following the craft.
+  ScriptedFlight flight({{1, KeyText::Extended(scan::kRight)},
+                         {2, KeyText::Extended(scan::kUp)},
+                         {3, KeyText::Char('f')},
+                         {60, KeyText::Char('4')},
+                         {90, KeyText::Char('-')},
+                         {120, KeyText::Extended(scan::kLeft)},
+                         {121, KeyText::Extended(scan::kLeft)},
+                         {150, KeyText::Char('a')},
+                         {200, KeyText::Char('8')},
+                         {230, KeyText::Char('v')}});
+  // The benchmarks' terminal, and one whose dot rows overlap.
+  Downscaler downscaler, tall;
+  downscaler.Configure(CellKind::Braille, 120, 45);
+  tall.Configure(CellKind::Braille, 300, 100);
+  std::vector<Cell> kept(static_cast<size_t>(downscaler.Columns() * downscaler.Rows()));
+  std::vector<Cell> keptTall(static_cast<size_t>(tall.Columns() * tall.Rows()));
+  auto stamped = std::make_unique<ChangeTracker>();
+  auto whole = std::make_unique<ChangeTracker>();
+  while (flight.Frame() < 300) {
+    ASSERT_TRUE(flight.Next()) << "frame " << flight.Frame();
+    const int frame = flight.Frame();
+    const ScreenMemory& screen = flight.Screen();
+    const bool changed = stamped->UpdateShownPage(screen);
+    ASSERT_EQ(changed, whole->Update(screen.ShownPage())) << "frame " << frame;
+    ASSERT_EQ(stamped->Bounds(), whole->Bounds()) << "frame " << frame;
+    for (int row = 0; row < kPixelHeight; ++row) {
+      ASSERT_EQ(stamped->Changed(row), whole->Changed(row)) << "frame " << frame << ", row " << row;
+    }
+    if (frame == 1) {
+      downscaler.Draw(screen.ShownPage(), kept.data(), downscaler.Columns());
+      tall.Draw(screen.ShownPage(), keptTall.data(), tall.Columns());
+    } else if (changed) {
+      downscaler.DrawChanged(screen.ShownPage(), *stamped, kept.data(), downscaler.Columns());
+      tall.DrawChanged(screen.ShownPage(), *stamped, keptTall.data(), tall.Columns());
+    }
+    ASSERT_EQ(kept, Draw(downscaler, screen.ShownPage())) << "frame " << frame;
+    ASSERT_EQ(keptTall, Draw(tall, screen.ShownPage())) << "frame " << frame;
   }
 }
 

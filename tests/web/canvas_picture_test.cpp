@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
+
+#include "picture/change_tracker.h"
+#include "scripted_flight.h"
 
 namespace orbilux {
 namespace {
@@ -87,6 +92,32 @@ TEST(CanvasPicture, DrawsTheTextScreenAndItsCursor) {
   EXPECT_EQ(canvas.At(16, 23 * 14 + 12), (std::array<uint8_t, 4>{0xFF, 0xFF, 0x55, 0xFF}));
   EXPECT_EQ(canvas.Update(false), on);
   EXPECT_EQ(canvas.At(16, 23 * 14 + 12), kBlack);
+}
+
+// A flight on the emulated PC, frame by frame: the canvas holds the page
+// shown, and the rectangle it gives is the one a whole compare of the page
+// finds, through turns, drift, page flips and the readout's text.
+TEST(CanvasPicture, AFlightsCanvasIsThePageShown) {
+  ScriptedFlight flight({{1, KeyText::Extended(scan::kLeft)},
+                         {2, KeyText::Extended(scan::kDown)},
+                         {3, KeyText::Char('f')},
+                         {50, KeyText::Char('6')},
+                         {80, KeyText::Char('+')},
+                         {110, KeyText::Extended(scan::kRight)},
+                         {140, KeyText::Char('a')},
+                         {170, KeyText::Char('2')}});
+  auto canvas = std::make_unique<CanvasPicture>();
+  auto whole = std::make_unique<ChangeTracker>();
+  auto indices = std::make_unique<Page>();
+  while (flight.Frame() < 200) {
+    ASSERT_TRUE(flight.Next()) << "frame " << flight.Frame();
+    const int frame = flight.Frame();
+    const PixelRect changed = canvas->Update(Picture(flight.Screen(), false));
+    whole->Update(flight.Screen().ShownPage());
+    ASSERT_EQ(changed, whole->Bounds()) << "frame " << frame;
+    canvas->Indices(*indices);
+    ASSERT_EQ(*indices, flight.Screen().ShownPage()) << "frame " << frame;
+  }
 }
 
 }  // namespace

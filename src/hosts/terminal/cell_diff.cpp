@@ -6,6 +6,10 @@
 #include <limits>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orbilux {
 namespace {
 
@@ -31,11 +35,11 @@ Rgb Palette256Entry(int n) {
 constexpr Cell kUnknownCell{U'\0', 0xFF, 0xFF};
 
 size_t Digits(uint32_t value) {
-  size_t digits = 1;
-  while (value >= 10) {
-    value /= 10;
-    ++digits;
-  }
+  if (value < 10) return 1;
+  if (value < 100) return 2;
+  if (value < 1000) return 3;
+  size_t digits = 4;
+  for (value /= 10000; value != 0; value /= 10) ++digits;
   return digits;
 }
 
@@ -244,7 +248,10 @@ std::pair<CellDiff::Across, size_t> CellDiff::PlanAcross(const Pen& pen, int row
   if (column > 1) consider(Across::ReturnForward, 1 + CsiBytes(column - 1, true));
   consider(Across::Column, CsiBytes(column, true));
   if (pen.column > column) consider(Across::Backspaces, static_cast<size_t>(pen.column - column));
-  if (pen.column > 0 && column > pen.column && row == pen.row) {
+  // Writing a gap over takes a byte a cell at least: where that is no
+  // shorter, the cells are not looked at.
+  if (pen.column > 0 && column > pen.column && row == pen.row &&
+      static_cast<size_t>(column - pen.column) < bytes) {
     consider(Across::Gap, GapBytes(pen, row, column));
   }
   return {across, bytes};
@@ -339,30 +346,45 @@ void CellDiff::FindChanges(Cell* shown, const Cell* next) {
   perColour_.fill(0);
   colours_ = 0;
   const auto width = static_cast<size_t>(columns_);
+  const auto take = [&](int r, int c, size_t index) {
+    Cell cell = next[index];
+    shown[index] = cell;
+    if (depth_ != ColourDepth::None) {
+      if (cell.glyph == U' ' && rowOrderKnown_) cell.foreground = rowOrderForeground_;
+      rowOrderKnown_ = true;
+      rowOrderForeground_ = cell.foreground;
+    }
+    const uint8_t key = ColourKey(cell);
+    if (perColour_[key]++ == 0) colourOrder_[colours_++] = key;
+    changed_[changeCount_] = Place{static_cast<uint16_t>(r), static_cast<uint16_t>(c)};
+    targets_[changeCount_] = cell;
+    ++changeCount_;
+  };
+  // A cell compares as one word (it has no padding).
+  static_assert(sizeof(Cell) == sizeof(uint64_t));
   for (int r = 0; r < rows_; ++r) {
     const size_t rowStart = static_cast<size_t>(r) * width;
     // Most rows are as they were: they are passed over whole.
     if (std::memcmp(shown + rowStart, next + rowStart, width * sizeof(Cell)) == 0) continue;
-    for (int c = 0; c < columns_; ++c) {
+    int c = 0;
+#if defined(__SSE2__)
+    // Two cells at a time: most cells of a row that changed are as they were.
+    for (; c + 1 < columns_; c += 2) {
       const size_t index = rowStart + static_cast<size_t>(c);
-      // A cell compares as one word (it has no padding).
+      const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shown + index));
+      const __m128i is = _mm_loadu_si128(reinterpret_cast<const __m128i*>(next + index));
+      const int same = _mm_movemask_epi8(_mm_cmpeq_epi8(was, is));
+      if (same == 0xFFFF) continue;
+      if ((same & 0xFF) != 0xFF) take(r, c, index);
+      if ((same >> 8) != 0xFF) take(r, c + 1, index + 1);
+    }
+#endif
+    for (; c < columns_; ++c) {
+      const size_t index = rowStart + static_cast<size_t>(c);
       uint64_t was = 0, is = 0;
-      static_assert(sizeof(Cell) == sizeof was);
       std::memcpy(&was, shown + index, sizeof was);
       std::memcpy(&is, next + index, sizeof is);
-      if (was == is) continue;
-      Cell cell = next[index];
-      shown[index] = cell;
-      if (depth_ != ColourDepth::None) {
-        if (cell.glyph == U' ' && rowOrderKnown_) cell.foreground = rowOrderForeground_;
-        rowOrderKnown_ = true;
-        rowOrderForeground_ = cell.foreground;
-      }
-      const uint8_t key = ColourKey(cell);
-      if (perColour_[key]++ == 0) colourOrder_[colours_++] = key;
-      changed_[changeCount_] = Place{static_cast<uint16_t>(r), static_cast<uint16_t>(c)};
-      targets_[changeCount_] = cell;
-      ++changeCount_;
+      if (was != is) take(r, c, index);
     }
   }
 }

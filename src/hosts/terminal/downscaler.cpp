@@ -4,11 +4,17 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace orbilux {
 namespace {
 
+#if !defined(__SSE2__)
 constexpr uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7Fu;
 constexpr uint64_t kHighBits = 0x8080808080808080u;
+#endif
 
 // Dot masks count bits row by row: bit (row x across + column).
 char32_t BrailleGlyph(uint8_t mask) {
@@ -96,6 +102,15 @@ void Downscaler::Configure(CellKind kind, int columns, int rows) {
     rowEnd_[static_cast<size_t>(j)] =
         static_cast<int16_t>(std::max(begin + 1, (j + 1) * kPixelHeight / dotsDown));
   }
+  for (size_t dots = 0; dots < glyphs_.size(); ++dots) {
+    const auto mask = static_cast<uint8_t>(dots);
+    switch (kind_) {
+      case CellKind::Braille: glyphs_[dots] = BrailleGlyph(mask); break;
+      case CellKind::Sextant: glyphs_[dots] = SextantGlyph(mask); break;
+      case CellKind::HalfBlock: glyphs_[dots] = HalfBlockGlyph(mask); break;
+      case CellKind::Ascii: glyphs_[dots] = AsciiGlyph(mask); break;
+    }
+  }
   masks_.fill(0);
   for (auto& counts : counts_) counts.fill(0);
 }
@@ -104,12 +119,7 @@ Cell Downscaler::MakeCell(uint32_t mask, const std::array<uint32_t, 16>& counts)
   Cell cell;
   const auto dots = static_cast<uint8_t>(mask);
   if (dots == 0) return cell;
-  switch (kind_) {
-    case CellKind::Braille: cell.glyph = BrailleGlyph(dots); break;
-    case CellKind::Sextant: cell.glyph = SextantGlyph(dots); break;
-    case CellKind::HalfBlock: cell.glyph = HalfBlockGlyph(dots); break;
-    case CellKind::Ascii: cell.glyph = AsciiGlyph(dots); break;
-  }
+  cell.glyph = glyphs_[dots];
   // The colour most lit pixels have; on a tie the lower index. Only the
   // colours there are looked at: mostly one.
   uint32_t colours = mask >> kColourBits;
@@ -159,9 +169,10 @@ void Downscaler::DrawChanged(const Page& page, const ChangeTracker& changes, Cel
 
 // Lights the dots pixel column x of `colour` lights in dot row `bitRow` of
 // cells first..last.
+template <bool kOneDotEach>
 inline void Downscaler::Light(int x, uint8_t colour, int bitRow, int first, int last) {
   const auto at = static_cast<size_t>(x);
-  if (oneDotEach_) {
+  if constexpr (kOneDotEach) {
     // The usual case: the pixel lights one dot, of a cell drawn.
     const auto cell = static_cast<size_t>(cellOfPixel_[at]);
     masks_[cell] |= bitOfPixel_[at] << bitRow | 1u << (kColourBits + (colour & 15u));
@@ -180,7 +191,51 @@ inline void Downscaler::Light(int x, uint8_t colour, int bitRow, int first, int 
   }
 }
 
-void Downscaler::DrawRow(const Page& page, int row, int first, int last, Cell* target) {
+#if defined(__SSE2__)
+template <bool kOneDotEach>
+void Downscaler::Scan(const Page& page, int row, int first, int last) {
+  const uint8_t* pixels = page.data();
+  const int begin = cellBegin_[static_cast<size_t>(first)];
+  const int end = cellEnd_[static_cast<size_t>(last)];
+  // The pixels are read sixteen at a time, from a multiple of sixteen; those
+  // before `begin` and from `end` on are masked off.
+  const int firstChunk = begin / 16, endChunk = (end + 15) / 16;
+  const unsigned headMask = 0xFFFFu << (begin % 16) & 0xFFFFu;
+  const unsigned tailMask = end % 16 == 0 ? 0xFFFFu : 0xFFFFu >> (16 - end % 16);
+  const __m128i zero = _mm_setzero_si128();
+  for (int sub = 0; sub < shape_.down; ++sub) {
+    const auto dotRow = static_cast<size_t>(row * shape_.down + sub);
+    const int bitRow = sub * shape_.across;
+    for (int y = rowBegin_[dotRow]; y < rowEnd_[dotRow]; ++y) {
+      const uint8_t* line = pixels + y * kPixelWidth;
+      // The picture is mostly background: the lit pixels among sixteen are
+      // found by one compare, not by a test of each pixel, which no branch
+      // could foresee.
+      const auto scan = [&](int chunk, unsigned keep) {
+        const __m128i sixteen =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 16 * chunk));
+        unsigned lit =
+            ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, zero))) & keep;
+        while (lit != 0) {
+          const int x = 16 * chunk + std::countr_zero(lit);
+          lit &= lit - 1;
+          Light<kOneDotEach>(x, line[x], bitRow, first, last);
+        }
+      };
+      if (firstChunk == endChunk - 1) {
+        scan(firstChunk, headMask & tailMask);
+        continue;
+      }
+      scan(firstChunk, headMask);
+      for (int chunk = firstChunk + 1; chunk < endChunk - 1; ++chunk) scan(chunk, 0xFFFFu);
+      scan(endChunk - 1, tailMask);
+    }
+  }
+}
+
+#else
+template <bool kOneDotEach>
+void Downscaler::Scan(const Page& page, int row, int first, int last) {
   const uint8_t* pixels = page.data();
   const int begin = cellBegin_[static_cast<size_t>(first)];
   const int end = cellEnd_[static_cast<size_t>(last)];
@@ -209,17 +264,32 @@ void Downscaler::DrawRow(const Page& page, int row, int first, int last, Cell* t
         while (lit != 0) {
           const int byte = std::countr_zero(lit) / 8;
           lit &= lit - 1;
-          Light(8 * word + byte, static_cast<uint8_t>(eight >> (8 * byte)), bitRow, first, last);
+          Light<kOneDotEach>(8 * word + byte, static_cast<uint8_t>(eight >> (8 * byte)), bitRow,
+                             first, last);
         }
       }
     }
   }
+}
+
+#endif
+
+void Downscaler::DrawRow(const Page& page, int row, int first, int last, Cell* target) {
+  if (oneDotEach_) {
+    Scan<true>(page, row, first, last);
+  } else {
+    Scan<false>(page, row, first, last);
+  }
   for (int column = first; column <= last; ++column) {
     const auto c = static_cast<size_t>(column);
-    target[column] = MakeCell(masks_[c], counts_[c]);
-    if (masks_[c] != 0) {
-      masks_[c] = 0;
-      counts_[c].fill(0);
+    const uint32_t mask = masks_[c];
+    target[column] = MakeCell(mask, counts_[c]);
+    if (mask == 0) continue;
+    masks_[c] = 0;
+    // Only the colours lit were counted.
+    const uint32_t colours = mask >> kColourBits;
+    for (uint32_t lit = colours; lit != 0; lit &= lit - 1) {
+      counts_[c][static_cast<size_t>(std::countr_zero(lit))] = 0;
     }
   }
 }

@@ -43,6 +43,11 @@ class Downscaler {
   Cell MakeCell(uint32_t mask, const std::array<uint32_t, 16>& counts) const;
   // Draws cells first..last of cell row `row` into `target`, the row's cells.
   void DrawRow(const Page& page, int row, int first, int last, Cell* target);
+  // Lights the dots of the lit pixels of cells first..last of cell row
+  // `row` (kOneDotEach: oneDotEach_ holds).
+  template <bool kOneDotEach>
+  void Scan(const Page& page, int row, int first, int last);
+  template <bool kOneDotEach>
   void Light(int x, uint8_t colour, int bitRow, int first, int last);
 
   CellKind kind_ = CellKind::Braille;
@@ -60,6 +65,8 @@ class Downscaler {
   // Cell c is lit by pixel columns cellBegin_[c]..cellEnd_[c] - 1.
   std::array<int16_t, kMaxTerminalColumns> cellBegin_{}, cellEnd_{};
   std::array<uint8_t, kMaxDotsAcross> subColumnOfDot_{};
+  // The glyph of each mask of lit dots, for the kind of cell.
+  std::array<char32_t, 256> glyphs_{};
   // Per cell of the row being drawn: lit dots (bits 0..7), the colours of
   // its lit pixels (bit kColourBits + colour) and lit pixels per colour.
   static constexpr int kColourBits = 16;

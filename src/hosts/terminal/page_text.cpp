@@ -1,12 +1,21 @@
 #include "hosts/terminal/page_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace orbilux {
 namespace {
 
 constexpr Cell kTextBackground{U' ', 15, 0};
+
+// A line of the page's text with nothing printed on it.
+constexpr std::array<int16_t, kTextColumns> kNoTextLine = [] {
+  std::array<int16_t, kTextColumns> line{};
+  line.fill(kNoText);
+  return line;
+}();
 
 // The picture cell that pixel `pixel` of `pixels` falls into, of `cells`.
 int CellOf(int pixel, int pixels, int cells) {
@@ -20,6 +29,8 @@ void DrawPageText(const PageText& text, const TextGlyphs& glyphs, int columns, i
   if (columns <= 0 || rows <= 0) return;
   for (int row = 0; row < kTextRows; ++row) {
     const int16_t* line = text.data() + row * kTextColumns;
+    // Most lines have nothing printed: they are passed over whole.
+    if (std::memcmp(line, kNoTextLine.data(), sizeof kNoTextLine) == 0) continue;
     for (int column = 0; column < kTextColumns;) {
       if (line[column] == kNoText) {
         ++column;
