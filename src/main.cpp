@@ -17,8 +17,10 @@
 namespace orbilux {
 namespace {
 
-// Every host a named run may ask for has its folder, and one a run may get
-// unnamed says here whether it is available.
+// Every host a named run may ask for has its folder. (That each folder's host
+// gives its run, and says whether it is available where a run may get it
+// unnamed, the tests that run every host, named and not, show: a function's
+// address is no constant the checking build's compiler can compare.)
 consteval bool EveryNamedHostRuns() {
   for (size_t row = 0; row < kHostCount; ++row) {
     const HostRow& host = kHostTable[row];
@@ -26,10 +28,6 @@ consteval bool EveryNamedHostRuns() {
     bool folder = false;
     for (const std::string_view name : kHostFolders) folder = folder || name == host.flag;
     if (!folder) return false;
-  }
-  for (const HostRun& run : kHostRuns) {
-    if (run.run == nullptr) return false;
-    if (run.host.Row().choosable && run.available == nullptr) return false;
   }
   return true;
 }

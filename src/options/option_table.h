@@ -569,7 +569,7 @@ consteval bool OutputsHoldTogether() {
       if (SameText(kOutputRows[j - 1].option, row.option)) first = &kOutputRows[j - 1];
     }
     if (row.option.empty() || (first == &row) == row.about.help.empty()) return false;
-    if (first->file != row.file || row.make == nullptr) return false;
+    if (first->file != row.file) return false;
     const size_t option = OptionIndex(row.option);
     if (option == kNoOption || !TakesValue(kOptionTable[option])) return false;
     const bool claims = !row.endings.front().empty();
