@@ -33,10 +33,8 @@ Result<std::string> SaveScreenshot(const std::string& path, const Page& page,
 
 }  // namespace
 
-CaptureWorker::CaptureWorker(const ScreenshotShape& shots, int recordingScale)
-    : shots_(shots), aspect_(shots.aspect), scale_(recordingScale), slots_(kSlots), thread_([this] {
-        Run();
-      }) {}
+CaptureWorker::CaptureWorker(const ScreenshotShape& shots)
+    : shots_(shots), slots_(kSlots), thread_([this] { Run(); }) {}
 
 CaptureWorker::~CaptureWorker() {
   {

@@ -47,11 +47,11 @@ class CaptureWorker {
 
   // A GIF takes frames of at least GifTimeline::kLiveMinDelay hundredths
   // (25 a second); a video every retrace.
-  // Screenshots as `shots` says; recordings at its aspect, `recordingScale`
-  // times as large (CaptureSize).
-  CaptureWorker(const ScreenshotShape& shots, int recordingScale);
+  // Screenshots as `shots` says; a recording as the shape StartRecording is
+  // given.
+  explicit CaptureWorker(const ScreenshotShape& shots);
   explicit CaptureWorker(PictureAspect aspect, int scale = 1)
-      : CaptureWorker(ScreenshotShape{aspect, scale}, scale) {}
+      : CaptureWorker(ScreenshotShape{aspect, scale}) {}
   // Ends a recording still running at the time of its last frame, waits for
   // the thread.
   ~CaptureWorker();
@@ -125,8 +125,6 @@ class CaptureWorker {
   void Notify(bool failed, std::string text);
 
   const ScreenshotShape shots_;
-  const PictureAspect aspect_;
-  const int scale_;
   // The ring; grown by the frame loop alone, under the mutex, while the
   // worker has nothing.
   std::vector<Job> slots_;

@@ -36,7 +36,7 @@ Status DiskFiles::Open(bool virtualClock) {
       Warn(stderr, std::string("--record: ") + std::string(kTooSmallForCrt));
     }
   }
-  if (!virtualClock) captures_ = std::make_unique<CaptureWorker>(shots, PictureScale());
+  if (!virtualClock) captures_ = std::make_unique<CaptureWorker>(shots);
   OutputSetup setup{.aspect = aspect_,
                     .scale = PictureScale(),
                     .givenScale = options_.captureScale,
